@@ -1,0 +1,104 @@
+// card_memory.cpp - byte and block access to the card's shared memory, pages and the poll bitmap.
+#include "card_memory.h"
+
+namespace cardlink_real {
+
+uint8_t CardReadByte(Card &card, int offset)
+{
+    return card.ReadByte(kWindowBase + static_cast<uint32_t>(offset));
+}
+
+void CardWriteByte(Card &card, int offset, uint8_t value)
+{
+    card.WriteByte(kWindowBase + static_cast<uint32_t>(offset), value);
+}
+
+void CardClearByte(Card &card, int offset) { CardWriteByte(card, offset, 0); }
+
+void CardReadBlock(Card &card, int offset, uint8_t *dst, int n)
+{
+    for (int i = 0; i < n; ++i)
+        dst[i] = CardReadByte(card, offset + i);
+}
+
+void CardWriteBlock(Card &card, int offset, const uint8_t *src, int n)
+{
+    for (int i = 0; i < n; ++i)
+        CardWriteByte(card, offset + i, src[i]);
+}
+
+void CardClearBlock(Card &card, int offset, int n)
+{
+    for (int i = 0; i < n; ++i)
+        CardClearByte(card, offset + i);
+}
+
+int SelectPage(Card &card, int page)
+{
+    // The first read after a write of the register gives 0 on the card; the second gives the page.
+    (void)CardReadByte(card, kPageRegister);
+    int previous = CardReadByte(card, kPageRegister);
+    CardWriteByte(card, kPageRegister, static_cast<uint8_t>(page));
+    return previous;
+}
+
+namespace {
+
+void SetPollBit(Card &card, int address, bool on)
+{
+    int previous = SelectPage(card, 0);
+    int byte = kPollBitmap + (address - 1) / 8;
+    uint8_t bit = static_cast<uint8_t>(1u << ((address - 1) % 8));
+    uint8_t v = CardReadByte(card, byte);
+    CardWriteByte(card, byte, on ? static_cast<uint8_t>(v | bit) : static_cast<uint8_t>(v & ~bit));
+    CardClearBlock(card, StatusOffset(address, 0), kStreams);
+    SelectPage(card, previous);
+}
+
+} // namespace
+
+void AddToPoll(Card &card, int address) { SetPollBit(card, address, true); }
+
+void RemoveFromPoll(Card &card, int address) { SetPollBit(card, address, false); }
+
+bool IsPolled(Card &card, int address)
+{
+    int previous = SelectPage(card, 0);
+    uint8_t v = CardReadByte(card, kPollBitmap + (address - 1) / 8);
+    SelectPage(card, previous);
+    return (v >> ((address - 1) % 8)) & 1u;
+}
+
+bool TestCardPresent(Card &card)
+{
+    uint8_t kept = CardReadByte(card, kPageRegister);
+    CardWriteByte(card, kPageRegister, 1);
+    CardWriteByte(card, kPageRegister, 0);
+    CardWriteByte(card, kPageRegister, 1);
+    uint8_t first = CardReadByte(card, kPageRegister);
+    uint8_t second = CardReadByte(card, kPageRegister);
+    bool present = first == 0 && second == 1;
+    CardWriteByte(card, kPageRegister, present ? 0 : kept);
+    return present;
+}
+
+void ScanInitResult(Card &card, int16_t *pollTab)
+{
+    int previous = SelectPage(card, 0);
+    uint8_t status[kStatusBytes];
+    CardReadBlock(card, 0, status, kStatusBytes);
+    for (int a = 1; a <= kMaxDevices; ++a) {
+        if (status[StatusOffset(a, 0)] & kStatusError) {
+            int byte = kPollBitmap + (a - 1) / 8;
+            uint8_t v = CardReadByte(card, byte);
+            CardWriteByte(card, byte, static_cast<uint8_t>(v & ~(1u << ((a - 1) % 8))));
+            CardClearBlock(card, StatusOffset(a, 0), kStreams);
+            pollTab[a - 1] = 0;
+        } else {
+            pollTab[a - 1] = 1;
+        }
+    }
+    SelectPage(card, previous);
+}
+
+} // namespace cardlink_real

@@ -1,0 +1,306 @@
+// pci_access.cpp - see pci_access.h for the layer's contract, the local address mapping and the
+// simulated card's socket protocol.
+#include "pci_access.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace cardlink::pci {
+namespace {
+
+// Reads a small text file whole (at most 63 bytes); false when it cannot be read.
+bool ReadSmallFile(const std::string &path, std::string &text)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[64];
+    ssize_t n;
+    do {
+        n = ::read(fd, buf, sizeof buf - 1);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n < 0)
+        return false;
+    text.assign(buf, static_cast<size_t>(n));
+    return true;
+}
+
+// Parses a sysfs id file ("0x10b5\n"); -1 when it is not one.
+long ParseId(const std::string &text)
+{
+    const char *s = text.c_str();
+    char *end = nullptr;
+    errno = 0;
+    long v = std::strtol(s, &end, 16);
+    if (end == s || errno != 0 || v < 0 || v > 0xFFFF)
+        return -1;
+    while (*end == '\n' || *end == ' ' || *end == '\t' || *end == '\r')
+        ++end;
+    return *end == '\0' ? v : -1;
+}
+
+bool HasId(const std::string &folder, const char *file, long want)
+{
+    std::string text;
+    return ReadSmallFile(folder + "/" + file, text) && ParseId(text) == want;
+}
+
+// The names of all matching functions under the root, sorted (sysfs names are
+// domain:bus:device.function in fixed-width hexadecimal, so this is bus order).
+std::vector<std::string> FindCards(const std::string &root)
+{
+    std::vector<std::string> names;
+    DIR *dir = ::opendir(root.c_str());
+    if (!dir)
+        return names;
+    while (dirent *e = ::readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::string folder = root + "/" + e->d_name;
+        if (HasId(folder, "vendor", kPlxVendorId) && HasId(folder, "device", kPlx9050DeviceId))
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A real card's BAR, mapped into memory.
+class MappedCard final : public Card {
+public:
+    MappedCard(int fd, volatile uint8_t *base, uint64_t size) : fd_(fd), base_(base), size_(size) {}
+    ~MappedCard() override
+    {
+        if (base_)
+            ::munmap(const_cast<uint8_t *>(base_), size_);
+        ::close(fd_);
+    }
+    uint8_t ReadByte(uint32_t localAddress) override
+    {
+        uint64_t off = Offset(localAddress);
+        if (off >= size_)
+            return 0xFF;
+        if (base_)
+            return base_[off];
+        uint8_t v = 0xFF;
+        if (::pread(fd_, &v, 1, static_cast<off_t>(off)) != 1)
+            return 0xFF;
+        return v;
+    }
+    void WriteByte(uint32_t localAddress, uint8_t value) override
+    {
+        uint64_t off = Offset(localAddress);
+        if (off >= size_)
+            return;
+        if (base_) {
+            base_[off] = value;
+            return;
+        }
+        [[maybe_unused]] ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(off));
+    }
+
+private:
+    // The 9050's window decode: local address L lies at offset L & (size - 1) (see the header).
+    uint64_t Offset(uint32_t localAddress) const { return localAddress & (size_ - 1); }
+
+    int fd_;
+    volatile uint8_t *base_; // nullptr: use pread/pwrite
+    uint64_t size_;          // a power of two
+};
+
+// A simulated card behind a Unix stream socket.
+class SocketCard final : public Card {
+public:
+    explicit SocketCard(int fd) : fd_(fd) {}
+    ~SocketCard() override { ::close(fd_); }
+
+    uint8_t ReadByte(uint32_t localAddress) override
+    {
+        if (broken_)
+            return 0xFF;
+        uint8_t req[5];
+        Encode(req, kSocketRead, localAddress);
+        if (!SendAll(req, sizeof req))
+            return Break();
+        uint8_t v;
+        if (!ReceiveOne(v))
+            return Break();
+        return v;
+    }
+    void WriteByte(uint32_t localAddress, uint8_t value) override
+    {
+        if (broken_)
+            return;
+        uint8_t req[6];
+        Encode(req, kSocketWrite, localAddress);
+        req[5] = value;
+        if (!SendAll(req, sizeof req))
+            Break();
+    }
+
+private:
+    static void Encode(uint8_t *req, char op, uint32_t a)
+    {
+        req[0] = static_cast<uint8_t>(op);
+        req[1] = static_cast<uint8_t>(a >> 24);
+        req[2] = static_cast<uint8_t>(a >> 16);
+        req[3] = static_cast<uint8_t>(a >> 8);
+        req[4] = static_cast<uint8_t>(a);
+    }
+    uint8_t Break()
+    {
+        broken_ = true;
+        return 0xFF;
+    }
+    bool SendAll(const uint8_t *p, size_t n)
+    {
+        while (n > 0) {
+            ssize_t k = ::send(fd_, p, n, MSG_NOSIGNAL);
+            if (k < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            p += k;
+            n -= static_cast<size_t>(k);
+        }
+        return true;
+    }
+    // Waits at most kSocketReadTimeoutMs for the one answer byte.
+    bool ReceiveOne(uint8_t &v)
+    {
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            int r = ::poll(&p, 1, kSocketReadTimeoutMs);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return false;
+            ssize_t k = ::recv(fd_, &v, 1, 0);
+            if (k == 1)
+                return true;
+            if (k < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            return false; // closed or failed
+        }
+    }
+
+    int fd_;
+    bool broken_ = false;
+};
+
+std::unique_ptr<Card> OpenSocketCard(const std::string &folder, const std::string &path)
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string target = path;
+    int dirFd = -1;
+    if (target.size() >= sizeof addr.sun_path) {
+        // A deep tree: reach the socket through the folder's descriptor, which gives a short path.
+        dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        target = "/proc/self/fd/" + std::to_string(dirFd) + "/resource" + std::to_string(kLocalSpace0Bar);
+    }
+    std::memcpy(addr.sun_path, target.c_str(), target.size() + 1);
+    int r;
+    do {
+        r = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    } while (r < 0 && errno == EINTR);
+    if (dirFd >= 0)
+        ::close(dirFd);
+    if (r < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<SocketCard>(fd);
+}
+
+std::unique_ptr<Card> OpenMappedCard(const std::string &path, const struct stat &st)
+{
+    uint64_t size = static_cast<uint64_t>(st.st_size);
+    // A BAR window is a power of two in size; anything else is not a resource of the card.
+    if (size == 0 || (size & (size - 1)) != 0)
+        return nullptr;
+    int fd = ::open(path.c_str(), O_RDWR | O_SYNC | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    volatile uint8_t *base = p == MAP_FAILED ? nullptr : static_cast<volatile uint8_t *>(p);
+    return std::make_unique<MappedCard>(fd, base, size);
+}
+
+} // namespace
+
+std::string PciRoot()
+{
+    const char *env = std::getenv("CARDLINK_PCI_ROOT");
+    if (env && *env)
+        return env;
+    return "/sys/bus/pci/devices";
+}
+
+int DriverVersion()
+{
+    std::string root = PciRoot();
+    DIR *dir = ::opendir(root.c_str());
+    if (!dir)
+        return -1;
+    ::closedir(dir);
+    std::string text;
+    std::string versionPath = root + "/" + kDriverVersionFile;
+    struct stat st;
+    if (::stat(versionPath.c_str(), &st) != 0)
+        return kLayerVersion;
+    if (!S_ISREG(st.st_mode) || !ReadSmallFile(versionPath, text))
+        return 0;
+    const char *s = text.c_str();
+    char *end = nullptr;
+    errno = 0;
+    long v = std::strtol(s, &end, 10);
+    if (end == s || errno != 0 || v < 0 || v > 1000000)
+        return 0;
+    while (*end == '\n' || *end == ' ' || *end == '\r' || *end == '\t')
+        ++end;
+    return *end == '\0' ? static_cast<int>(v) : 0;
+}
+
+std::unique_ptr<Card> OpenCard(int n)
+{
+    if (n < 0)
+        return nullptr;
+    std::string root = PciRoot();
+    std::vector<std::string> cards = FindCards(root);
+    if (static_cast<size_t>(n) >= cards.size())
+        return nullptr;
+    std::string folder = root + "/" + cards[static_cast<size_t>(n)];
+    std::string path = folder + "/resource" + std::to_string(kLocalSpace0Bar);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return nullptr;
+    if (S_ISSOCK(st.st_mode))
+        return OpenSocketCard(folder, path);
+    if (S_ISREG(st.st_mode))
+        return OpenMappedCard(path, st);
+    return nullptr;
+}
+
+} // namespace cardlink::pci
