@@ -1,0 +1,100 @@
+#include "core/errlog.h"
+
+#include <QLocale>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/program_folder.h"
+#include "core/runtime_error.h"
+#include "core/seams.h"
+
+namespace {
+int g_errLogFd = -1;
+
+int16_t errorNumberOf(int err) {
+    switch (err) {
+    case ENOENT: return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kErrPermission;
+    case ENOSPC:
+    case EDQUOT: return 61;  // Disk full
+    default: return kErrDeviceIO;
+    }
+}
+
+[[noreturn]] void raiseFileError(int err, const std::string &what) {
+    const int16_t n = errorNumberOf(err);
+    RaiseError(n, ErrorDescription(n) + " (" + what + ": " + std::strerror(err) + ")");
+}
+
+// Writes all bytes, retrying interrupted and partial writes; answers errno or 0.
+int writeAll(int fd, const std::string &bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// The locale's short date and long time ("ddddd ttttt"); the long time without a time zone name.
+std::string startStamp() {
+    const QDateTime now = Now();
+    const QLocale loc = QLocale::system();
+    QString timeFormat = loc.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    timeFormat = timeFormat.trimmed();
+    const QString s = loc.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + loc.toString(now.time(), timeFormat);
+    return s.toLatin1().toStdString();
+}
+}  // namespace
+
+std::string ErrLogPath() { return ProgramFile("ERR_LOG.TXT"); }
+
+void CreateErrLog() {
+    CloseErrLog();
+    const std::string path = ErrLogPath();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) raiseFileError(errno, path);
+    g_errLogFd = fd;
+    WriteErrLog(startStamp());
+    WriteErrLog("");
+    WriteErrLog("---- TELLARC Error file ----");
+    WriteErrLog("");
+}
+
+void WriteErrLog(const std::string &text) {
+    if (g_errLogFd < 0) RaiseError(kErrBadFile);
+    if (const int err = writeAll(g_errLogFd, text + "\r\n")) raiseFileError(err, ErrLogPath());
+}
+
+bool ErrLogIsOpen() { return g_errLogFd >= 0; }
+
+void CloseErrLog() {
+    if (g_errLogFd >= 0) {
+        ::close(g_errLogFd);
+        g_errLogFd = -1;
+    }
+}
+
+void DeleteErrLog() {
+    CloseErrLog();
+    ::unlink(ErrLogPath().c_str());
+}
+
+bool AppendErrLogEntryAndClose(const std::string &text) {
+    CloseErrLog();
+    const int fd = ::open(ErrLogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool ok = writeAll(fd, text + "\r\n") == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}

@@ -1,0 +1,77 @@
+// The viewer's contact points with the outside world that tests replace: message boxes, the file
+// dialog, the beep, the millisecond tick count, the wall clock, starting the desktop's text viewer and
+// the end of the program. Each has a default that does the real thing; Set...Handler(nullptr) restores
+// the default.
+#ifndef TELLARC_CORE_SEAMS_H
+#define TELLARC_CORE_SEAMS_H
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Exit status of a program ended by a fatal run-time error (the fatal-error report).
+inline constexpr int kExitFatalError = 70;
+
+// Message box style flags and results, as every caller of a message box spells them.
+namespace mb {
+inline constexpr int OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5;
+inline constexpr int ButtonMask = 0x0F;
+inline constexpr int Critical = 16, Question = 32, Exclamation = 48, Information = 64;
+inline constexpr int IconMask = 0xF0;
+inline constexpr int DefaultButton2 = 256, DefaultButton3 = 512;
+inline constexpr int DefaultMask = 0xF00;
+inline constexpr int TaskModal = 0x2000, SystemModal = 0x1000;
+inline constexpr int IdOK = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7;
+}  // namespace mb
+
+// One message box: its text and caption as the program's eight-bit texts (Latin-1) and its style flags.
+struct MessageBoxRequest {
+    std::string text;
+    std::string caption;
+    int flags = 0;
+};
+using MessageBoxHandler = std::function<int(const MessageBoxRequest &)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+// Shows a message box (no owner window, application-modal, non-native) and answers the pressed
+// button's code (mb::IdOK ...). Msg_Box adds its modality flags before it calls this.
+int ShowMessageBox(const std::string &text, int flags, const std::string &caption);
+
+// One file dialog. filter uses the "Description|pattern|Description|pattern" form.
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString filter;
+    QString initialDir;
+    QString fileName;
+    QString defaultExt;
+};
+// Answers the chosen full path, or nothing when the user cancelled.
+using FileDialogHandler = std::function<std::optional<QString>(const FileDialogRequest &)>;
+void SetFileDialogHandler(FileDialogHandler handler);
+std::optional<QString> ShowFileDialog(const FileDialogRequest &request);
+
+// The standard beep.
+void SetBeepHandler(std::function<void()> handler);
+void Beep();
+
+// The millisecond tick count: unsigned 32-bit, wrapping; take differences modulo 2^32.
+void SetTickCountHandler(std::function<uint32_t()> handler);
+uint32_t GetTickCount();
+
+// The wall clock (local time).
+void SetClockHandler(std::function<QDateTime()> handler);
+QDateTime Now();
+
+// Starts the desktop's text viewer on a file without waiting for it; answers whether it started.
+void SetTextViewerHandler(std::function<bool(const QString &path)> handler);
+bool StartTextViewer(const QString &path);
+
+// Ends the program at once with the given exit status. A test's replacement must not return (it
+// throws ProgramEnded, which every trap lets pass).
+void SetProgramEndHandler(std::function<void(int status)> handler);
+[[noreturn]] void EndProgram(int status);
+
+#endif
