@@ -1,0 +1,223 @@
+// card_server.cpp - the fake sysfs tree and the socket server of the simulated cards.
+#include "card_server.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace qepsim::card {
+namespace {
+
+bool WriteFile(const std::string &path, const std::string &text)
+{
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool MakeFolder(const std::string &path) { return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
+
+bool MakeFunction(const std::string &folder, const char *vendor, const char *device)
+{
+    return MakeFolder(folder) && WriteFile(folder + "/vendor", std::string(vendor) + "\n") &&
+           WriteFile(folder + "/device", std::string(device) + "\n");
+}
+
+std::string FunctionName(int bus)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "0000:%02x:00.0", bus);
+    return name;
+}
+
+int Listen(const std::string &path, std::string *error)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) {
+        if (error)
+            *error = "socket path too long: " + path;
+        return -1;
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    ::unlink(path.c_str());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+        if (error)
+            *error = "cannot serve " + path + ": " + std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+CardServer::CardServer(std::string root, std::vector<SimCard *> cards) : root_(std::move(root)), cards_(std::move(cards))
+{
+}
+
+CardServer::~CardServer() { Stop(); }
+
+std::string CardServer::CardFolder(int n) const { return root_ + "/" + FunctionName(n + 2); }
+
+bool CardServer::SetDriverVersion(const std::string &root, int version)
+{
+    std::string path = root + "/cardlink_driver_version";
+    if (version < 0)
+        return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    return WriteFile(path, std::to_string(version) + "\n");
+}
+
+bool CardServer::Start(std::string *error)
+{
+    if (!MakeFolder(root_) || !MakeFunction(root_ + "/" + FunctionName(0), "0x8086", "0x1237") ||
+        !MakeFunction(root_ + "/" + FunctionName(1), "0x10b5", "0x9054")) {
+        if (error)
+            *error = "cannot build the PCI tree in " + root_ + ": " + std::strerror(errno);
+        return false;
+    }
+    for (size_t n = 0; n < cards_.size(); ++n) {
+        std::string folder = CardFolder(static_cast<int>(n));
+        if (!MakeFunction(folder, "0x10b5", "0x9050")) {
+            if (error)
+                *error = "cannot build " + folder + ": " + std::strerror(errno);
+            Stop();
+            return false;
+        }
+        int fd = Listen(folder + "/resource2", error);
+        if (fd < 0) {
+            Stop();
+            return false;
+        }
+        listeners_.push_back(fd);
+    }
+    if (::pipe2(wake_, O_CLOEXEC) != 0) {
+        if (error)
+            *error = std::string("pipe: ") + std::strerror(errno);
+        Stop();
+        return false;
+    }
+    thread_ = std::thread([this] { Serve(); });
+    return true;
+}
+
+void CardServer::Stop()
+{
+    if (thread_.joinable()) {
+        char c = 0;
+        [[maybe_unused]] ssize_t n = ::write(wake_[1], &c, 1);
+        thread_.join();
+    }
+    for (size_t n = 0; n < listeners_.size(); ++n) {
+        ::close(listeners_[n]);
+        ::unlink((CardFolder(static_cast<int>(n)) + "/resource2").c_str());
+    }
+    listeners_.clear();
+    for (int &fd : wake_) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+void CardServer::Serve()
+{
+    struct Connection {
+        SimCard *card;
+        std::string pending; // bytes of a request not yet complete
+    };
+    std::map<int, Connection> connections;
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        fds.push_back({wake_[0], POLLIN, 0});
+        for (int fd : listeners_)
+            fds.push_back({fd, POLLIN, 0});
+        for (auto &[fd, c] : connections)
+            fds.push_back({fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[0].revents)
+            break;
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if (!fds[i].revents)
+                continue;
+            int fd = fds[i].fd;
+            if (i <= listeners_.size()) {
+                int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c >= 0)
+                    connections[c] = {cards_[i - 1], {}};
+                continue;
+            }
+            Connection &conn = connections[fd];
+            char buf[4096];
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                    continue;
+                ::close(fd);
+                connections.erase(fd);
+                continue;
+            }
+            conn.pending.append(buf, static_cast<size_t>(n));
+            std::string replies;
+            size_t at = 0;
+            bool bad = false;
+            while (at < conn.pending.size()) {
+                char op = conn.pending[at];
+                size_t size = op == 'R' ? 5 : op == 'W' ? 6 : 0;
+                if (size == 0) {
+                    bad = true; // not our protocol: drop the connection
+                    break;
+                }
+                if (conn.pending.size() - at < size)
+                    break;
+                const auto *p = reinterpret_cast<const uint8_t *>(conn.pending.data() + at);
+                uint32_t address = static_cast<uint32_t>(p[1]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
+                                   static_cast<uint32_t>(p[3]) << 8 | p[4];
+                if (op == 'R')
+                    replies.push_back(static_cast<char>(conn.card->Read(address)));
+                else
+                    conn.card->Write(address, p[5]);
+                at += size;
+            }
+            conn.pending.erase(0, at);
+            if (!replies.empty()) {
+                size_t sent = 0;
+                while (sent < replies.size()) {
+                    ssize_t k = ::send(fd, replies.data() + sent, replies.size() - sent, MSG_NOSIGNAL);
+                    if (k < 0 && errno == EINTR)
+                        continue;
+                    if (k <= 0) {
+                        bad = true;
+                        break;
+                    }
+                    sent += static_cast<size_t>(k);
+                }
+            }
+            if (bad) {
+                ::close(fd);
+                connections.erase(fd);
+            }
+        }
+    }
+    for (auto &[fd, c] : connections)
+        ::close(fd);
+}
+
+} // namespace qepsim::card
