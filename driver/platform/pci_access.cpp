@@ -3,6 +3,7 @@
 #include "pci_access.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -179,9 +180,22 @@ private:
         }
         return true;
     }
-    // Waits at most kSocketReadTimeoutMs for the one answer byte.
+    // Waits at most kSocketReadTimeoutMs for the one answer byte. The simulator answers within a few
+    // microseconds, so the first 20 microseconds are spent asking again rather than sleeping in poll(): a
+    // sleeping reader costs a scheduler wake-up on every byte.
     bool ReceiveOne(uint8_t &v)
     {
+        constexpr auto kSpin = std::chrono::microseconds(20);
+        auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            ssize_t k = ::recv(fd_, &v, 1, MSG_DONTWAIT);
+            if (k == 1)
+                return true;
+            if (k == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return false;
+            if (std::chrono::steady_clock::now() - start >= kSpin)
+                break;
+        }
         for (;;) {
             pollfd p{fd_, POLLIN, 0};
             int r = ::poll(&p, 1, kSocketReadTimeoutMs);

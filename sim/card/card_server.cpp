@@ -2,6 +2,7 @@
 #include "card_server.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -132,12 +133,84 @@ void CardServer::Stop()
     }
 }
 
+namespace {
+
+struct Connection {
+    SimCard *card;
+    std::string pending; // bytes of a request not yet complete
+};
+
+// Serves the complete requests in `conn.pending`; false when the connection must be dropped.
+bool ServeRequests(int fd, Connection &conn)
+{
+    std::string replies;
+    size_t at = 0;
+    bool ok = true;
+    while (at < conn.pending.size()) {
+        char op = conn.pending[at];
+        size_t size = op == 'R' ? 5 : op == 'W' ? 6 : 0;
+        if (size == 0) {
+            ok = false; // not our protocol
+            break;
+        }
+        if (conn.pending.size() - at < size)
+            break;
+        const auto *p = reinterpret_cast<const uint8_t *>(conn.pending.data() + at);
+        uint32_t address = static_cast<uint32_t>(p[1]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
+                           static_cast<uint32_t>(p[3]) << 8 | p[4];
+        if (op == 'R')
+            replies.push_back(static_cast<char>(conn.card->Read(address)));
+        else
+            conn.card->Write(address, p[5]);
+        at += size;
+    }
+    conn.pending.erase(0, at);
+    size_t sent = 0;
+    while (ok && sent < replies.size()) {
+        ssize_t k = ::send(fd, replies.data() + sent, replies.size() - sent, MSG_NOSIGNAL);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return false;
+        sent += static_cast<size_t>(k);
+    }
+    return ok;
+}
+
+// Reads what the connection has sent and serves it. A driver that reads a byte sends its next request
+// within microseconds, so after an answer the connection is asked again for up to 50 microseconds before
+// the server goes back to sleep: that saves a scheduler wake-up on nearly every access.
+bool ServeConnection(int fd, Connection &conn)
+{
+    constexpr auto kSpin = std::chrono::microseconds(50);
+    char buf[4096];
+    bool waited = false;
+    auto last = std::chrono::steady_clock::now();
+    for (;;) {
+        ssize_t n = ::recv(fd, buf, sizeof buf, waited ? MSG_DONTWAIT : 0);
+        if (n == 0)
+            return false;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+            if (std::chrono::steady_clock::now() - last >= kSpin)
+                return true;
+            continue;
+        }
+        conn.pending.append(buf, static_cast<size_t>(n));
+        if (!ServeRequests(fd, conn))
+            return false;
+        waited = true;
+        last = std::chrono::steady_clock::now();
+    }
+}
+
+} // namespace
+
 void CardServer::Serve()
 {
-    struct Connection {
-        SimCard *card;
-        std::string pending; // bytes of a request not yet complete
-    };
     std::map<int, Connection> connections;
     std::vector<pollfd> fds;
     for (;;) {
@@ -164,53 +237,7 @@ void CardServer::Serve()
                     connections[c] = {cards_[i - 1], {}};
                 continue;
             }
-            Connection &conn = connections[fd];
-            char buf[4096];
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) {
-                if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                    continue;
-                ::close(fd);
-                connections.erase(fd);
-                continue;
-            }
-            conn.pending.append(buf, static_cast<size_t>(n));
-            std::string replies;
-            size_t at = 0;
-            bool bad = false;
-            while (at < conn.pending.size()) {
-                char op = conn.pending[at];
-                size_t size = op == 'R' ? 5 : op == 'W' ? 6 : 0;
-                if (size == 0) {
-                    bad = true; // not our protocol: drop the connection
-                    break;
-                }
-                if (conn.pending.size() - at < size)
-                    break;
-                const auto *p = reinterpret_cast<const uint8_t *>(conn.pending.data() + at);
-                uint32_t address = static_cast<uint32_t>(p[1]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
-                                   static_cast<uint32_t>(p[3]) << 8 | p[4];
-                if (op == 'R')
-                    replies.push_back(static_cast<char>(conn.card->Read(address)));
-                else
-                    conn.card->Write(address, p[5]);
-                at += size;
-            }
-            conn.pending.erase(0, at);
-            if (!replies.empty()) {
-                size_t sent = 0;
-                while (sent < replies.size()) {
-                    ssize_t k = ::send(fd, replies.data() + sent, replies.size() - sent, MSG_NOSIGNAL);
-                    if (k < 0 && errno == EINTR)
-                        continue;
-                    if (k <= 0) {
-                        bad = true;
-                        break;
-                    }
-                    sent += static_cast<size_t>(k);
-                }
-            }
-            if (bad) {
+            if (!ServeConnection(fd, connections[fd])) {
                 ::close(fd);
                 connections.erase(fd);
             }

@@ -80,6 +80,12 @@ int SimCard::CommandCount() const
     return commands_;
 }
 
+uint64_t SimCard::AccessCount() const
+{
+    std::lock_guard lock(mutex_);
+    return accesses_;
+}
+
 std::vector<CardAccess> SimCard::Log() const
 {
     std::lock_guard lock(mutex_);
@@ -113,6 +119,7 @@ void SimCard::CardWrite(int page, int offset, uint8_t value)
 uint8_t SimCard::Read(uint32_t localAddress)
 {
     std::lock_guard lock(mutex_);
+    ++accesses_;
     if (localAddress < kWindowBase || localAddress > kWindowBase + kPowerRegister) {
         Record(CardAccess::Driver, false, page_, -1, 0xFF);
         return 0xFF;
@@ -126,6 +133,7 @@ uint8_t SimCard::Read(uint32_t localAddress)
 void SimCard::Write(uint32_t localAddress, uint8_t value)
 {
     std::lock_guard lock(mutex_);
+    ++accesses_;
     if (localAddress < kWindowBase || localAddress > kWindowBase + kPowerRegister) {
         Record(CardAccess::Driver, true, page_, -1, value);
         return;

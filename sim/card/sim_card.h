@@ -92,6 +92,8 @@ public:
     int Page() const;
     uint8_t Power() const;
     int CommandCount() const;
+    // Driver accesses (reads and writes) since the card was made.
+    uint64_t AccessCount() const;
     std::vector<CardAccess> Log() const;
     void ClearLog();
     // Stops logging (the log would grow without end during a benchmark).
@@ -115,6 +117,7 @@ private:
     bool freshWrite_ = false;
     uint8_t power_ = 0;
     int commands_ = 0;
+    uint64_t accesses_ = 0;
     std::array<std::array<std::pair<int, int>, 4>, 51> regions_{}; // per device and stream: offset, size
     bool logging_ = true;
     std::vector<CardAccess> log_;

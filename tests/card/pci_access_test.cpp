@@ -74,6 +74,7 @@ TEST(PciAccess, SimulatedCardsBySocketInOrder)
     EXPECT_EQ(c0->ReadByte(0xCA000 + 255), 3);
     EXPECT_EQ(c0->ReadByte(0xCA000 + 10), 0x5A);
     EXPECT_EQ(card0.Peek(3, 10), 0x5A);
+    EXPECT_EQ(c1->ReadByte(0xCA000 + 10), 0xA5); // a read: the card has taken the write before it
     EXPECT_EQ(card1.Peek(0, 10), 0xA5);
     EXPECT_EQ(c0->ReadByte(0x1000), 0xFF) << "outside the card's window";
 
