@@ -1,14 +1,13 @@
 // card_backend.cpp - the card table and the Qep_ operations on the interface card.
 #include "card_backend.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "card_memory.h"
-#include "card_trace.h"
+#include "clock.h"
+#include "trace_sink.h"
 
 namespace cardlink_real {
 namespace {
@@ -43,12 +42,12 @@ bool WaitForCard(Card &card, int offset, uint32_t limitMs, Done done, uint8_t &l
 {
     constexpr int kSpinReads = 200;
     Services &s = Current();
-    uint64_t start = s.tickMs();
+    uint32_t start = s.tickMs();
     for (int i = 0;; ++i) {
         last = CardReadByte(card, offset);
         if (done(last))
             return true;
-        if (s.tickMs() - start >= limitMs)
+        if (static_cast<uint32_t>(s.tickMs() - start) >= limitMs) // modulo 2^32: wraps safely
             return false;
         if (i >= kSpinReads)
             s.sleepMs(1);
@@ -67,19 +66,15 @@ Services Services::Real()
     Services s;
     s.driverVersion = [] { return cardlink::pci::DriverVersion(); };
     s.openCard = [](int n) { return cardlink::pci::OpenCard(n); };
-    s.sleepMs = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    s.tickMs = [] {
-        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now().time_since_epoch())
-                                         .count());
-    };
+    s.sleepMs = [](uint32_t ms) { cardlink::platform::SleepMs(ms); };
+    s.tickMs = [] { return cardlink::platform::TickCountMs(); };
     s.localTime = [] {
         std::time_t t = std::time(nullptr);
         std::tm tm{};
         localtime_r(&t, &tm);
         return tm;
     };
-    s.trace = [](std::string_view line) { TraceLine(line); };
+    s.trace = [](std::string_view line) { cardlink::platform::TraceWrite(line); };
     return s;
 }
 

@@ -38,7 +38,7 @@ struct Services {
     std::function<int()> driverVersion;                                      // x100; -1 = no driver
     std::function<std::unique_ptr<cardlink::pci::Card>(int n)> openCard;     // nullptr = no card
     std::function<void(uint32_t ms)> sleepMs;
-    std::function<uint64_t()> tickMs;                                        // monotonic milliseconds
+    std::function<uint32_t()> tickMs;                                        // milliseconds, wrapping
     std::function<std::tm()> localTime;
     std::function<void(std::string_view line)> trace;                        // debugger output
 

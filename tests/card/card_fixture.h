@@ -73,7 +73,7 @@ protected:
             sleeps.push_back(ms);
             now += ms;
         };
-        s.tickMs = [this] { return now; };
+        s.tickMs = [this] { return static_cast<uint32_t>(now); };
         s.localTime = [this] { return localTime; };
         s.trace = [this](std::string_view line) { traces.emplace_back(line); };
         cardlink_real::SetServices(std::move(s));
@@ -132,7 +132,7 @@ protected:
     int cardsPresent = 4;
     std::vector<int> opened;
     std::vector<uint32_t> sleeps;
-    uint64_t now = 1000;
+    uint64_t now = 0xFFFFF000u; // near the 32-bit wrap: waits must survive it
     std::tm localTime{};
     std::vector<std::string> traces;
 };
