@@ -1,6 +1,7 @@
 // qepsim - runs a simulated instrument network behind a serial interface box on a pseudo-terminal.
 //
 //   qepsim --scenario FILE --port-dir DIR --port NAME [--log FILE] [--throttle BPS]
+//   qepsim --card --scenario FILE --pci-root DIR [...]   (simulated interface cards; --card --help)
 //
 // Prints "qepsim ready DIR/NAME" on standard output once the port link exists, then serves until
 // SIGINT or SIGTERM, and removes the link. Exit status: 0 after a signal, 1 when the simulator cannot
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "card_mode.h"
 #include "qepsim/byte_log.h"
 #include "qepsim/scenario.h"
 #include "qepsim/serial_box.h"
@@ -36,6 +38,9 @@ int Usage(const char *msg)
 
 int main(int argc, char **argv)
 {
+    // The card mode (simulated PCI interface cards) has its own options; see sim/card/card_mode.cpp.
+    if (argc > 1 && std::strcmp(argv[1], "--card") == 0)
+        return qepsim::card::RunCardMode(argc, argv);
     std::string scenarioPath, portDir, port, logPath;
     int throttle = -1;
     for (int i = 1; i < argc; ++i) {

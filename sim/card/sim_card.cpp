@@ -104,10 +104,21 @@ void SimCard::SetLogging(bool on)
     logging_ = on;
 }
 
+void SimCard::SetLogSink(std::function<void(const CardAccess &)> sink)
+{
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+}
+
 void SimCard::Record(CardAccess::Who who, bool write, int page, int offset, uint8_t value)
 {
+    if (!logging_ && !sink_)
+        return;
+    CardAccess a{std::chrono::steady_clock::now(), who, write, page, offset, value};
+    if (sink_)
+        sink_(a);
     if (logging_)
-        log_.push_back({std::chrono::steady_clock::now(), who, write, page, offset, value});
+        log_.push_back(a);
 }
 
 void SimCard::CardWrite(int page, int offset, uint8_t value)
@@ -177,6 +188,8 @@ void SimCard::WriteLocked(int offset, uint8_t value)
     }
     if (offset == kPowerRegister) {
         power_ = value;
+        if (network_ && (value == 0xC0 || value == 0x40))
+            network_->SetPower(value == 0xC0);
         return;
     }
     pages_[page_][offset] = value;
@@ -263,11 +276,14 @@ void SimCard::PollStream(int address, int stream)
     std::optional<std::vector<uint8_t>> data = network_->TakeData(address, stream, room);
     if (!data)
         return;
+    // The stream keeps its whole room, the bytes after its data cleared, so a driver that reads the
+    // stream's largest size (112 bytes of an event text) never reads another stream's data.
     int n = std::min<int>(static_cast<int>(data->size()), room);
+    int size = std::max(n, need);
     int page = address + 1;
-    for (int i = 0; i < n; ++i)
-        CardWrite(page, offset + i, (*data)[i]);
-    regions_[address][stream] = {offset, n};
+    for (int i = 0; i < size; ++i)
+        CardWrite(page, offset + i, i < n ? (*data)[i] : 0);
+    regions_[address][stream] = {offset, size};
     CardWrite(0, base + stream, static_cast<uint8_t>(kReady | (offset / 4)));
 }
 

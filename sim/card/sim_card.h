@@ -29,6 +29,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -53,6 +54,8 @@ public:
     // significant first, the status in the low six bits, or 0xFF, 128 + error code, x, x), stream 2 the
     // event text, stream 3 the 12-byte status text. At most `room` bytes; data that needs more stays.
     virtual std::optional<std::vector<uint8_t>> TakeData(int address, int stream, int room) = 0;
+    // The power register switched the network's power (0xC0 on, 0x40 off).
+    virtual void SetPower(bool on) {}
 };
 
 struct CardFaults {
@@ -96,8 +99,10 @@ public:
     uint64_t AccessCount() const;
     std::vector<CardAccess> Log() const;
     void ClearLog();
-    // Stops logging (the log would grow without end during a benchmark).
+    // Stops keeping the log in memory (it would grow without end in a long run).
     void SetLogging(bool on);
+    // Also hands every access to `sink` as it happens (called with the card's lock held).
+    void SetLogSink(std::function<void(const CardAccess &)> sink);
 
 private:
     uint8_t ReadLocked(int offset);
@@ -120,6 +125,7 @@ private:
     uint64_t accesses_ = 0;
     std::array<std::array<std::pair<int, int>, 4>, 51> regions_{}; // per device and stream: offset, size
     bool logging_ = true;
+    std::function<void(const CardAccess &)> sink_;
     std::vector<CardAccess> log_;
 };
 

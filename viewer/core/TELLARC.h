@@ -1,0 +1,47 @@
+// Procedures of the acquisition core's TELLARC module that every part of the viewer uses: the status
+// line, the enabling of the configuration commands, the reset of the network display, the device error
+// texts, transmit and receive errors, and the reader of one settings-file value. The module's other
+// procedures (start-up, interface search, status query, network diagram, exit) have their own headers.
+#ifndef TELLARC_CORE_TELLARC_H
+#define TELLARC_CORE_TELLARC_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Writes the main window's status line: empties it, sets the text colour (a BGR colour reference),
+// beeps when the colour is exactly &HFF (red), sets the text and repaints the line at once.
+void DispMsg(const std::string &Text, uint32_t Colour);
+
+// 0 switches the configuration commands off, 1 on: cmdConfig, Config items 0, 1, 3, 4, 5 and 7,
+// cmdTransmit, Config items 9 and 11, and Utilities item 0. Other values do nothing.
+void ConfigItems(int16_t State);
+
+// Resets the network display: stream indicators "-" and hidden, type labels and icons hidden, number
+// pictures cleared, the network lines painted over in white, the interface icon and headings hidden.
+void ClearScreen();
+
+// True when no continuous scan and no log runs.
+bool NothingRunning();
+
+// Device error codes: the long text of a code ("Unknown error number: n" for a code without one).
+std::string QEPError(int16_t Code);
+// The short view mnemonic of a code of the table; nothing for other codes.
+std::optional<std::string> QEPErrorMnemonic(int16_t Code);
+// The error-log text of a code; nothing for 13 and 127, which are neither logged nor counted.
+std::optional<std::string> QEPErrorLogText(int16_t Code);
+// Writes the mnemonic of a code of the table into the current cell of the stream-0 view's grid; any
+// other code writes nothing.
+void DispQEPErr(int16_t Code);
+
+// A transmit (Kind 0) or receive (Kind 1) error of device index Index (0 to 49): status line, error
+// log, error panel, counters; Drop 1 also takes the device out of polling with the error icon.
+void RxTxErr(int16_t Index, int16_t Kind, int16_t Drop);
+
+// Reads one value of an initialisation file: Section and Key are upper-cased (in the caller's
+// variables too; the file's path is used as it is, file names being case-sensitive here). With an
+// empty Key the first key name of the section is read. The value is cut at a zero character, at 254
+// characters, and trimmed of blanks; a missing file, section or key reads as "".
+std::string GetINIData(std::string &File, std::string &Section, std::string &Key);
+
+#endif

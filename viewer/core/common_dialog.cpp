@@ -1,0 +1,26 @@
+#include "core/common_dialog.h"
+
+#include <QFileInfo>
+
+#include "core/program_folder.h"
+#include "core/runtime_error.h"
+#include "core/seams.h"
+#include "core/vbtext.h"
+
+void CommonDialog::show(bool save) {
+    FileDialogRequest r;
+    r.save = save;
+    r.title = ToQ(DialogTitle);
+    r.filter = ToQ(Filter);
+    r.initialDir = ToQ(InitDir.empty() ? ProgramFolder() : InitDir);
+    r.fileName = ToQ(FileName);
+    r.defaultExt = ToQ(DefaultExt);
+    const auto chosen = ShowFileDialog(r);
+    if (!chosen) {
+        if (CancelError) RaiseError(kErrCancel);
+        return;
+    }
+    FileName = FromQ(*chosen);
+    const QString ext = QFileInfo(*chosen).suffix();
+    if (!DefaultExt.empty() && ext.compare(ToQ(DefaultExt), Qt::CaseInsensitive) != 0) Flags |= kExtensionDifferent;
+}

@@ -1,0 +1,118 @@
+// Device error codes: their texts, the error log's device error lines (LogQEPErr), and transmit and
+// receive errors (RxTxErr).
+#include <QApplication>
+
+#include "core/TELLARC.h"
+#include "core/errlog.h"
+#include "core/frmMain.h"
+#include "core/runtime_error.h"
+#include "core/vbtext.h"
+#include "data/data_services.h"
+#include "shared/globals.h"
+
+namespace {
+struct ErrorCode {
+    int16_t code;
+    const char *longText;
+    const char *mnemonic;
+    const char *logText;  // nullptr: neither logged nor counted
+};
+const ErrorCode kErrorCodes[] = {
+    {1, "Overload", "ErrOvrld", " Analog Overload (QEP:"},
+    {2, "Thermocouple Undef.", "ErrTCUnd", " Thermocouple Undefined (QEP:"},
+    {3, "Out of Linearisation", "ErrLinRng", " Out of Linearisation Range (QEP:"},
+    {4, "Ambient Measurement", "ErrAmbTmp", " Ambient Measurement Range (QEP:"},
+    {5, "Transducer Error", "ErrTrans", " Transducer Error (QEP:"},
+    {6, "Pen Thermocouple", "ErrTCOpen", " Open Circuit Thermocouple Error (QEP:"},
+    {7, "Unknown Mode", "ErrMode", " Unknown Mode, Type or Range (QEP:"},
+    {9, "Channel Out of Range", "ErrChan", " Channel Number out of Range (QEP:"},
+    {10, "System Zero Error", "ErrSysZero", " System Zero Error (QEP:"},
+    {11, "Calibration Corrupt", "ErrSysCal", " System CalibratiOn Error (QEP:"},
+    {12, "Strain gauge not initialised", "ErrStrInit", " Strain Gage not Initialised (QEP:"},
+    {13, "Pending Result", "Pending", nullptr},
+    {14, "Time Out", "ErrTmOut", " Period Time-Out (QEP:"},
+    {127, "Not Measured", "NotMeasured", nullptr},
+};
+
+const ErrorCode *find(int16_t code) {
+    for (const auto &e : kErrorCodes) {
+        if (e.code == code) return &e;
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::string QEPError(int16_t Code) {
+    return TrapResult<std::string>("TELLARC/QEPError", [&] {
+        if (const ErrorCode *e = find(Code)) return std::string(e->longText);
+        return "Unknown error number: " + DecText(Code);
+    });
+}
+
+std::optional<std::string> QEPErrorMnemonic(int16_t Code) {
+    if (const ErrorCode *e = find(Code)) return std::string(e->mnemonic);
+    return std::nullopt;
+}
+
+std::optional<std::string> QEPErrorLogText(int16_t Code) {
+    if (const ErrorCode *e = find(Code)) {
+        if (!e->logText) return std::nullopt;
+        return std::string(e->logText);
+    }
+    return " QEP Error Code " + DecText(Code) + " (QEP:";
+}
+
+void DispQEPErr(int16_t Code) {
+    Trap("TELLARC/DispQEPErr", [&] {
+        if (const auto m = QEPErrorMnemonic(Code)) Strm0GridSetCurrentText(*m);
+    });
+}
+
+void frmMain::LogQEPErr(int16_t Address, int16_t Channel, int16_t Code) {
+    Trap("frmMain/LogQEPErr", [&] {
+        const auto text = QEPErrorLogText(Code);
+        if (!text) return;  // 13 and 127
+        WriteErrLog(*text + DecText(Address, 2) + " Chan:" + DecText(Channel, 2) + " Interface:" +
+                    HexText16(g_CardAddress) + ")");
+        ++g_RxTxErrorCount;
+        ++g_SessionErrorCount;
+        pnlErr->setCaption("QEP ERROR");
+    });
+}
+
+void RxTxErr(int16_t Index, int16_t Kind, int16_t Drop) {
+    Trap("TELLARC/RxTxErr", [&] {
+        if (Index < 0 || Index >= kMaxQeps) RaiseError(kErrSubscript);
+        frmMain *f = MainForm();
+        const std::string address = DecText(Index + 1, 2);
+        if (Kind == 0 || Kind == 1) {
+            const char *what = Kind == 0 ? " ERROR! - Transmit Error (QEP:" : " ERROR! - Receive Error (QEP:";
+            DispMsg(what + address + ")", kColourRed);
+            WriteErrLog(what + address + "  Interface:" + HexText16(g_CardAddress) + ")");
+            if (f) f->pnlErr->setCaption(Kind == 0 ? "Tx ERROR" : "Rx ERROR");
+        }
+        if (Drop == 1) {
+            if (f) f->img_QEP[static_cast<std::size_t>(Index)]->copyPictureFrom(f->img1QEP_E);
+            g_QepTable[Index].IconState = ICON_ERROR;
+            g_PollTab[Index] = 0;
+            --g_QepCount;
+            g_ScanState[Index] = 0;
+        }
+        ++g_RxTxErrorCount;
+        ++g_SessionErrorCount;
+        g_QepTable[Index].RxTxFailed = 1;
+        if (g_QepSelected[Index] == 1) {
+            g_QepSelected[Index] = 0;
+            --g_SelectedCount;
+        }
+        if (g_Triggered[Index] == 1) g_Triggered[Index] = 0;
+        g_ContScanActive = 0;
+        for (int i = 0; i < kMaxQeps; ++i) {
+            if (g_ScanState[i] == 2) {
+                g_ContScanActive = 1;
+                return;
+            }
+        }
+        if (f) f->pnlContScan->setCaption("");
+    });
+}

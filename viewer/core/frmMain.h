@@ -1,0 +1,143 @@
+// frmMain, the viewer's main window and its only top-level window for the whole run: the network
+// diagram (interface icon, 50 device icons with type labels, numbers and stream indicators), the
+// status line, the command buttons, the status bar of panels and the menu bar.
+//
+// Controls are public members named as the window's controls; arrays are std::arrays indexed as the
+// control arrays, and each element's objectName is name_index (img_QEP_12, pnlButton_4).
+// The window's procedures are spread over files by concern (each file names the procedures it holds):
+//   frmMain.cpp          layout, pictures, IconReverse, CheckItems, icon clicks, panels, close request
+//   frmMain_menus.cpp    the menu tree, the Options menu and the Help menu
+//   frmMain_buttons.cpp  the seven buttons
+//   device_errors.cpp    LogQEPErr
+// and the files of start-up, transmission, polling, the configuration menu and the data menus.
+#ifndef TELLARC_CORE_FRMMAIN_H
+#define TELLARC_CORE_FRMMAIN_H
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+
+#include <array>
+#include <cstdint>
+
+#include "core/common_dialog.h"
+#include "core/controls.h"
+#include "shared/records.h"
+
+class frmAbout;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // --- Controls ---
+    QLabel *lblMsg;
+    QPushButton *cmdClear, *cmdConfig, *cmdTransmit, *cmdTrig, *cmdHalt, *cmdDefault, *cmdSelectAll;
+    QLabel *lbl1Strm, *lbl2Strm, *lbl1Type, *lbl2Type;
+    std::array<QLabel *, kMaxQeps> lblStrm0{}, lblStrm1{}, lblStrm2{}, lblStrm3{};
+    std::array<QLabel *, kMaxQeps> lblQEPType{};
+    std::array<ImageBox *, kMaxQeps> img_QEP{};
+    PictureBox *picQEPNum1, *picQEPNum2, *picLORR;
+    ImageBox *img_6C;
+    Panel3D *pnlStatus;
+    std::array<Panel3D *, 6> pnlButton{};
+    Panel3D *pnlContScan, *pnlErr, *pnlPollCnt, *pnlBars;
+    VbTimer *tmrTransmit, *tmrPoll, *tmrTimeOut;
+    CommonDialog CMDialog;
+
+    // Picture sources (never shown): the device pictures and the interface pictures.
+    ImageBox *img1QEP, *imgQEP, *img1QEP_D, *imgQEP_D, *img1LOG, *imgLOG, *img1LOG_D, *imgLOG_D, *img1QEP_E;
+    ImageBox *img16C, *img6C;
+    // The picture source of an icon state 0 to 8 (nullptr for another value).
+    ImageBox *PictureSourceFor(int16_t iconState) const;
+    // The stream indicator of stream 0 to 3 of device index k.
+    QLabel *StreamIndicator(int stream, int k) const;
+
+    // --- Menus ---
+    QMenu *mnuConfig, *mnuOperate, *mnuView, *mnuLogging, *mnuTrend, *mnuOptions, *mnuUtilities, *mnuHelp;
+    std::array<QAction *, 14> mnuConfigItem{};
+    std::array<QAction *, 8> mnuOperateItem{};
+    std::array<QAction *, 2> mnuViewItem{};  // item 0 opens the submenu mnuViewData
+    QMenu *mnuViewData;
+    std::array<QAction *, 4> mnuViewDataItem{};
+    std::array<QAction *, 3> mnuLoggingItem{};  // each opens a submenu
+    QMenu *mnuLoggingSetup, *mnuLoggingStart, *mnuLoggingStop;
+    std::array<QAction *, 2> mnuLoggingItemSetup{};
+    std::array<QAction *, 3> mnuLoggingItemStart{}, mnuLoggingItemStop{};
+    std::array<QAction *, 2> mnuTrendItem{};
+    std::array<QAction *, 6> mnuOptionsItem{};
+    QAction *mnuTransmitRem;
+    std::array<QAction *, 2> mnuUtilitiesItem{};
+    std::array<QAction *, 1> mnuAbout{};
+    // Enables or disables a whole menu of the menu bar.
+    static void SetMenuEnabled(QMenu *menu, bool enabled);
+    static bool MenuEnabled(const QMenu *menu);
+
+    // --- Procedures of the window (main window) ---
+    void IconReverse(int16_t Index, int16_t State);
+    void CheckItems();
+    void img_QEP_Click(int16_t Index);
+    void img_6C_Click();
+    void pnlButton_DblClick(int16_t Index);
+    void pnlErr_DblClick();
+    void Form_QueryUnload();
+    // Appends a device error to the error log, counts it and flags the error panel (device error code
+    // file).
+    void LogQEPErr(int16_t Address, int16_t Channel, int16_t Code);
+
+    // --- Start-up (start-up file) ---
+    void Form_Load();
+
+    // --- Buttons (buttons file) ---
+    void cmdConfig_Click();
+    void cmdTransmit_Click();
+    void cmdTrig_Click();
+    void cmdHalt_Click();
+    void cmdDefault_Click();
+    void cmdSelectAll_Click();
+    void cmdClear_Click();
+
+    // --- Menus (menus file: Options and Help; the other menus in their own files) ---
+    void mnuConfigItem_Click(int16_t Index);
+    void mnuOperate_Click();
+    void mnuOperateItem_Click(int16_t Index);
+    void mnuView_Click();
+    void mnuViewDataItem_Click(int16_t Index);
+    void mnuViewItem_Click(int16_t Index);
+    void mnuLoggingItem_Click(int16_t Index);
+    void mnuLoggingItemSetup_Click(int16_t Index);
+    void mnuLoggingItemStart_Click(int16_t Index);
+    void mnuLoggingItemStop_Click(int16_t Index);
+    void mnuTrend_Click();
+    void mnuTrendItem_Click(int16_t Index);
+    void mnuOptionsItem_Click(int16_t Index);
+    void mnuTransmitRem_Click();
+    void mnuUtilitiesItem_Click(int16_t Index);
+    void mnuAbout_Click(int16_t Index);
+
+    // --- Timers (transmission, polling and status-query files) ---
+    void tmrTransmit_Timer();
+    void tmrPoll_Timer();
+    void tmrTimeOut_Timer();
+
+    // The open About box, if any.
+    frmAbout *aboutBox() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildPictures();
+    void buildMenus();
+    QPointer<frmAbout> about_;
+};
+
+// The main window of the run (nullptr before it is built and after it is gone).
+frmMain *MainForm();
+
+#endif

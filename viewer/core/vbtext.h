@@ -1,0 +1,32 @@
+// Small helpers shared by the viewer's forms and modules: eight-bit texts (Latin-1) to and from Qt,
+// locale-independent number texts, the Windows BGR colour values and twip geometry.
+#ifndef TELLARC_CORE_VBTEXT_H
+#define TELLARC_CORE_VBTEXT_H
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+// A program text (Latin-1 bytes) as a QString, and back (characters outside Latin-1 become "?").
+QString ToQ(const std::string &s);
+std::string FromQ(const QString &s);
+
+// Decimal text of n with at least minDigits digits ("05", "-07"); never depends on the locale.
+std::string DecText(long long n, int minDigits = 1);
+// Upper-case hexadecimal text of the 16-bit pattern of v, without leading zeros ("C800", "0" for 0).
+std::string HexText16(int16_t v);
+
+// Colour references 0x00BBGGRR: &HFF is red, &HFF0000 blue.
+inline constexpr uint32_t kColourRed = 0x0000FF;
+inline constexpr uint32_t kColourBlue = 0xFF0000;
+inline constexpr uint32_t kColourBlack = 0x000000;
+inline constexpr uint32_t kColourWhite = 0xFFFFFF;
+inline constexpr uint32_t kColourGrey = 0xC0C0C0;
+QColor BgrColor(uint32_t bgr);
+
+// Twips to pixels: 15 twips a pixel.
+inline constexpr int Twips(int twips) { return twips / 15; }
+
+#endif
