@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,23 +71,29 @@ std::optional<std::string> ReadQuoted(std::string_view &s)
     return std::nullopt; // no closing quote
 }
 
-// Splits the text into lines; a line ends at LF, and a CR before it is dropped with the trailing blanks.
-// The continuation lines of long hex data (after a value line ending in a backslash) need no joining:
-// they start with hex digits, so the parser passes over them, and the value they continue is not a
-// string anyway.
-std::vector<std::string_view> Lines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
+// Hands out the lines of a text one by one; a line ends at LF, and a CR before it is dropped with
+// the trailing blanks. The continuation lines of long hex data (after a value line ending in a
+// backslash) need no joining: they start with hex digits, so the parser passes over them, and the
+// value they continue is not a string anyway.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+    bool Next(std::string_view &line)
+    {
+        if (pos_ >= text_.size())
+            return false;
+        size_t end = text_.find('\n', pos_);
         if (end == std::string_view::npos)
-            end = text.size();
-        lines.push_back(TrimRight(text.substr(pos, end - pos)));
-        pos = end + 1;
+            end = text_.size();
+        line = TrimRight(text_.substr(pos_, end - pos_));
+        pos_ = end + 1;
+        return true;
     }
-    return lines;
-}
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
 
 } // namespace
 
@@ -138,14 +143,15 @@ RegistryFile RegistryFile::Parse(std::string_view text)
     RegistryFile reg;
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    std::vector<std::string_view> lines = Lines(text);
-    if (lines.empty() || TrimRight(lines.front()) != kHeader)
+    LineReader lines(text);
+    std::string_view line;
+    if (!lines.Next(line) || line != kHeader)
         return reg;
 
     // The key that value lines belong to; none before the first usable section.
     std::map<std::string, Value> *current = nullptr;
-    for (size_t n = 1; n < lines.size(); ++n) {
-        std::string_view line = TrimLeft(lines[n]);
+    while (lines.Next(line)) {
+        line = TrimLeft(line);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
