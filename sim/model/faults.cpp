@@ -13,7 +13,7 @@ constexpr KindName kKinds[] = {
     {FaultKind::Split, "split", true},              {FaultKind::ExtraLine, "extra-line", false},
     {FaultKind::Status, "status", true},            {FaultKind::BadChecksum, "bad-checksum", false},
     {FaultKind::MissingCr, "missing-cr", false},    {FaultKind::NoStx, "no-stx", false},
-    {FaultKind::Garbage, "garbage", false},
+    {FaultKind::Garbage, "garbage", false},         {FaultKind::Reply, "reply", false},
 };
 } // namespace
 
@@ -40,6 +40,8 @@ bool FaultKindTakesValue(FaultKind kind)
             return k.value;
     return false;
 }
+
+bool FaultKindTakesText(FaultKind kind) { return kind == FaultKind::Reply; }
 
 void FaultPlan::Add(const FaultRule &rule)
 {

@@ -283,7 +283,7 @@ private:
         FaultRule r;
         auto kind = w.size() >= 2 ? ParseFaultKind(w[1]) : std::nullopt;
         if (!kind) {
-            err = "fault wants a kind: silence late split extra-line status bad-checksum missing-cr no-stx garbage";
+            err = "fault wants a kind: silence late split extra-line status bad-checksum missing-cr no-stx garbage reply";
             return false;
         }
         r.kind = *kind;
@@ -293,6 +293,13 @@ private:
                 err = "fault " + w[1] + " wants a number";
                 return false;
             }
+            i = 3;
+        } else if (FaultKindTakesText(r.kind)) {
+            if (w.size() < 3) {
+                err = "fault " + w[1] + " wants a text";
+                return false;
+            }
+            r.text = w[2];
             i = 3;
         }
         for (; i < w.size(); ++i) {

@@ -173,6 +173,7 @@ void SerialBox::Serve()
     std::string line;
     std::chrono::steady_clock::time_point first{};
     bool haveFirst = false;
+    bool escaped = false; // the last byte was 0x1F: the next one is data, even a CR
     char buf[4096];
     for (;;) {
         pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -204,7 +205,8 @@ void SerialBox::Serve()
                 first = now;
                 haveFirst = true;
             }
-            if (buf[i] != kCr) {
+            if (escaped || buf[i] != kCr) {
+                escaped = !escaped && static_cast<uint8_t>(buf[i]) == kEscape;
                 if (line.size() < kMaxLine)
                     line += buf[i];
                 continue;
@@ -240,7 +242,10 @@ void SerialBox::HandleLine(const std::string &line, std::chrono::steady_clock::t
     std::optional<FaultRule> fault = faults_.Next(line);
     if (fault && fault->kind == FaultKind::Silence)
         return;
-    std::string reply = fault && fault->kind == FaultKind::Status ? Status(fault->value) : Answer(line);
+    std::string reply = !fault                               ? Answer(line)
+                        : fault->kind == FaultKind::Status ? Status(fault->value)
+                        : fault->kind == FaultKind::Reply  ? fault->text
+                                                           : Answer(line);
     if (fault) {
         bool frame = reply.size() >= 4 && reply[0] == kStx;
         switch (fault->kind) {

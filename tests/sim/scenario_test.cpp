@@ -84,8 +84,8 @@ TEST(Scenario, ReportsTheLineOfAnError)
 TEST(FaultPlan, SkipsCountsAndMatches)
 {
     FaultPlan p;
-    p.Add({FaultKind::Status, 52, "I_ST03", 1, 2});
-    p.Add({FaultKind::Silence, 0, "", 0, 1});
+    p.Add({FaultKind::Status, 52, "", "I_ST03", 1, 2});
+    p.Add({FaultKind::Silence, 0, "", "", 0, 1});
     EXPECT_EQ(p.Next("I_ST030\r")->kind, FaultKind::Silence); // the status rule lets its first match pass
     EXPECT_EQ(p.Next("I_ST031\r")->value, 52);
     EXPECT_FALSE(p.Next("I_ST040\r")); // no rule matches; the catch-all was used up

@@ -25,17 +25,22 @@ enum class FaultKind {
     MissingCr,   // the reply lacks its final CR
     NoStx,       // a data frame lacks its STX
     Garbage,     // junk bytes without a CR follow the reply, waiting before the next request
+    Reply,       // the reply is `text` instead; the request is not carried out
 };
 
-// "silence", "late", "split", "extra-line", "status", "bad-checksum", "missing-cr", "no-stx", "garbage".
+// "silence", "late", "split", "extra-line", "status", "bad-checksum", "missing-cr", "no-stx", "garbage",
+// "reply".
 std::optional<FaultKind> ParseFaultKind(std::string_view name);
 std::string FaultKindName(FaultKind kind);
 // Whether the kind takes a number (late, split: ms; status: the status number).
 bool FaultKindTakesValue(FaultKind kind);
+// Whether the kind takes a text (reply: the bytes to answer with).
+bool FaultKindTakesText(FaultKind kind);
 
 struct FaultRule {
     FaultKind kind = FaultKind::Silence;
     int value = 0;
+    std::string text;
     std::string match;
     int skip = 0;
     int count = 1; // -1: every matching request

@@ -8,7 +8,7 @@
 //     channel ADDR CH|all [constant V] [ramp START STEP] [noise MEAN AMP] [seed S] [decimals D]
 //                         [error CODE] [strain OFFSET VOLT]
 //     events ADDR CH every MS
-//     fault KIND [VALUE] [match "TEXT"] [skip N] [count N|always]
+//     fault KIND [VALUE|"TEXT"] [match "TEXT"] [skip N] [count N|always]
 #ifndef QEPSIM_SCENARIO_H
 #define QEPSIM_SCENARIO_H
 

@@ -16,6 +16,7 @@
 //                          complement of the byte sum, CR), or S51 (nothing waits), S52
 //   "I_PO"                 powers the network off: "OK"; until the next poll map device requests get S53
 //   anything else          S50
+// A request line ends at a CR that is not the second byte of an escape (0x1F 0x0D stands for 0xED).
 // Requests are recognised in any case of their letters. Readings travel as 4 bytes each, most
 // significant first; a reading that is not valid as 0xFF, its status word (128 + code), 0, 0.
 //
