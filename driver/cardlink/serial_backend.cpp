@@ -20,6 +20,7 @@
 #include "clock.h"
 #include "qep_common.h"
 #include "serial_port.h"
+#include "serial_reply.h"
 
 namespace cardlink {
 
@@ -35,9 +36,9 @@ constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kStx = 0x02;
 constexpr uint8_t kEscape = 0x1F;
 
-constexpr int kReplyTimeout = 43;
-constexpr int kTooManyLines = 44;
-constexpr int kNoData = 51;
+using serial::kNoData;
+using serial::kReplyTimeout;
+using serial::kTooManyLines;
 
 constexpr uint32_t kReplyWaitMs = 1000;
 constexpr int kReadWaitMs = 10;
@@ -94,17 +95,6 @@ uint32_t TicksElapsed(uint32_t earlier, uint32_t later)
     return later >= earlier ? later - earlier : 0xFFFFFFFFu - earlier + later;
 }
 
-// The number of a status reply ("S" and a decimal number 50 to 99 at the start), or 0.
-int StatusReply(const uint8_t *reply)
-{
-    if (reply[0] != 'S' || reply[1] < '0' || reply[1] > '9')
-        return 0;
-    int n = 0;
-    for (const uint8_t *p = reply + 1; *p >= '0' && *p <= '9' && n < 1000; ++p)
-        n = n * 10 + (*p - '0');
-    return (n >= 50 && n <= 99) ? n : 0;
-}
-
 // Drains what the port received, then writes the bytes. 0 or the failure code.
 int WriteCommand(SerialPort &port, const uint8_t *bytes, std::size_t n)
 {
@@ -123,33 +113,17 @@ int WriteCommand(SerialPort &port, const uint8_t *bytes, std::size_t n)
 // failure code. *length gets the reply's length.
 int ReadReplyLines(SerialPort &port, uint8_t *reply, std::size_t size, int lines, std::size_t *length)
 {
-    std::size_t used = 0;
-    int count = 0;
-    reply[0] = 0;
-    *length = 0;
+    serial::ReplyCollector collector(reply, size, lines);
     uint32_t start = platform::TickCountMs();
     uint8_t chunk[kReadChunk];
     for (;;) {
         int n = port.Read(chunk, kReadChunk, kReadWaitMs);
         if (n < 0)
             return -n;
-        for (int i = 0; i < n; ++i) {
-            if (used + 1 >= size)
-                return kTooManyLines; // more reply than its buffer holds: never written past it
-            reply[used++] = chunk[i];
-            reply[used] = 0;
-            if (chunk[i] == kCr)
-                ++count;
-        }
-        *length = used;
-        if (count == 1) {
-            if (int s = StatusReply(reply); s != 0)
-                return s;
-        }
-        if (count > lines)
-            return kTooManyLines;
-        if (count == lines)
-            return 0;
+        int state = collector.Add(chunk, static_cast<std::size_t>(n));
+        *length = collector.Length();
+        if (state >= 0)
+            return state;
         if (n == 0 && TicksElapsed(start, platform::TickCountMs()) >= kReplyWaitMs)
             return kReplyTimeout;
     }
@@ -194,31 +168,7 @@ int16_t ReadStream(PortEntry &e, int address, int stream, uint8_t *out, int n, i
                         &length);
     if (code != 0)
         return code == kNoData ? 2 : 1;
-    if (reply[0] != kStx)
-        return 2;
-    uint8_t sum = 0;
-    int count = 0;
-    std::size_t pos = 1;
-    while (pos + 2 < length && reply[pos + 2] != kCr) {
-        uint8_t b = reply[pos];
-        if (b == kEscape) {
-            b = static_cast<uint8_t>(reply[pos + 1] - 0x20);
-            pos += 2;
-        } else {
-            pos += 1;
-        }
-        if (count < n)
-            out[count] = b;
-        ++count;
-        sum = static_cast<uint8_t>(sum + b);
-    }
-    *decoded = count < n ? count : n;
-    if (pos + 2 >= length || reply[pos + 2] != kCr)
-        return 1;
-    int carried = (reply[pos] - 0x40) * 16 + (reply[pos + 1] - 0x40);
-    if (carried != static_cast<uint8_t>(~sum))
-        return 1;
-    return 0;
+    return serial::DecodeFrame(reply, length, out, n, decoded);
 }
 
 } // namespace
@@ -377,10 +327,7 @@ void SerialTest(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int
         *ErrorFlag = code == kNoData ? 0 : -1;
         return;
     }
-    long waiting = 0;
-    for (const uint8_t *p = reply + 1; *p >= '0' && *p <= '9' && waiting < 100000; ++p)
-        waiting = waiting * 10 + (*p - '0');
-    *ErrorFlag = (reply[0] == 'H' && waiting != 0) ? 1 : 0;
+    *ErrorFlag = serial::TestReplyFlag(reply);
 }
 
 void SerialString(int16_t *QepAddress, int16_t *QepStream, char *Buffer, int16_t *NumChars, int16_t *ErrorFlag,
@@ -456,5 +403,83 @@ void SerialDLLVersion(char *pszVersion) {}
 void SerialDelay(int16_t nDelay) { Delay(nDelay); }
 
 int16_t SerialCardInUse() { return 0; }
+
+// ---- Reading the box's replies (serial_reply.h) ----
+
+namespace serial {
+
+int StatusReply(const uint8_t *reply)
+{
+    if (reply[0] != 'S' || reply[1] < '0' || reply[1] > '9')
+        return 0;
+    int n = 0;
+    for (const uint8_t *p = reply + 1; *p >= '0' && *p <= '9' && n < 1000; ++p)
+        n = n * 10 + (*p - '0');
+    return (n >= 50 && n <= 99) ? n : 0;
+}
+
+ReplyCollector::ReplyCollector(uint8_t *buffer, std::size_t size, int lines) : buffer_(buffer), size_(size), lines_(lines)
+{
+    buffer_[0] = 0;
+}
+
+int ReplyCollector::Add(const uint8_t *bytes, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        if (used_ + 1 >= size_)
+            return kTooManyLines; // more reply than its buffer holds: never written past it
+        buffer_[used_++] = bytes[i];
+        buffer_[used_] = 0;
+        if (bytes[i] == kCr)
+            ++count_;
+    }
+    if (count_ == 1) {
+        if (int s = StatusReply(buffer_); s != 0)
+            return s;
+    }
+    if (count_ > lines_)
+        return kTooManyLines;
+    return count_ == lines_ ? 0 : -1;
+}
+
+int16_t TestReplyFlag(const uint8_t *reply)
+{
+    long waiting = 0;
+    for (const uint8_t *p = reply + 1; reply[0] != 0 && *p >= '0' && *p <= '9' && waiting < 100000; ++p)
+        waiting = waiting * 10 + (*p - '0');
+    return (reply[0] == 'H' && waiting != 0) ? 1 : 0;
+}
+
+int16_t DecodeFrame(const uint8_t *reply, std::size_t length, uint8_t *out, int n, int *decoded)
+{
+    *decoded = 0;
+    if (length == 0 || reply[0] != kStx)
+        return 2;
+    uint8_t sum = 0;
+    int count = 0;
+    std::size_t pos = 1;
+    // One data byte after the other (0x1F and the byte after it are one escaped byte) as long as the
+    // byte two places on is not the frame's CR.
+    while (pos + 2 < length && reply[pos + 2] != kCr) {
+        uint8_t b = reply[pos];
+        if (b == kEscape) {
+            b = static_cast<uint8_t>(reply[pos + 1] - 0x20);
+            pos += 2;
+        } else {
+            pos += 1;
+        }
+        if (count < n)
+            out[count] = b;
+        ++count;
+        sum = static_cast<uint8_t>(sum + b);
+    }
+    *decoded = count < n ? count : n;
+    if (pos + 2 >= length || reply[pos + 2] != kCr)
+        return 1;
+    int carried = (reply[pos] - 0x40) * 16 + (reply[pos + 1] - 0x40);
+    return carried == static_cast<uint8_t>(~sum) ? 0 : 1;
+}
+
+} // namespace serial
 
 } // namespace cardlink
