@@ -17,8 +17,8 @@ void CardClearByte(Card &card, int offset) { CardWriteByte(card, offset, 0); }
 
 void CardReadBlock(Card &card, int offset, uint8_t *dst, int n)
 {
-    for (int i = 0; i < n; ++i)
-        dst[i] = CardReadByte(card, offset + i);
+    if (n > 0)
+        card.ReadBlock(kWindowBase + static_cast<uint32_t>(offset), dst, static_cast<size_t>(n));
 }
 
 void CardWriteBlock(Card &card, int offset, const uint8_t *src, int n)

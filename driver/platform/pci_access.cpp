@@ -152,6 +152,25 @@ public:
             Break();
     }
 
+    void ReadBlock(uint32_t localAddress, uint8_t *dst, size_t n) override
+    {
+        std::vector<uint8_t> req(n * 5);
+        for (size_t i = 0; i < n; ++i)
+            Encode(req.data() + i * 5, kSocketRead, localAddress + static_cast<uint32_t>(i));
+        if (broken_ || !SendAll(req.data(), req.size())) {
+            Break();
+            std::fill(dst, dst + n, static_cast<uint8_t>(0xFF));
+            return;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (!ReceiveOne(dst[i])) {
+                Break();
+                std::fill(dst + i, dst + n, static_cast<uint8_t>(0xFF));
+                return;
+            }
+        }
+    }
+
 private:
     static void Encode(uint8_t *req, char op, uint32_t a)
     {

@@ -40,6 +40,8 @@
 //      firmware. The layer connects to it when the card is opened and speaks this protocol, one request
 //      at a time, in program order (all numbers big-endian):
 //          read:  'R' A3 A2 A1 A0        -> the server answers one byte, the value at local address A
+//                                           (several reads may be sent before their answers are taken;
+//                                           the server answers them in order)
 //          write: 'W' A3 A2 A1 A0 V      -> no answer; the server stores V at local address A before it
 //                                           serves the next request
 //      A is the full 32-bit local address in local space 0 (the socket stands in for the whole local
@@ -49,6 +51,7 @@
 #ifndef CARDLINK_PLATFORM_PCI_ACCESS_H
 #define CARDLINK_PLATFORM_PCI_ACCESS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,6 +83,14 @@ public:
     virtual uint8_t ReadByte(uint32_t localAddress) = 0;
     // Writes one byte of local space 0.
     virtual void WriteByte(uint32_t localAddress, uint8_t value) = 0;
+    // Reads n consecutive bytes from localAddress on, each as a single-byte read, in address order:
+    // exactly what n calls of ReadByte do. A simulated card sends the n requests at once and then
+    // takes the n answers, which the card still serves one after the other.
+    virtual void ReadBlock(uint32_t localAddress, uint8_t *dst, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = ReadByte(localAddress + static_cast<uint32_t>(i));
+    }
 };
 
 // The PCI root folder: CARDLINK_PCI_ROOT, or /sys/bus/pci/devices when unset or empty.
