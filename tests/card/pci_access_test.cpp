@@ -78,8 +78,22 @@ TEST(PciAccess, SimulatedCardsBySocketInOrder)
     EXPECT_EQ(card1.Peek(0, 10), 0xA5);
     EXPECT_EQ(c0->ReadByte(0x1000), 0xFF) << "outside the card's window";
 
+    // A block read is a run of single-byte reads served in order: the page register's decode shows it
+    // (offsets 254, 255, 256: the page register's first read after a write gives 0).
+    c0->WriteByte(0xCA000 + 254, 0x11);
+    c0->WriteByte(0xCA000 + 255, 3);
+    uint8_t block[4] = {};
+    c0->ReadBlock(0xCA000 + 254, block, 4);
+    EXPECT_EQ(block[0], 0x11);
+    EXPECT_EQ(block[1], 0);
+    EXPECT_EQ(block[2], 0xC0);
+    EXPECT_EQ(block[3], 0xFF);
+
     // The server goes away: the card reads as all ones and the caller is not held.
     server.Stop();
+    c1->ReadBlock(0xCA000 + 10, block, 4);
+    EXPECT_EQ(block[0], 0xFF);
+    EXPECT_EQ(block[3], 0xFF);
     EXPECT_EQ(c0->ReadByte(0xCA000 + 10), 0xFF);
     c0->WriteByte(0xCA000 + 10, 1);
     EXPECT_EQ(c0->ReadByte(0xCA000 + 10), 0xFF);
