@@ -1,8 +1,92 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds the system. (Starting the viewer against the simulated
-# network comes with the viewer.)
+# Installs what is missing, builds the system, and starts the viewer against a simulated instrument
+# network: qepsim plays a small mixed network behind a serial interface box on a pseudo-terminal (a
+# link COM5 in a temporary port folder), a registry file names that port for the interface at card
+# address C800, and build/bin/tellarc starts with CARDLINK_REGISTRY, CARDLINK_PORT_DIR and
+# TELLARC_HOME pointing at them (under a virtual X display when there is no display).
+#
+# The viewer's program folder (TELLARC.INI, ERR_LOG.TXT, configuration files) is $TELLARC_HOME when
+# set, else build/run-home. The simulator's byte log is written beside the port link; its path is
+# printed at the start. Extra arguments go to the CMake configure step.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/tools/deps.sh"
-"$top/tools/build.sh"
-echo "Built: $(ls "${TELLARC_BUILD_DIR:-$top/build}/bin" | tr '\n' ' ')"
+"$top/tools/build.sh" "$@"
+build="${TELLARC_BUILD_DIR:-$top/build}"
+bin="$build/bin"
+for f in tellarc qepsim libcardlink.so; do
+  if [ ! -e "$bin/$f" ]; then
+    echo "run.sh: $bin/$f was not built" >&2
+    exit 1
+  fi
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tellarc-run.XXXXXX")"
+sim_pid=""
+cleanup() {
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkdir -p "$work/ports"
+cat > "$work/network.scn" <<'SCN'
+# A small mixed network: analog, strain, digital and universal devices in both rows.
+device 1 K1
+device 2 K2
+device 5 D1 capture
+device 7 D2 capture
+device 12 U1
+device 30 U2
+channel 1 1 ramp 20 0.25 decimals 2
+channel 1 2 noise 100 0.5 seed 3 decimals 3
+channel 1 3 error 1
+channel 2 1 strain 0.012 2.5
+channel 12 all noise 25 0.2 seed 9 decimals 1
+channel 30 1 ramp -5 0.1 decimals 1
+events 5 2 every 1500
+events 7 4 every 2500
+SCN
+
+cat > "$work/cardlink.reg" <<'REG'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Halvorn\CARDLINK]
+"c800_Type"="7W"
+"c800_7W_Port"="COM5"
+REG
+
+"$bin/qepsim" --scenario "$work/network.scn" --port-dir "$work/ports" --port COM5 \
+  --log "$work/ports/qepsim.log" >"$work/qepsim.out" 2>"$work/qepsim.err" &
+sim_pid=$!
+for _ in $(seq 1 100); do
+  if grep -q '^qepsim ready' "$work/qepsim.out" 2>/dev/null; then break; fi
+  if ! kill -0 "$sim_pid" 2>/dev/null; then
+    echo "run.sh: qepsim did not start:" >&2
+    cat "$work/qepsim.err" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if ! grep -q '^qepsim ready' "$work/qepsim.out"; then
+  echo "run.sh: qepsim did not become ready" >&2
+  exit 1
+fi
+
+export CARDLINK_REGISTRY="$work/cardlink.reg"
+export CARDLINK_PORT_DIR="$work/ports"
+export TELLARC_HOME="${TELLARC_HOME:-$build/run-home}"
+echo "Simulated network on $CARDLINK_PORT_DIR/COM5 (byte log $work/ports/qepsim.log)"
+echo "Program folder $TELLARC_HOME"
+
+status=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  xvfb-run -a "$bin/tellarc" || status=$?
+else
+  "$bin/tellarc" || status=$?
+fi
+exit "$status"
