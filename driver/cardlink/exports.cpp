@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include <strings.h>
+
 #include "registry_file.h"
 #include "slot_table.h"
 #include "trace_line.h"
@@ -73,7 +75,7 @@ QEP_API int Cardlink_Attach(void)
 {
     // Once per process, whoever asks first; later calls answer the same.
     static const bool attached = [] {
-        std::string cardLibrary = cl::CardLibraryPathBeside(reinterpret_cast<const void *>(&Cardlink_Attach));
+        std::string cardLibrary = cl::CardLibraryPathBesideUs();
         cl::platform::RegistryFile registry =
             cl::platform::RegistryFile::Load(cl::platform::RegistryFile::PathFromEnvironment());
         return cl::LoadBackEnds(cl::Slots(), cardLibrary, registry);

@@ -189,10 +189,11 @@ bool LoadBackEnds(SlotTable &table, const std::string &cardLibraryPath, const pl
     return ok;
 }
 
-std::string CardLibraryPathBeside(const void *symbolInLibrary)
+std::string CardLibraryPathBesideUs()
 {
     Dl_info info {};
-    if (::dladdr(symbolInLibrary, &info) == 0 || !info.dli_fname || !*info.dli_fname)
+    const void *ours = reinterpret_cast<const void *>(&CardLibraryPathBesideUs);
+    if (::dladdr(ours, &info) == 0 || !info.dli_fname || !*info.dli_fname)
         return {};
     std::string path(info.dli_fname);
     size_t slash = path.rfind('/');

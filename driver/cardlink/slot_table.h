@@ -88,9 +88,9 @@ SlotTable &Slots();
 // it lacks one of its entry points; the table's slots are then left unbound.
 bool LoadBackEnds(SlotTable &table, const std::string &cardLibraryPath, const platform::RegistryFile &registry);
 
-// The path of the card library: kCardLibraryName in the folder of the file holding `symbolInLibrary`.
-// Empty when that file cannot be told.
-std::string CardLibraryPathBeside(const void *symbolInLibrary);
+// The path of the card library: kCardLibraryName in the folder of the file that holds this code (the
+// library itself). Empty when that file cannot be told.
+std::string CardLibraryPathBesideUs();
 
 } // namespace cardlink
 
