@@ -85,8 +85,8 @@ QEP_API int Cardlink_Attach(void)
 
 QEP_API void Qep_Connect(int16_t *pCardAddress, int16_t *pCurHand)
 {
-    cl::Trace("Into Qep_Connect pCardAddress %x pCurHand %d\r\n", static_cast<unsigned>(static_cast<uint16_t>(*pCardAddress)),
-              *pCurHand);
+    cl::Trace("Into Qep_Connect pCardAddress %x pCurHand %d\r\n",
+              static_cast<unsigned>(static_cast<uint16_t>(*pCardAddress)), *pCurHand);
     cl::SlotTable &table = cl::Slots();
     for (int i = 0; i < cl::kSlotCount; ++i) {
         cl::InterfaceSlot &slot = table.slots[i];

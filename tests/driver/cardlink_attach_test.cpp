@@ -47,6 +47,12 @@ TEST_P(Slot0Detection, BindsSlot0AsTheRegistryAndTheProbeSay)
     std::string afterConnect = FakeLog().substr(std::strlen(c.logAfterAttach));
     EXPECT_EQ(afterConnect.rfind("Connect c800 -1", 0) == 0, c.c800ReachesCard) << afterConnect;
     EXPECT_EQ(address, kC800);
+
+    // Slot 1 has no configuration in any case: it takes the card binding.
+    const std::string before = FakeLog();
+    address = kCA00;
+    api.Connect(&address, &handle);
+    EXPECT_EQ(FakeLog().substr(before.size()), "Connect ca00 -1 -> -2\n");
 }
 
 const std::string kCom3Port = "\"c800_7W_Port\"=\"COM3\"\r\n";
@@ -69,8 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A type of three characters, or one that is not a string, counts as missing.
         DetectCase{"LongTypeIsMissing", true, kHeader + kConfigKey + "\"c800_Type\"=\"7WX\"\r\n" + kCom3Port, "",
                    "Connect c800 -1 -> -2\n", -1, true},
-        DetectCase{"DwordTypeIsMissing", true, kHeader + kConfigKey + "\"c800_Type\"=dword:00000007\r\n" + kCom3Port,
-                   "", "Connect c800 -1 -> -2\n", -1, true},
+        DetectCase{"DwordTypeIsMissing", true,
+                   kHeader + kConfigKey + "\"c800_Type\"=dword:00000007\r\n" + kCom3Port, "",
+                   "Connect c800 -1 -> -2\n", -1, true},
         // 7W without its port value leaves slot 0 unconfigured: it is probed and may still find the port.
         DetectCase{"SerialTypeWithoutPort", true, kHeader + kConfigKey + "\"c800_Type\"=\"7W\"\r\n" + kVcp0Com5, "",
                    "Connect c800 -1 -> -2\n", 0, false},
