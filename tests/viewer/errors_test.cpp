@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 #include "core/MSGBOX.h"
 #include "core/TELLARC.h"
@@ -228,6 +229,42 @@ TEST_F(ErrorLogTest, FatalReportShowsAppendsAndEnds) {
     EXPECT_EQ(boxes[0].flags, 16) << "stop icon, OK, the ordinary application-modal box";
     EXPECT_EQ(body(), " Analog Overload (QEP:01 Chan:01 Interface:C800)\r\n" + expected + "\r\n");
     EXPECT_FALSE(ErrLogIsOpen());
+}
+
+TEST_F(ErrorLogTest, FatalReportStopsTimersAndRunsTheClosers) {
+    static int closed = 0;
+    static std::string logAtClose;
+    static const std::string *logPath = nullptr;
+    const std::string path = home + "/ERR_LOG.TXT";
+    logPath = &path;
+    closed = 0;
+    RegisterFatalEndCloser([] {
+        ++closed;
+        if (logPath) logAtClose = ReadFileBytes(*logPath);
+    });
+    RegisterFatalEndCloser([] { throw std::runtime_error("a closer that fails is passed over"); });
+    win->tmrPoll->setInterval(100);
+    win->tmrPoll->setEnabled(true);
+    win->show();
+    EXPECT_THROW(ReportFatalError(11, "TELLARC/PollTick"), ProgramEnded);
+    EXPECT_FALSE(win->tmrPoll->running());
+    EXPECT_FALSE(win->tmrTransmit->running());
+    EXPECT_EQ(closed, 1);
+    EXPECT_NE(logAtClose.find("at TELLARC/PollTick"), std::string::npos) << "the entry is in the log first";
+    ASSERT_EQ(boxes.size(), 1u);
+    logPath = nullptr;
+}
+
+TEST_F(ErrorLogTest, TextViewerThatCannotStartIsAMessage) {
+    ShowTextFile(home + "/ERR_LOG.TXT");
+    ASSERT_EQ(viewerStarts.size(), 1u);
+    EXPECT_EQ(viewerStarts[0].toStdString(), home + "/ERR_LOG.TXT");
+    EXPECT_TRUE(boxes.empty());
+    textViewerWorks = false;
+    ShowTextFile(home + "/PLANT.L00");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unable to start a text viewer to show the file " + home + "/PLANT.L00");
+    EXPECT_EQ(boxes[0].flags & 0xFF, 48);
 }
 
 TEST_F(ErrorLogTest, FatalReportWithoutAName) {

@@ -38,6 +38,11 @@ void DispQEPErr(int16_t Code);
 // log, error panel, counters; Drop 1 also takes the device out of polling with the error icon.
 void RxTxErr(int16_t Index, int16_t Kind, int16_t Drop);
 
+// Shows a text file (the error log, a configuration error log) in the desktop's text viewer without
+// waiting for it. When no viewer can be started the user is told so in a message box; that is never
+// an error that ends the program.
+void ShowTextFile(const std::string &Path);
+
 // Reads one value of an initialisation file: Section and Key are upper-cased (in the caller's
 // variables too; the file's path is used as it is, file names being case-sensitive here). With an
 // empty Key the first key name of the section is read. The value is cut at a zero character, at 254

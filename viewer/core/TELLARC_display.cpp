@@ -1,11 +1,19 @@
-// The status line (DispMsg), the enabling of the configuration commands (ConfigItems) and the reset
-// of the network display (ClearScreen).
+// The status line (DispMsg), the enabling of the configuration commands (ConfigItems), the reset of
+// the network display (ClearScreen) and the showing of a text file (ShowTextFile).
 #include "core/TELLARC.h"
+#include "core/MSGBOX.h"
 #include "core/frmMain.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/vbtext.h"
 #include "shared/globals.h"
+
+void ShowTextFile(const std::string &Path) {
+    Trap("TELLARC/ShowTextFile", [&] {
+        if (!StartTextViewer(ToQ(Path)))
+            Msg_Box("Unable to start a text viewer to show the file " + Path, mb::Exclamation, "TELLARC");
+    });
+}
 
 bool NothingRunning() { return g_ContScanActive == 0 && g_ScanLogActive == 0 && g_EventLogActive == 0; }
 

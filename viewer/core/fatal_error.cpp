@@ -3,10 +3,28 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <QWidget>
+
+#include <vector>
+
+#include "core/controls.h"
 #include "core/errlog.h"
 #include "core/seams.h"
 
 namespace {
+std::vector<std::function<void()>> &closers() {
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+// Stops every window timer of the program, so that no poll tick or other timed work runs while the
+// report waits for its answer.
+void stopTimers() {
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        for (VbTimer *t : w->findChildren<VbTimer *>()) t->setEnabled(false);
+    }
+}
+
 std::string trimBlanks(const std::string &s) {
     const auto b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
@@ -32,18 +50,37 @@ std::string FatalErrorMessage(int16_t ErrNum, const std::string &ProcName, const
     return msg;
 }
 
+void RegisterFatalEndCloser(std::function<void()> closer) { closers().push_back(std::move(closer)); }
+
 void ReportFatalError(int16_t ErrNum, const std::string &ProcName) {
     ReportFatalError(ErrNum, ProcName, ErrorDescription(ErrNum));
 }
 
 void ReportFatalError(int16_t ErrNum, const std::string &ProcName, const std::string &Description) {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    if (gui) {
         while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        stopTimers();
     }
     const std::string msg = FatalErrorMessage(ErrNum, ProcName, Description);
     // The entry goes to the log before the box is shown, so that it is kept even when the program is
     // killed while the box waits for its answer. A log that cannot be written loses only the entry.
     AppendErrLogEntryAndClose(msg);
+    // Closers run once: a closer that itself fails into a report does not start them again.
+    static bool closersRunning = false;
+    if (!closersRunning) {
+        closersRunning = true;
+        for (const auto &closer : closers()) {
+            try {
+                closer();
+            } catch (const ProgramEnded &) {
+                closersRunning = false;
+                throw;
+            } catch (...) {
+            }
+        }
+        closersRunning = false;
+    }
     ShowMessageBox(msg, 16, "TELLARC");
     EndProgram(kExitFatalError);
 }

@@ -5,9 +5,15 @@
 #define TELLARC_CORE_FATAL_ERROR_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/runtime_error.h"
+
+// Registers work that must be done when the program ends through the fatal-error report, before it
+// ends (for example writing a data log's buffered records to its file). Closers run in the order
+// registered, right after the report's entry is in ERR_LOG.TXT; a closer that fails is passed over.
+void RegisterFatalEndCloser(std::function<void()> closer);
 
 // The report's text for an error number, its description and the failing procedure's name.
 std::string FatalErrorMessage(int16_t ErrNum, const std::string &ProcName, const std::string &Description);
