@@ -166,10 +166,11 @@ TEST_F(MainWindowTest, MenuTreeAtDesign) {
         for (std::size_t i = 0; i < m.items.size(); ++i) {
             QAction *a = actions[static_cast<qsizetype>(i)];
             EXPECT_EQ(a->objectName(), m.items[i].first);
-            if (std::string_view(m.items[i].second) == "-")
+            if (std::string_view(m.items[i].second) == "-") {
                 EXPECT_TRUE(a->isSeparator()) << m.items[i].first;
-            else
+            } else {
                 EXPECT_EQ(a->text(), m.items[i].second);
+            }
             EXPECT_TRUE(a->shortcut().isEmpty());
         }
     }
@@ -181,10 +182,9 @@ TEST_F(MainWindowTest, MenuTreeAtDesign) {
     // Enabled at design, except Start and Stop Logging; check marks on Default Screen and the reminder.
     for (QAction *a : win->findChildren<QAction *>()) {
         const QString n = a->objectName();
-        if (n == "mnuLoggingItem_1" || n == "mnuLoggingItem_2")
-            EXPECT_FALSE(a->isEnabled()) << n.toStdString();
-        else if (n.startsWith("mnu"))
-            EXPECT_TRUE(a->isEnabled()) << n.toStdString();
+        if (!n.startsWith("mnu")) continue;
+        const bool disabledAtDesign = n == "mnuLoggingItem_1" || n == "mnuLoggingItem_2";
+        EXPECT_EQ(a->isEnabled(), !disabledAtDesign) << n.toStdString();
     }
     EXPECT_TRUE(win->mnuOptionsItem[0]->isChecked());
     EXPECT_FALSE(win->mnuOptionsItem[1]->isChecked());
