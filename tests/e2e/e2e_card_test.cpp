@@ -316,3 +316,32 @@ TEST_F(CardE2E, NoCardAndVirtualPortMakeSlotZeroSerial)
     EXPECT_EQ(api.CardInUse(), 0);
     EXPECT_TRUE(Log().empty()) << "no card was touched";
 }
+
+// Two cards: the first connection takes card 0, the second card 1, whatever the addresses; each
+// slot's calls reach its own card.
+TEST_F(CardE2E, TwoCardsTakenInOrderOfConnection)
+{
+    StartSimulator("device 1 K1\n", {"--cards", "2"});
+    Load();
+    ASSERT_EQ(Connect(static_cast<int16_t>(0xCB00)), 2);
+    ASSERT_EQ(Connect(kC800), 0);
+    EXPECT_EQ(Connect(static_cast<int16_t>(0xCB00)), 2) << "connected already: the same slot";
+    size_t mark = Log().size();
+    ASSERT_EQ(Tx(1, "ST;", 2), 0);
+    ASSERT_EQ(Test(1, 3, 2), 1);
+    std::set<int> cards;
+    auto log = Log();
+    for (size_t i = mark; i < log.size(); ++i)
+        if (log[i].who == qepsim::card::CardAccess::Driver && !log[i].write) // a write may trail its call
+            cards.insert(log[i].card);
+    EXPECT_EQ(cards, (std::set<int>{0})) << "slot 2 connected first: card 0";
+    mark = log.size();
+    ASSERT_EQ(Tx(1, "ST;", 0), 0);
+    ASSERT_EQ(Test(1, 3, 0), 1);
+    cards.clear();
+    log = Log();
+    for (size_t i = mark; i < log.size(); ++i)
+        if (log[i].who == qepsim::card::CardAccess::Driver && !log[i].write) // a write may trail its call
+            cards.insert(log[i].card);
+    EXPECT_EQ(cards, (std::set<int>{1}));
+}
