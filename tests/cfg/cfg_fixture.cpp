@@ -1,0 +1,76 @@
+#include "cfg_fixture.h"
+
+#include <filesystem>
+
+#include "config_files/confact.h"
+#include "shared/globals.h"
+
+void CfgTest::SetUp() {
+    ViewerTest::SetUp();
+    for (auto &q : g_QepTable) q.Ident = "NC";
+    g_CardHandle = 0;
+    g_CardAddress = -14336;  // C800
+    g_PollRate = 1000;
+    g_PollTick = 100;
+    g_CurQep = 99;
+    cfgPath = home + "/PLANT.CFG";
+}
+
+void CfgTest::connect(int address, const std::string &type, bool scanPeriod, bool integration) {
+    std::string ident = type + "X" + (scanPeriod ? "A" : " ") + " 0" + (integration ? "F" : " ") + " 1.00";
+    g_QepTable[address - 1].Ident = ident;
+    g_QepTable[address - 1].NumChannels = type == "K2" ? 10 : type == "D2" ? 32 : 20;
+    g_PollTab[address - 1] = 1;
+}
+
+std::string CfgTest::writeCfg(const std::string &name, const std::vector<std::string> &lines) {
+    std::string text;
+    for (const auto &l : lines) text += l + "\r\n";
+    const std::string path = home + "/" + name;
+    WriteFileBytes(path, text);
+    return path;
+}
+
+std::vector<std::string> CrLfLines(const std::string &text) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t e = text.find("\r\n", pos);
+        if (e == std::string::npos) {
+            out.push_back(text.substr(pos) + "<no CR LF>");
+            break;
+        }
+        out.push_back(text.substr(pos, e - pos));
+        pos = e + 2;
+    }
+    return out;
+}
+
+std::vector<std::string> CfgTest::logMessages(const std::string &logPath, std::string *head) {
+    std::vector<std::string> messages;
+    if (!FileExists(logPath)) return messages;
+    const std::vector<std::string> lines = CrLfLines(ReadFileBytes(logPath));
+    EXPECT_GE(lines.size(), 2u);
+    if (lines.size() < 2) return messages;
+    if (head) *head = lines[0];
+    EXPECT_EQ(lines[1], "");
+    for (std::size_t i = 2; i < lines.size(); i += 2) {
+        messages.push_back(lines[i]);
+        EXPECT_TRUE(i + 1 < lines.size() && lines[i + 1].empty()) << "no empty line after " << lines[i];
+    }
+    return messages;
+}
+
+std::vector<std::string> CfgTest::loadLines(const std::vector<std::string> &lines) {
+    std::vector<std::string> all{header()};
+    all.insert(all.end(), lines.begin(), lines.end());
+    writeCfg("PLANT.CFG", all);
+    for (int n = 0; n < 100; ++n) {
+        std::error_code ec;
+        std::filesystem::remove(home + "/PLANT.L" + (n < 10 ? "0" : "") + std::to_string(n), ec);
+    }
+    answerBoxes({mb::IdNo});
+    LoadConfigFile(cfgPath);
+    answers.clear();
+    return logMessages(home + "/PLANT.L00");
+}

@@ -1,0 +1,68 @@
+// The Config menu's Delete item.
+#include "cfg_fixture.h"
+#include "config_files/confact.h"
+#include "core/frmMain.h"
+#include "shared/config_defaults.h"
+#include "shared/globals.h"
+
+namespace {
+
+class CfgMenuTest : public CfgTest {
+protected:
+    void SetUp() override {
+        CfgTest::SetUp();
+        main = std::make_unique<frmMain>();
+        connect(2, "K2");
+        connect(5, "U1");
+        connect(9, "D1");
+        for (int a : {2, 5, 9}) {
+            const int16_t t = GetQEPTypeCode(g_QepTable[a - 1].Ident.left(2));
+            default_QEP_config(g_QepConfig[a - 1], t, 1);
+            g_QepConfig[a - 1].ScanPeriod = 500;
+            g_QepConfig[a - 1].Chan[0].HighAlarmOn = 1;
+            g_QepConfig[a - 1].Chan[0].HighAlarmLimit = 7.5f;
+        }
+        g_QepSelected[1] = g_QepSelected[4] = 1;
+        g_SelectedCount = 2;
+    }
+    void TearDown() override {
+        main.reset();
+        CfgTest::TearDown();
+    }
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_F(CfgMenuTest, DeleteResetsTheSelectedDevicesToTheirConnectedType) {
+    ConfigMenu_Delete();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Configurations for the Selected QEP(s) will be Deleted");
+    EXPECT_EQ(boxes[0].caption, "TELLARC");
+    EXPECT_EQ(boxes[0].flags & 0xFF, mb::OKCancel | mb::Question);
+    EXPECT_EQ(main->lblMsg->text().toStdString(), " Configuration(s) Deleted");
+    for (int index : {1, 4}) {
+        const QepConfigRec &r = g_QepConfig[index];
+        EXPECT_EQ(r.ScanPeriod, 0);
+        EXPECT_EQ(r.Chan[0].Mode, 0);
+        EXPECT_EQ(r.Chan[0].HighAlarmOn, 0);
+        EXPECT_FLOAT_EQ(r.Chan[0].HighAlarmLimit, 7.5f) << "limits survive a reset";
+    }
+    EXPECT_EQ(g_QepConfig[1].QepType, QEP_TYPE_K2);
+    EXPECT_EQ(g_QepConfig[1].NumChannels, 10);
+    EXPECT_EQ(g_QepConfig[4].QepType, QEP_TYPE_U1);
+    EXPECT_EQ(g_QepConfig[8].ScanPeriod, 500) << "an unselected device keeps its configuration";
+    EXPECT_EQ(g_QepConfig[8].Chan[0].Mode, 70);
+    EXPECT_EQ(g_CurQepType, QEP_TYPE_U1);
+    EXPECT_EQ(g_ConfigUnsaved, 1);
+}
+
+TEST_F(CfgMenuTest, DeleteCancelledChangesNothing) {
+    main->lblMsg->setText("before");
+    answerBoxes({mb::IdCancel});
+    ConfigMenu_Delete();
+    EXPECT_EQ(main->lblMsg->text().toStdString(), "before");
+    EXPECT_EQ(g_QepConfig[1].ScanPeriod, 500);
+    EXPECT_EQ(g_QepConfig[4].Chan[0].Mode, 10);
+    EXPECT_EQ(g_ConfigUnsaved, 0);
+}
+
+}  // namespace

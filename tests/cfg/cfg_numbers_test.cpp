@@ -1,0 +1,116 @@
+// Number texts of configuration files and command texts, the numeric test and the field splitter.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "config_files/cfg_numbers.h"
+#include "config_files/confact.h"
+
+namespace {
+
+TEST(CfgNumbers, RealForm) {
+    struct Case {
+        float v;
+        const char *text;
+    } cases[] = {
+        {0.5f, "0.5"},          {-2.0f, "-2"},         {0.00000025f, "2.5E-07"}, {12345678.0f, "1.234568E+07"},
+        {1.0f, "1"},            {0.0f, "0"},           {-0.0f, "0"},             {-0.25f, "-0.25"},
+        {0.1f, "0.1"},          {1234567.0f, "1234567"}, {0.0001f, "0.0001"},    {0.00001f, "1E-05"},
+        {3.14159265f, "3.141593"}, {1e30f, "1E+30"},   {-1.5e-12f, "-1.5E-12"},  {95.5f, "95.5"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(RealText(c.v), c.text) << c.v;
+}
+
+TEST(CfgNumbers, RealFormIgnoresTheLocale) {
+    const char *comma = nullptr;
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+        if (std::setlocale(LC_ALL, name)) {
+            comma = name;
+            break;
+        }
+    }
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
+    EXPECT_EQ(RealText(0.5f), "0.5");
+    EXPECT_EQ(RealText(0.00000025f), "2.5E-07");
+    EXPECT_EQ(WholeText(1000.0f), "1000");
+    EXPECT_DOUBLE_EQ(NumericValue("2.5"), 2.5);
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(CfgNumbers, WholeAndIntegerForms) {
+    EXPECT_EQ(WholeText(21.5f), "22");
+    EXPECT_EQ(WholeText(21.4f), "21");
+    EXPECT_EQ(WholeText(-2.5f), "-3");
+    EXPECT_EQ(WholeText(-0.4f), "0");
+    EXPECT_EQ(WholeText(10000.0f), "10000");
+    EXPECT_EQ(TwoDigitText(5), "05");
+    EXPECT_EQ(TwoDigitText(19), "19");
+    EXPECT_EQ(TwoDigitText(0), "00");
+    EXPECT_EQ(PlainText(-14336), "-14336");
+    EXPECT_EQ(DigitText(3), "3");
+}
+
+TEST(CfgNumbers, NumericTest) {
+    struct Case {
+        const char *text;
+        bool numeric;
+        double value;
+    } cases[] = {
+        {"1000", true, 1000},   {" -30 ", true, -30},  {"+2.5", true, 2.5},  {".5", true, 0.5},
+        {"5.", true, 5},        {"2.5E-07", true, 2.5e-7}, {"1e3", true, 1000}, {"1E+2", true, 100},
+        {"", false, 0},         {"Error", false, 0},   {"fast", false, 0},   {".", false, 0},
+        {"1.2.3", false, 0},    {"1E", false, 0},      {"1,5", false, 0},    {"0x10", false, 0},
+        {"- 1", false, 0},      {"1 2", false, 0},     {"E5", false, 0},     {"--1", false, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsNumeric(c.text), c.numeric) << c.text;
+        if (c.numeric) {
+            EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << c.text;
+        }
+    }
+    EXPECT_TRUE(std::isinf(NumericValue("1E400")));
+    EXPECT_EQ(NumericValue("1E-400"), 0.0);
+    EXPECT_EQ(NumericValue("0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                           "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                           "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                           "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001"),
+              0.0);
+}
+
+TEST(CfgNumbers, LeadingValueAndRounding) {
+    EXPECT_DOUBLE_EQ(LeadingValue("2.5"), 2.5);
+    EXPECT_DOUBLE_EQ(LeadingValue("  -1abc"), -1);
+    EXPECT_DOUBLE_EQ(LeadingValue("x"), 0);
+    EXPECT_DOUBLE_EQ(LeadingValue(""), 0);
+    EXPECT_DOUBLE_EQ(LeadingValue("1E2;"), 100);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(RoundHalfEven(999.6), 1000);
+    float f;
+    EXPECT_FALSE(ToSingle(1e40, f));
+    EXPECT_FALSE(ToSingle(std::numeric_limits<double>::infinity(), f));
+    EXPECT_TRUE(ToSingle(3.4e38, f));
+    EXPECT_TRUE(ToSingle(-1e-50, f));
+}
+
+TEST(CfgNumbers, GetNextField) {
+    std::string t = "1.5,2.5;";
+    EXPECT_EQ(get_next_field(t), "1.5");
+    EXPECT_EQ(t, "2.5;");
+    EXPECT_EQ(get_next_field(t), "2.5");
+    EXPECT_EQ(t, "");
+    EXPECT_EQ(get_next_field(t), "Error");
+    EXPECT_EQ(t, "");
+
+    t = "1;2,3";  // a comma anywhere wins over an earlier semicolon
+    EXPECT_EQ(get_next_field(t), "1;2");
+    EXPECT_EQ(t, "3");
+    EXPECT_EQ(get_next_field(t), "Error");
+    EXPECT_EQ(t, "3");
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "config_files/cfg_numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+std::string PlainText(long long n) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    return std::string(buf, end);
+}
+
+std::string TwoDigitText(long long n) {
+    std::string s = PlainText(n < 0 ? -n : n);
+    if (s.size() < 2) s.insert(0, 1, '0');
+    return n < 0 ? "-" + s : s;
+}
+
+std::string DigitText(long long n) {
+    const std::string s = PlainText(n);
+    return s.substr(s.size() - 1);
+}
+
+std::string RealText(float v) {
+    if (v == 0.0f) return "0";  // also -0
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 7);
+    std::string s(buf, end);
+    for (char &c : s) {
+        if (c == 'e') c = 'E';
+    }
+    return s;
+}
+
+std::string WholeText(float v) {
+    const double r = std::round(static_cast<double>(v));
+    if (r == 0.0 || std::isnan(r)) return "0";
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 0);
+    return std::string(buf, end);
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+
+namespace {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the decimal number at the start of s (0 when there is none).
+std::size_t numberLength(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        const std::size_t expStart = j;
+        while (j < s.size() && isDigit(s[j])) ++j;
+        if (j > expStart) i = j;
+    }
+    return i;
+}
+
+// The value of a text that is exactly one decimal number as numberLength accepts it.
+double parseNumber(std::string_view s) {
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    double v = 0.0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond the double range: decide between an overflow and an underflow by the position of the
+        // first significant digit and the exponent.
+        long long exponent = 0;
+        const std::size_t ePos = s.find_first_of("Ee");
+        std::string_view mantissa = s.substr(0, ePos);
+        if (ePos != std::string_view::npos) {
+            std::string_view e = s.substr(ePos + 1);
+            bool eneg = false;
+            if (!e.empty() && (e.front() == '+' || e.front() == '-')) {
+                eneg = e.front() == '-';
+                e.remove_prefix(1);
+            }
+            for (char c : e) {
+                exponent = exponent * 10 + (c - '0');
+                if (exponent > 100000) break;
+            }
+            if (eneg) exponent = -exponent;
+        }
+        const std::size_t point = mantissa.find('.');
+        const std::string_view intPart = mantissa.substr(0, point);
+        std::size_t lead = 0;
+        while (lead < intPart.size() && intPart[lead] == '0') ++lead;
+        long long magnitude;
+        if (lead < intPart.size()) {
+            magnitude = static_cast<long long>(intPart.size() - lead);
+        } else {
+            std::string_view frac = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+            std::size_t zeros = 0;
+            while (zeros < frac.size() && frac[zeros] == '0') ++zeros;
+            magnitude = -static_cast<long long>(zeros);
+        }
+        v = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (ec != std::errc()) {
+        v = 0.0;
+    }
+    return negative ? -v : v;
+}
+}  // namespace
+
+bool IsNumeric(std::string_view field) {
+    const std::string_view t = TrimBlanks(field);
+    return !t.empty() && numberLength(t) == t.size();
+}
+
+double NumericValue(std::string_view field) {
+    const std::string_view t = TrimBlanks(field);
+    if (t.empty() || numberLength(t) != t.size()) return 0.0;
+    return parseNumber(t);
+}
+
+double LeadingValue(std::string_view text) {
+    std::size_t b = 0;
+    while (b < text.size() && text[b] == ' ') ++b;
+    const std::string_view t = text.substr(b);
+    const std::size_t n = numberLength(t);
+    return n == 0 ? 0.0 : parseNumber(t.substr(0, n));
+}
+
+double RoundHalfEven(double v) {
+    if (!std::isfinite(v)) return v;
+    const double f = std::floor(v);
+    const double diff = v - f;
+    if (diff < 0.5) return f;
+    if (diff > 0.5) return f + 1.0;
+    return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
+}
+
+bool ToSingle(double v, float &out) {
+    // Singles round to the largest finite single below 2^128 - 2^103; from there on they overflow.
+    constexpr double kLimit = 340282356779733661637539395458142568448.0;  // 2^128 - 2^103
+    if (std::isnan(v) || std::fabs(v) >= kLimit) return false;
+    out = static_cast<float>(v);
+    return true;
+}

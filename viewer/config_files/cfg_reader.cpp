@@ -1,0 +1,874 @@
+// The configuration file reader: open_file with its dialogs, the load frame (header check, backup,
+// record loop, end of the load), the handlers of every record and the configuration error log.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+#include "config_files/cfg_numbers.h"
+#include "config_files/cfg_ui.h"
+#include "config_files/confact.h"
+#include "core/TELLARC.h"
+#include "core/program_folder.h"
+#include "core/runtime_error.h"
+#include "core/seams.h"
+#include "core/vbtext.h"
+#include "shared/config_defaults.h"
+#include "shared/globals.h"
+
+std::string get_next_field(std::string &Text) {
+    std::size_t sep = Text.find(',');
+    if (sep == std::string::npos) sep = Text.find(';');
+    if (sep == std::string::npos) return "Error";
+    std::string field = Text.substr(0, sep);
+    Text.erase(0, sep + 1);
+    return field;
+}
+
+ModeRangeFit ModeRangeCheck(int16_t QepType, int16_t Mode, int16_t Range) {
+    if (Mode == 0) return Range == 0 ? ModeRangeFit::Ok : ModeRangeFit::SkipRange;
+    // The highest range of the mode on the type (a range set that is not 0 to n is listed apart);
+    // -1 when the type does not offer the mode, -2 when no type has the mode.
+    const bool k1 = QepType == 1, k2 = QepType == 2, k3 = QepType == 3, k4 = QepType == 4;
+    const bool d1 = QepType == 5, d2 = QepType == 6, u = QepType == 7 || QepType == 8;
+    int top;
+    bool threeFourOnly = false;  // the ranges 0, 3 and 4
+    switch (Mode) {
+    case 10: top = (k1 || k3 || k4 || u) ? 4 : k2 ? 3 : -1; break;
+    case 20: case 22: case 40: case 41: case 42: case 43: top = k2 ? 3 : u ? 4 : -1; break;
+    case 21:
+        top = k2 ? 3 : u ? 4 : -1;
+        threeFourOnly = u;
+        break;
+    case 30: case 39: top = u ? 4 : -1; break;
+    case 31: case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 50:
+        top = (k1 || k3 || k4 || u) ? 4 : -1;
+        break;
+    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: top = k2 ? 3 : -1; break;
+    case 70: top = (d1 || d2) ? 0 : u ? 2 : -1; break;
+    case 74: case 75: top = (d1 || u) ? 2 : -1; break;
+    case 76: top = (d1 || d2) ? 2 : -1; break;
+    case 80: top = (d1 || d2) ? 1 : u ? 2 : -1; break;
+    case 90: case 91: top = (d1 || u) ? 3 : -1; break;
+    case 92: top = d1 ? 1 : -1; break;
+    default: return ModeRangeFit::UnknownMode;
+    }
+    if (top < 0) return ModeRangeFit::TypeMismatch;
+    if (Range < 0 || Range > top) return ModeRangeFit::BadRange;
+    if (threeFourOnly && (Range == 1 || Range == 2)) return ModeRangeFit::BadRange;
+    return ModeRangeFit::Ok;
+}
+
+namespace {
+constexpr const char *kCfgFilter = "Config files(*.CFG)|*.CFG";
+constexpr int16_t kMaxErrorCount = 32767;
+
+// Ends the whole load at once (no free log name and no overwrite, or a log that cannot be written);
+// the configuration has already been put back and the user told.
+struct LoadEnded {};
+
+// The state of one load, shared by the record handlers.
+struct Load {
+    std::string FileName;
+    std::string Line;
+    std::string Keyword;
+    int16_t CurQep = 0;
+    std::string CurType;
+    bool DegF = false;
+    int16_t CurChan = 0;
+    int16_t ErrorCount = 0;
+    std::string LogName;
+    // The run state that a failed load puts back besides the 50 device configurations.
+    int16_t SavedPollRate = 0;
+    int16_t SavedPowerOff = 0;
+};
+
+std::string trimmedText(const std::string &s) { return std::string(TrimBlanks(s)); }
+
+// A number of a message as a plain integer.
+std::string intText(double v) {
+    if (std::fabs(v) < 9.0e18) return PlainText(static_cast<long long>(v));
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+// Fields of a line; positions count from 1.
+std::string at(const std::string &s, std::size_t p, std::size_t count) {
+    return p - 1 >= s.size() ? std::string() : s.substr(p - 1, count);
+}
+// From p up to, but not including, the last character.
+std::string tailFrom(const std::string &s, std::size_t p) {
+    return s.size() < p ? std::string() : s.substr(p - 1, s.size() - p);
+}
+// From p to the end of the line.
+std::string restFrom(const std::string &s, std::size_t p) {
+    return p - 1 >= s.size() ? std::string() : s.substr(p - 1);
+}
+
+// A numeric field's value rounded as it is stored into a 16-bit integer field.
+bool intField(const std::string &f, double &v) {
+    if (!IsNumeric(f)) return false;
+    v = RoundHalfEven(NumericValue(f));
+    return true;
+}
+// A numeric field's value rounded to single precision; a value beyond the single range is refused.
+bool realField(const std::string &f, float &v) { return IsNumeric(f) && ToSingle(NumericValue(f), v); }
+
+bool isAnalog(int16_t t) { return t == 1 || t == 2 || t == 3 || t == 7 || t == 8; }
+bool isThermo(int16_t t) { return t == 1 || t == 3 || t == 7 || t == 8; }
+bool hasWatchdogs(int16_t t) { return t == 6 || t == 7 || t == 8; }
+
+void restorePrevious(const Load &L) {
+    for (int i = 0; i < kMaxQeps; ++i) g_QepConfig[i] = g_QepConfigEdit[i];
+    g_PollRate = L.SavedPollRate;
+    g_PowerOffOnExit = L.SavedPowerOff;
+}
+
+bool pathExists(const std::string &path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The log cannot be written: the load ends with the previous configuration in force.
+[[noreturn]] void logUnwritable(Load &L, const std::string &why) {
+    restorePrevious(L);
+    Beep();
+    ShowMessageBox("Errors Occurred during the Load of the Configuration File, but the Error Log could not be Written: " +
+                       why + "\n\nOriginal Configuration Restored.",
+                   mb::OK | mb::Exclamation, "TELLARC");
+    throw LoadEnded{};
+}
+
+// Records one error line of the running load in the configuration error log.
+void log_config_error(Load &L, const std::string &Message) {
+    if (L.ErrorCount == 0) {
+        const std::string stem = trimmedText(L.FileName);
+        const std::string base = stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : std::string();
+        L.LogName.clear();
+        for (int n = 0; n <= 99; ++n) {
+            const std::string name = base + "L" + TwoDigitText(n);
+            if (!pathExists(name)) {
+                L.LogName = name;
+                break;
+            }
+        }
+        if (L.LogName.empty()) {
+            const std::string name = base + "L01";
+            const int answer = ShowMessageBox("Errors in the Configuration & No Free Log Files available.\n\nCan " +
+                                                  trimmedText(name) + " be Overwritten?",
+                                              mb::YesNo | mb::Question, "TELLARC");
+            if (answer != mb::IdYes) {
+                restorePrevious(L);
+                ShowMessageBox("Previous Configuration Restored. No Log File Available", mb::OK | mb::Information, "TELLARC");
+                throw LoadEnded{};
+            }
+            if (::unlink(name.c_str()) != 0 && errno != ENOENT) logUnwritable(L, name + ": " + std::strerror(errno));
+            L.LogName = name;
+        }
+    }
+
+    std::string entry;
+    if (L.ErrorCount == 0) {
+        entry += "TELLARC QEP CONFIGURATION FILE ERROR LOG FOR " + trimmedText(L.FileName) + " " + DateTimeStamp() + "\r\n";
+        entry += "\r\n";
+    }
+    entry += Message + "\r\n";
+    entry += "\r\n";
+
+    const int fd = ::open(L.LogName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) logUnwritable(L, L.LogName + ": " + std::strerror(errno));
+    std::size_t done = 0;
+    int err = 0;
+    while (done < entry.size()) {
+        const ssize_t n = ::write(fd, entry.data() + done, entry.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) logUnwritable(L, L.LogName + ": " + std::strerror(err));
+    // The count only tells whether anything was logged; it stops at the top of its range.
+    if (L.ErrorCount < kMaxErrorCount) ++L.ErrorCount;
+}
+
+// ---- Interface and device records ----
+
+void recordAD(Load &L) {
+    const std::string &line = L.Line;
+    double v;
+    std::string f = at(line, 3, 1);
+    if (!intField(f, v))
+        log_config_error(L, "Non-numeric Interface card handle " + f);
+    else if (v != g_CardHandle)
+        log_config_error(L, "The card handle does not match the handle currently in use (" + PlainText(g_CardHandle) + ").");
+    if (line.size() <= 6) {
+        log_config_error(L, "Interface card address missing");
+        return;
+    }
+    f = tailFrom(line, 5);
+    if (!intField(f, v)) {
+        log_config_error(L, "Non-numeric Interface card address " + f);
+    } else if (v != g_CardAddress) {
+        char hex[8];
+        auto [end, ec] = std::to_chars(hex, hex + sizeof hex, static_cast<unsigned>(static_cast<uint16_t>(g_CardAddress)), 16);
+        std::string h(hex, end);
+        for (char &c : h) c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
+        log_config_error(L, "The card address does not match the address currently in use(" + h + ").");
+    }
+}
+
+void recordUR(Load &L) {
+    const std::string f = tailFrom(L.Line, 3);
+    double v;
+    if (!intField(f, v)) return log_config_error(L, "Non-Numeric Poll Rate: " + f);
+    static const int kRates[] = {100, 250, 500, 750, 1000, 1500, 2000, 3000, 5000, 10000};
+    for (int r : kRates) {
+        if (v == r) {
+            g_PollRate = static_cast<int16_t>(r);
+            return;
+        }
+    }
+    log_config_error(L, "Invalid Poll Rate of: " + f);
+}
+
+void recordPO(Load &L) {
+    const std::string f = at(L.Line, 3, 1);
+    double v;
+    if (!intField(f, v)) return log_config_error(L, "Non-Numeric Power On Setting: " + f);
+    if (v != 0 && v != 1) return log_config_error(L, "Invalid Power On of: " + f);
+    g_PowerOffOnExit = static_cast<int16_t>(v);
+}
+
+void recordIM(Load &L) {
+    const std::string &line = L.Line;
+    double v;
+    bool valid = true;
+    std::string f = at(line, 3, 2);
+    if (!intField(f, v)) {
+        log_config_error(L, "Non-numeric QEP number " + f);
+        valid = false;
+    } else if (v < 1 || v > kMaxQeps) {
+        log_config_error(L, "Invalid QEP number of " + f);
+        valid = false;
+    }
+    L.CurQep = valid ? static_cast<int16_t>(v - 1) : 0;
+    const std::string typeField = at(line, 6, 2);
+    if (valid) {
+        const int16_t number = static_cast<int16_t>(L.CurQep + 1);
+        const std::string connected = g_QepTable[L.CurQep].Ident.left(2);
+        if (connected == "NC") {
+            log_config_error(L, "Configuration for QEP number " + PlainText(number) +
+                                    " has been found although an QEP is not Connected.");
+        } else if (typeField != connected) {
+            log_config_error(L, "QEP Types differ for QEP number " + PlainText(number) + " Connected QEP is " +
+                                    trimmedText(connected));
+        }
+    }
+    L.DegF = false;
+    L.CurType = typeField;
+    QepConfigRec &rec = g_QepConfig[L.CurQep];
+    rec.QepType = GetQEPTypeCode(typeField);
+    if (rec.QepType == 0) log_config_error(L, "Unknown QEP type " + typeField);
+
+    f = at(line, 9, 2);
+    if (!intField(f, v)) return log_config_error(L, "Non-numeric number of channels " + f);
+    // A known type has its own channel count; any other count would let the users of the record walk
+    // past the channels that the device has (or past the tables).
+    if (rec.QepType != 0) {
+        const int16_t own = ConfigChannelCount(rec.QepType);
+        rec.NumChannels = own;
+        if (v != own) log_config_error(L, "Invalid number of channels " + f + " for " + L.CurType + " QEP");
+    } else if (v >= 0 && v <= kMaxChannels) {
+        rec.NumChannels = static_cast<int16_t>(v);
+    } else {
+        log_config_error(L, "Invalid number of channels " + f + " for " + L.CurType + " QEP");
+    }
+}
+
+void recordSP(Load &L) {
+    if (g_QepTable[L.CurQep].Ident.data[3] != 'A') return;
+    const std::string f = tailFrom(L.Line, 3);
+    double v;
+    if (!intField(f, v)) return log_config_error(L, "Non-numeric scan period " + f);
+    static const int kPeriods[] = {0, 250, 500, 750, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 10000};
+    for (int p : kPeriods) {
+        if (v == p) {
+            g_QepConfig[L.CurQep].ScanPeriod = static_cast<int16_t>(p);
+            return;
+        }
+    }
+    log_config_error(L, "Unknown scan period " + f);
+}
+
+void recordFR(Load &L) {
+    QepConfigRec &rec = g_QepConfig[L.CurQep];
+    if (!isAnalog(rec.QepType)) return log_config_error(L, "Integration time not valid for " + L.CurType + " QEP");
+    if (g_QepTable[L.CurQep].Ident.data[6] != 'F') return;
+    const std::string f = at(L.Line, 3, 1);
+    double v;
+    if (!intField(f, v)) return log_config_error(L, "Non-numeric integration time " + f);
+    if (v < 0 || v > 5) return log_config_error(L, "Unknown integration time " + f);
+    rec.Analog.Integration = static_cast<int16_t>(v);
+}
+
+void recordTE(Load &L) {
+    QepConfigRec &rec = g_QepConfig[L.CurQep];
+    if (!isThermo(rec.QepType)) return log_config_error(L, "External temperature not valid for " + L.CurType + " QEP");
+    const std::string f = tailFrom(L.Line, 3);
+    if (!IsNumeric(f)) return log_config_error(L, "Non-numeric external temperature " + f);
+    const double v = NumericValue(f);
+    const bool inRange = L.DegF ? (v >= -22 && v <= 177) : (v >= -30 && v <= 80);
+    if (!inRange) return log_config_error(L, "External temperature out of range " + f);
+    rec.Thermo.AmbientRef = 0;
+    rec.Thermo.ExtTemp = static_cast<float>(v);
+}
+
+// UT and PL: the number field at 3 and the values of the rest from 5, stored from element 5 down.
+// Answers the number k (1 or 2) through *k, or false after reporting a bad number.
+bool coefficientNumber(Load &L, const std::string &what, int &k) {
+    const std::string f = at(L.Line, 3, 1);
+    double v;
+    if (!intField(f, v)) {
+        log_config_error(L, "Non-numeric " + what + " number " + f);
+        return false;
+    }
+    if (v != 1 && v != 2) {
+        log_config_error(L, "Non-numeric " + what + " number " + intText(v));
+        return false;
+    }
+    k = static_cast<int>(v);
+    return true;
+}
+
+// Takes six values from list into values[5] down to values[0]; false at the first one that is not
+// numeric (the values before it stay stored).
+bool takeSix(std::string &list, float (&values)[6]) {
+    for (int i = 5; i >= 0; --i) {
+        float x;
+        if (!realField(get_next_field(list), x)) return false;
+        values[i] = x;
+    }
+    return true;
+}
+
+void recordUT(Load &L) {
+    int k;
+    if (!coefficientNumber(L, "user thermocouple", k)) return;
+    UserThermoRec &u = g_QepConfig[L.CurQep].UserThermo[k];
+    u.Enabled = -1;
+    std::string list = restFrom(L.Line, 5);
+    if (!takeSix(list, u.Poly) || !takeSix(list, u.InvPoly))
+        log_config_error(L, "Error in coefficients for user thermocouple number " + PlainText(k));
+}
+
+void recordPL(Load &L) {
+    int k;
+    if (!coefficientNumber(L, "post linearisation equation", k)) return;
+    PostLinRec &p = g_QepConfig[L.CurQep].PostLin[k];
+    p.Enabled = -1;
+    std::string list = restFrom(L.Line, 5);
+    if (!takeSix(list, p.Coef)) log_config_error(L, "Error in coefficients for post linearisation equation number " + PlainText(k));
+}
+
+void recordHW(Load &L) {
+    QepConfigRec &rec = g_QepConfig[L.CurQep];
+    if (!hasWatchdogs(rec.QepType)) return log_config_error(L, "Hardware watchdog not valid for " + L.CurType + " QEP");
+    const std::string f = at(L.Line, 3, 1);
+    double v;
+    if (!intField(f, v)) return log_config_error(L, "Non-numeric HW watch " + f);
+    if (v != 0 && v != 1) return log_config_error(L, "Unknown HW watch " + f);
+    rec.Digital.HwWatchdog = static_cast<int16_t>(v);
+}
+
+void recordSW(Load &L) {
+    QepConfigRec &rec = g_QepConfig[L.CurQep];
+    if (!hasWatchdogs(rec.QepType)) return log_config_error(L, "Software watchdog not valid for " + L.CurType + " QEP");
+    const std::string f = tailFrom(L.Line, 3);
+    double v;
+    if (!intField(f, v)) return log_config_error(L, "Non-numeric SW watch " + f);
+    if (v == 0) {
+        rec.Digital.SwWatchdog = 0;
+    } else if (v >= 1 && v <= 255) {
+        rec.Digital.SwWatchdog = 1;
+        rec.Digital.SwWatchdogTime = static_cast<int16_t>(v);
+    } else {
+        log_config_error(L, "SW watch time out of range " + f);
+    }
+}
+
+// ---- Channel records ----
+
+bool universalCode(const Load &L) { return L.CurType == "U1" || L.CurType == "U2"; }
+
+void check_mode_range(Load &L, int16_t type, int16_t m, int16_t r) {
+    const std::string &line = L.Line;
+    switch (ModeRangeCheck(type, m, r)) {
+    case ModeRangeFit::Ok: break;
+    case ModeRangeFit::SkipRange: log_config_error(L, "Unknown range for " + line); break;
+    case ModeRangeFit::BadRange: log_config_error(L, "Unknown range of " + PlainText(r) + " for " + line); break;
+    case ModeRangeFit::TypeMismatch:
+        log_config_error(L, "Mode/QEP type mismatch, mode " + PlainText(m) + " QEP number " + PlainText(L.CurQep + 1) + " " + line);
+        break;
+    case ModeRangeFit::UnknownMode:
+        log_config_error(L, "Unknown mode of " + PlainText(m) + ", QEP number " + PlainText(L.CurQep + 1) + " for " + line);
+        break;
+    }
+}
+
+void channelMO(Load &L, QepConfigRec &rec, ChanConfigRec &ch) {
+    const std::string &line = L.Line;
+    const std::string f = at(line, 7, 3);
+    double mode, range;
+    if (!IsNumeric(f) || !intField(at(line, 7, 2), mode) || !intField(at(line, 9, 1), range))
+        return log_config_error(L, "Non-numeric channel mode/range " + f);
+    ch.Mode = static_cast<int16_t>(mode);
+    ch.Range = static_cast<int16_t>(range);
+    check_mode_range(L, rec.QepType, ch.Mode, ch.Range);
+
+    // Label: quoted from position 11.
+    if (at(line, 11, 1) != "'") return log_config_error(L, "Quote for label not in position 11 for " + line);
+    std::size_t q = std::string::npos;  // 0-based
+    for (std::size_t i = 11; i < line.size(); ++i) {
+        if (line[i] == '\'') {
+            q = i;
+            break;
+        }
+        if (line[i] == ';') break;
+    }
+    if (q == std::string::npos) return log_config_error(L, "Closing quote for label missing for " + line);
+    ch.Label = line.substr(11, q - 11).substr(0, 15);
+
+    // Unit: quoted, two characters after the label's closing quote.
+    const std::size_t p = q + 3;  // 0-based start of the unit text
+    if (p + 1 >= line.size()) return log_config_error(L, "Format for channel command incorrect " + line);
+    if (line[p - 1] != '\'') return log_config_error(L, "Quote for unit not in correct position for " + line);
+    std::size_t q2 = std::string::npos;
+    for (std::size_t i = p; i < line.size(); ++i) {
+        if (line[i] == '\'') {
+            q2 = i;
+            break;
+        }
+        if (line[i] == ';') break;
+    }
+    if (q2 == std::string::npos) return log_config_error(L, "Closing quote for unit missing for " + line);
+    ch.Unit = line.substr(p, q2 - p).substr(0, 5);
+
+    // Scaling: "{M;C}" two characters after the unit's closing quote; optional.
+    const std::size_t b = q2 + 2;  // 0-based
+    if (b + 1 >= line.size()) return;
+    if (line[b] != '{') return log_config_error(L, "Brace({) for Mx+c not in correct position for " + line);
+    std::size_t mark = b + 1;
+    for (std::size_t i = b + 1; i < line.size(); ++i) {
+        if (line[i] != ';' && line[i] != '}') continue;
+        float x;
+        if (!ToSingle(LeadingValue(std::string_view(line).substr(mark, i - mark)), x))
+            return log_config_error(L, "Value out of range in Mx+c for " + line);
+        if (line[i] == '}') {
+            ch.C = x;
+            break;
+        }
+        ch.M = x;
+        mark = i + 1;
+    }
+}
+
+void channelRA(Load &L, QepConfigRec &rec, int ch) {
+    const std::string f = tailFrom(L.Line, 7);
+    double v;
+    if (!intField(f, v)) return log_config_error(L, "Non-numeric sample rate " + f);
+    if (v < 0 || v > 4) return log_config_error(L, "Unknown sample rate " + f);
+    rec.Digital.SampleRate[ch] = static_cast<int16_t>(v);
+}
+
+void channelTI(Load &L, QepConfigRec &rec, int ch) {
+    const std::string f = tailFrom(L.Line, 7);
+    double v;
+    if (!intField(f, v)) return log_config_error(L, "Non-numeric timeout " + f);
+    bool ok;
+    if (rec.QepType == 5)
+        ok = (v >= 0 && v <= 3) || v == 6;
+    else if (rec.QepType == 7 || rec.QepType == 8)
+        ok = v >= 0 && v <= 6;
+    else
+        return;
+    if (!ok) return log_config_error(L, "Unknown timeout " + f);
+    rec.Digital.Timeout[ch] = static_cast<int16_t>(v);
+}
+
+void channelGA(Load &L, QepConfigRec &rec, int ch) {
+    const std::string f = tailFrom(L.Line, 7);
+    float x;
+    if (!realField(f, x)) return log_config_error(L, "Non-numeric Gauge factor " + f);
+    rec.Strain[ch].GaugeFactor = x;
+}
+
+void channelOF(Load &L, QepConfigRec &rec, int ch) {
+    const std::string &line = L.Line;
+    float x;
+    std::size_t start = line.size() + 1;  // past the end when there is no ";"
+    const std::size_t s = line.size() > 6 ? line.find(';', 6) : std::string::npos;
+    if (s != std::string::npos) {
+        if (realField(line.substr(6, s - 6), x))
+            rec.Strain[ch].Offset = x;
+        else
+            log_config_error(L, "Non-numeric offset " + line);
+        start = s + 1;
+    }
+    if (start >= line.size()) return log_config_error(L, "Initial volt missing for " + line);
+    const std::size_t s2 = line.find(';', start);
+    if (s2 == std::string::npos) return;
+    if (realField(line.substr(start, s2 - start), x))
+        rec.Strain[ch].InitialVolt = x;
+    else
+        log_config_error(L, "Non-numeric initial volt " + line);
+}
+
+void channelUC(Load &L, ChanConfigRec &ch, int n) {
+    const std::string &line = L.Line;
+    if (!universalCode(L) || n == 19 || n == 20)
+        return log_config_error(L, "Unit Conversion not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
+    std::string list = restFrom(line, 8);
+    float x;
+    if (realField(get_next_field(list), x))
+        ch.M = x;
+    else
+        log_config_error(L, "M value must be a number: " + line);
+    if (realField(get_next_field(list), x))
+        ch.C = x;
+    else
+        log_config_error(L, "C value must be a number: " + line);
+    const std::string flag = get_next_field(list);
+    const double v = IsNumeric(flag) ? NumericValue(flag) : -1.0;
+    if (IsNumeric(flag) && v == 1) return;
+    if (IsNumeric(flag) && v == 0) {
+        ch.M = 1.0f;
+        ch.C = 0.0f;
+        return;
+    }
+    log_config_error(L, "Unit conversion enable flag must be 1 or 0. " + line);
+}
+
+void channelPL(Load &L, ChanConfigRec &ch, int n) {
+    const std::string &line = L.Line;
+    if (!universalCode(L) || n == 19 || n == 20)
+        return log_config_error(L, "Post Linearisation not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
+    std::string list = restFrom(line, 7);
+    double v;
+    if (!intField(get_next_field(list), v)) return log_config_error(L, "Equation specifier must be a number: " + line);
+    if (v != 0 && v != 1 && v != 2) return log_config_error(L, "Post Linearisation number must be 0,1 or 2: " + line);
+    ch.PostLinEq = static_cast<int16_t>(v);
+}
+
+void channelAlarm(Load &L, ChanConfigRec &ch, int n, bool high) {
+    const std::string level = high ? "high" : "low";
+    const std::string which = high ? "High" : "Low";
+    if (!universalCode(L) || ch.Mode == 70)
+        return log_config_error(L, "Trying to set " + level + " alarm level for an invalid channel - Chan: " + PlainText(n) +
+                                       " QEP Type = " + L.CurType);
+    std::string list = restFrom(L.Line, 8);
+    float limit, hyst;
+    if (!realField(get_next_field(list), limit))
+        return log_config_error(L, "Invalid alarm limit for " + which + " Alarm on Chan: " + PlainText(n));
+    (high ? ch.HighAlarmLimit : ch.LowAlarmLimit) = limit;
+    if (!realField(get_next_field(list), hyst))
+        return log_config_error(L, "Invalid Hysteresis Limit for " + which + " Alarm on Chan: " + PlainText(n));
+    (high ? ch.HighAlarmHyst : ch.LowAlarmHyst) = hyst;
+    (high ? ch.HighAlarmOn : ch.LowAlarmOn) = 1;
+}
+
+void channelGO(Load &L, QepConfigRec &rec, int n) {
+    const std::string &line = L.Line;
+    if (!universalCode(L) || (n != 19 && n != 20))
+        return log_config_error(L, "Alarm group not allowed in QEP Type " + L.CurType + " channel " + PlainText(n));
+    AlarmGroupRec &g = rec.AlarmGroup[n == 19 ? 0 : 1];
+    double state;
+    if (!intField(at(line, 7, 1), state)) return log_config_error(L, "Non-numeric alarm output state  ");
+    if (state == 2) {
+        g.OutputState = 2;
+        return;
+    }
+    if (state != 0 && state != 1) return log_config_error(L, "Invalid alarm output state  ");
+    g.OutputState = static_cast<int16_t>(state);
+    std::string list = restFrom(line, 9);
+    std::string channelField;
+    while (!list.empty() && channelField != "Error") {
+        channelField = get_next_field(list);
+        double m;
+        if (!intField(channelField, m)) {
+            log_config_error(L, "Non-numeric channel number (" + channelField + ") in alarm group: " + line);
+            continue;
+        }
+        if (m < 1 || m > 18) {
+            log_config_error(L, "Channel number " + intText(m) + " is out of range for alarm group: " + line);
+            continue;
+        }
+        const std::string letter = get_next_field(list);
+        const int member = static_cast<int>(m) - 1;
+        if (letter == "H")
+            g.High[member] = 1;
+        else if (letter == "L")
+            g.Low[member] = 1;
+        else
+            log_config_error(L, "Expecting 'H' or 'L' in alarm group channel " + PlainText(n) + " QEP type " + L.CurType);
+    }
+}
+
+void recordCH(Load &L) {
+    const std::string &line = L.Line;
+    QepConfigRec &rec = g_QepConfig[L.CurQep];
+    const std::string f = at(line, 3, 2);
+    double v;
+    if (!intField(f, v)) return log_config_error(L, "Non-numeric channel number " + f);
+    if (v > rec.NumChannels || v > kConfigChannels) return log_config_error(L, "Channel number exceeds maximum " + f);
+    if (v < 1) return log_config_error(L, "Channel number below minimum " + f);
+    L.CurChan = static_cast<int16_t>(v - 1);
+    const int ch = L.CurChan;
+    const int n = ch + 1;
+    const std::string kw = at(line, 5, 2);
+    if (kw == "MO") return channelMO(L, rec, rec.Chan[ch]);
+    if (kw == "RA") return channelRA(L, rec, ch);
+    if (kw == "TI") return channelTI(L, rec, ch);
+    if (kw == "GA") return channelGA(L, rec, ch);
+    if (kw == "OF") return channelOF(L, rec, ch);
+    if (kw == "UC") return channelUC(L, rec.Chan[ch], n);
+    if (kw == "PL") return channelPL(L, rec.Chan[ch], n);
+    if (kw == "HL") return channelAlarm(L, rec.Chan[ch], n, true);
+    if (kw == "LL") return channelAlarm(L, rec.Chan[ch], n, false);
+    if (kw == "GO") return channelGO(L, rec, n);
+    log_config_error(L, "Unknown channel command. " + line);
+}
+
+void dispatch(Load &L) {
+    QepConfigRec &rec = g_QepConfig[L.CurQep];
+    const std::string &k = L.Keyword;
+    if (k == "AD") return recordAD(L);
+    if (k == "UR") return recordUR(L);
+    if (k == "PO") return recordPO(L);
+    if (k == "IM") return recordIM(L);
+    if (k == "SE") { rec.SetupOn = 1; return; }
+    if (k == "AR") { rec.ArmOn = 1; return; }
+    if (k == "CO") { rec.ContScan = 1; return; }
+    if (k == "KA") {
+        if (isAnalog(rec.QepType)) { rec.CalOn = 1; return; }
+        return log_config_error(L, "Calibration not valid for " + L.CurType + " QEP");
+    }
+    if (k == "SP") return recordSP(L);
+    if (k == "FR") return recordFR(L);
+    if (k == "UN") {
+        if (isAnalog(rec.QepType)) {
+            rec.Analog.DegF = 1;
+            L.DegF = true;
+            return;
+        }
+        return log_config_error(L, "Temperature units not valid for " + L.CurType + " QEP");
+    }
+    if (k == "AM") {
+        if (isThermo(rec.QepType)) { rec.Thermo.AmbientRef = 1; return; }
+        return log_config_error(L, "Ambient temperature not valid for " + L.CurType + " QEP");
+    }
+    if (k == "TE") return recordTE(L);
+    if (k == "TC") {
+        if (isThermo(rec.QepType)) { rec.Thermo.OpenTcCheck = 1; return; }
+        return log_config_error(L, "TC open not valid for " + L.CurType + " QEP");
+    }
+    if (k == "UT") return recordUT(L);
+    if (k == "PL") return recordPL(L);
+    if (k == "HW") return recordHW(L);
+    if (k == "SW") return recordSW(L);
+    if (k == "CH") return recordCH(L);
+    log_config_error(L, "Unknown command of " + k);
+}
+
+// Reads a file's lines; a line ends at CR LF, LF or CR.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    // Answers false at the end of the file; a read failure raises a run-time error.
+    bool next(std::string &line) {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (pos_ == len_) {
+                if (!fill()) return any;
+            }
+            const char c = buf_[pos_++];
+            any = true;
+            if (c == '\n') return true;
+            if (c == '\r') {
+                if (pos_ == len_ && !fill()) return true;
+                if (buf_[pos_] == '\n') ++pos_;
+                return true;
+            }
+            line.push_back(c);
+        }
+    }
+
+private:
+    bool fill() {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf_, sizeof buf_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) RaiseError(kErrDeviceIO, std::string("Device I/O error (") + std::strerror(errno) + ")");
+            pos_ = 0;
+            len_ = static_cast<std::size_t>(n);
+            return n > 0;
+        }
+    }
+    int fd_;
+    char buf_[65536];
+    std::size_t pos_ = 0, len_ = 0;
+};
+
+class FileCloser {
+public:
+    explicit FileCloser(int fd) : fd_(fd) {}
+    ~FileCloser() { ::close(fd_); }
+    FileCloser(const FileCloser &) = delete;
+    FileCloser &operator=(const FileCloser &) = delete;
+
+private:
+    int fd_;
+};
+
+void loadFile(const std::string &FileName) {
+    BusyPointer busy;
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const std::string why = std::strerror(errno);
+        busy.Release();
+        Beep();
+        ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + why + "\n\nPrevious Configuration not Overwritten.",
+                       mb::OK | mb::Exclamation, "TELLARC");
+        return;
+    }
+    FileCloser closer(fd);
+    auto reader = std::make_unique<LineReader>(fd);
+
+    Load L;
+    L.FileName = FileName;
+    std::string first;
+    bool haveFirst;
+    try {
+        haveFirst = reader->next(first);
+    } catch (const RuntimeError &e) {
+        busy.Release();
+        Beep();
+        ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + e.description() +
+                           "\n\nPrevious Configuration not Overwritten.",
+                       mb::OK | mb::Exclamation, "TELLARC");
+        return;
+    }
+    std::string head = trimmedText(first).substr(0, 30);
+    for (char &c : head) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (!haveFirst || head != "TELLARC QEP CONFIGURATION FILE") {
+        busy.Release();
+        Beep();
+        ShowMessageBox("Selected File is not an QEP Configuration File: Header Record missing\n\nPrevious Configuration not Overwritten.",
+                       mb::OK | mb::Exclamation, "TELLARC");
+        return;
+    }
+
+    // Backup of every device configuration (and the run state that the file sets), then a clean
+    // table: a device that the file does not mention has no configuration.
+    L.SavedPollRate = g_PollRate;
+    L.SavedPowerOff = g_PowerOffOnExit;
+    for (int i = 0; i < kMaxQeps; ++i) {
+        g_QepConfigEdit[i] = g_QepConfig[i];
+        default_QEP_config(g_QepConfig[i], 0, 0);
+    }
+
+    try {
+        std::string raw;
+        for (;;) {
+            bool more;
+            try {
+                more = reader->next(raw);
+            } catch (const RuntimeError &e) {
+                restorePrevious(L);
+                busy.Release();
+                Beep();
+                ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + e.description() +
+                                   "\n\nPrevious Configuration Restored.",
+                               mb::OK | mb::Exclamation, "TELLARC");
+                return;
+            }
+            if (!more) break;
+            L.Line = trimmedText(raw);
+            L.Keyword = L.Line.substr(0, 2);
+            dispatch(L);
+        }
+    } catch (const LoadEnded &) {
+        return;
+    }
+
+    if (L.ErrorCount == 0) {
+        g_ConfigFileName = FileName;
+        g_ConfigUnsaved = 0;
+        DispMsg(" Configuration file Loaded - must be Transmitted to take Effect", kColourBlue);
+        return;
+    }
+    restorePrevious(L);
+    busy.Release();
+    Beep();
+    const int answer = ShowMessageBox(
+        "Errors Occurred during the Load of the Configuration File. Original Configuration Restored.\n\nWould you like to View the Error Log now?",
+        mb::YesNo | mb::Question, "TELLARC");
+    if (answer == mb::IdYes && !StartTextViewer(ToQ(L.LogName))) {
+        Beep();
+        ShowMessageBox("Configuration Log File could not be Displayed", mb::OK | mb::Exclamation, "TELLARC");
+    }
+}
+}  // namespace
+
+void LoadConfigFile(const std::string &FileName) {
+    Trap("confact/open_file", [&] { loadFile(FileName); });
+}
+
+void open_file() {
+    Trap("confact/open_file", [&] {
+        ClearStatusLine();
+        if (g_ConfigUnsaved == 1) {
+            const int answer = ShowMessageBox(
+                "Configuration changes made but not saved.\n\nSave before Opening another Configuration File?",
+                mb::YesNoCancel | mb::Question, "TELLARC");
+            if (answer == mb::IdCancel) return;
+            if (answer == mb::IdYes) save_file(0);
+        }
+        std::string fileName;
+        for (;;) {
+            CommonDialog &dlg = SharedFileDialog();
+            dlg.Filter = kCfgFilter;
+            dlg.FileName = "*.CFG";
+            dlg.DefaultExt = "CFG";
+            dlg.InitDir = ProgramFolder();
+            dlg.DialogTitle = "Open QEP Configuration";
+            dlg.Flags = 6150;
+            dlg.CancelError = true;
+            try {
+                dlg.ShowOpen();
+            } catch (const RuntimeError &e) {
+                if (e.number() == kErrCancel) return;
+                throw;
+            }
+            if (dlg.Flags == 7174) {
+                const int answer = ShowMessageBox(
+                    "File is not an QEP Configuration File. Please Select a File with an Extension of .CFG",
+                    mb::OKCancel | mb::Exclamation, "TELLARC");
+                if (answer == mb::IdOK) continue;
+                return;
+            }
+            fileName = dlg.FileName;
+            break;
+        }
+        loadFile(fileName);
+    });
+}
