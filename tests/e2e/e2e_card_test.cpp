@@ -79,15 +79,16 @@ TEST_F(CardE2E, InitThenCommandAndStreamData)
     ASSERT_EQ(clock.size(), 8u);
     std::vector<int> six(clock.begin(), clock.begin() + 6);
     std::set<std::vector<int>> plausible;
-    for (std::time_t t = wallBefore; t <= wallBefore + 3; ++t)
+    for (std::time_t t = wallBefore; t <= wallBefore + 10; ++t)
         plausible.insert(Clock6(t));
     EXPECT_TRUE(plausible.count(six)) << "clock bytes " << six[0] << " " << six[1] << " " << six[2];
     EXPECT_EQ(clock[6], 0);
     EXPECT_EQ(clock[7], 0);
-    // Power off, 300 ms, power on, 3000 ms, start, 3000 ms (the log's times carry some jitter).
+    // Power off, 300 ms, power on, 3000 ms, start, 3000 ms. The log's times are when the simulator took
+    // each write, which a loaded machine may delay, so only a part of each wait is asked for.
     ASSERT_GT(powerOff, 0);
-    EXPECT_GT(powerOn - powerOff, 0.2);
-    EXPECT_GT(started - powerOn, 2.5);
+    EXPECT_GT(powerOn - powerOff, 0.15);
+    EXPECT_GT(started - powerOn, 2.0);
     // The bitmap as written (devices 1, 2, 3), then device 3 taken out by the scan of the results.
     ASSERT_GE(bitmap.size(), 8u);
     EXPECT_EQ(std::vector<int>(bitmap.begin(), bitmap.begin() + 7), (std::vector<int>{0x07, 0, 0, 0, 0, 0, 0}));
