@@ -172,8 +172,16 @@ uint8_t SimCard::ReadLocked(int offset)
             int address = offset / 4 + 1;
             if (Polled(address))
                 PollStream(address, offset % 4);
-        } else if (offset == kControl && faults_.busyStuck) {
-            pages_[0][kControl] |= kBusy;
+        } else if (offset == kControl) {
+            if (faults_.busyStuck)
+                pages_[0][kControl] |= kBusy;
+            else if (commandPending_) {
+                // The driver sees the card busy with the command once; the card has sent it by the next read.
+                commandPending_ = false;
+                uint8_t shown = pages_[0][kControl];
+                RunCommand();
+                return shown;
+            }
         }
     }
     return pages_[page_][offset];
@@ -197,8 +205,10 @@ void SimCard::WriteLocked(int offset, uint8_t value)
         return;
     if (offset == kHandshake && (value & 0x01) && !faults_.handshakeSilent)
         CardWrite(0, kHandshake, static_cast<uint8_t>(value | 0x80));
-    else if (offset == kControl && (value & kStart) && !faults_.busyStuck)
-        RunCommand();
+    else if (offset == kControl && (value & kStart) && !faults_.busyStuck) {
+        CardWrite(0, kControl, static_cast<uint8_t>(value | kBusy));
+        commandPending_ = true;
+    }
 }
 
 bool SimCard::Polled(int address) const

@@ -9,11 +9,13 @@
 // The firmware works on the accesses themselves, so a test sees the same thing every run:
 //   - Handshake: a write to page 0 byte 239 with bit 0 set is answered at once with bit 7 (unless
 //     handshakeSilent).
-//   - Command: a write of the start bit (0x80) to page 0 byte 232 sends the command at once: destination
-//     byte 234, length byte 237, bytes from page 1. The card then clears the start bit, setting the error
-//     bit 0x40 when the command failed (the device is absent, the device or the command is marked to fail,
-//     or the network refused it). With busyStuck the control byte always shows the busy bit 0x20 and no
-//     command is ever sent.
+//   - Command: a write of the start bit (0x80) to page 0 byte 232 makes the card busy (0x20); the next
+//     read of the control byte still shows start and busy, and then the card sends the command
+//     (destination byte 234, length byte 237, bytes from page 1) and clears start and busy, setting the
+//     error bit 0x40 when the command failed (the device is absent, the device or the command is marked
+//     to fail, or the network refused it). So the driver's wait for the start bit to clear always goes
+//     round once. With busyStuck the control byte always shows the busy bit 0x20 and no command is
+//     ever sent.
 //   - Polling: a read of a status byte on page 0 first polls that device when it is in the poll bitmap. A
 //     device that does not answer (absent, or marked in errorDevices) gets the device error bit 0x40 in
 //     all four status bytes. Otherwise, for a stream whose status byte is clear, data waiting in the
@@ -122,6 +124,7 @@ private:
     bool freshWrite_ = false;
     uint8_t power_ = 0;
     int commands_ = 0;
+    bool commandPending_ = false; // start bit written, command not yet sent
     uint64_t accesses_ = 0;
     std::array<std::array<std::pair<int, int>, 4>, 51> regions_{}; // per device and stream: offset, size
     bool logging_ = true;

@@ -239,6 +239,17 @@ TEST_F(CardFixture, TxWritesHeaderAndBytesAndStartsCommand)
         EXPECT_EQ(page1[i], (std::pair<int, int>{i, static_cast<uint8_t>(cmd[i])}));
     EXPECT_EQ(card().Page(), 12) << "previous page put back";
     EXPECT_EQ(traces.back(), "Qep_Tx()  Cmd: SR1;\x01\n\r");
+
+    // After the start bit the driver reads the control byte until the card has cleared it.
+    std::vector<int> controlReads;
+    bool started = false;
+    for (const auto &acc : DriverAccesses()) {
+        if (acc.page == 0 && acc.offset == 232 && acc.write && acc.value == 0x80)
+            started = true;
+        else if (started && acc.page == 0 && acc.offset == 232 && !acc.write)
+            controlReads.push_back(acc.value);
+    }
+    EXPECT_EQ(controlReads, (std::vector<int>{0xA0, 0x00}));
 }
 
 TEST_F(CardFixture, TxAddressRulesAndPollBitmap)
