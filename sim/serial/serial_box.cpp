@@ -23,7 +23,13 @@ constexpr uint8_t kEscape = 0x1F;
 constexpr size_t kMaxLine = 4096;  // a longer request is thrown away
 constexpr size_t kChunk = 16;      // bytes per write when throttled
 
-std::string Status(int n) { return "S" + std::to_string(n) + "\r"; }
+std::string Status(int n)
+{
+    std::string s(1, 'S');
+    s += std::to_string(n);
+    s += kCr;
+    return s;
+}
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

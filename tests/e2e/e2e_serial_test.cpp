@@ -148,6 +148,7 @@ struct InitFailure {
     const char *fault;
     int16_t stat;
 };
+void PrintTo(const InitFailure &f, std::ostream *os) { *os << f.name; }
 
 class SerialInitFailure : public SerialE2E, public ::testing::WithParamInterface<InitFailure> {};
 

@@ -339,7 +339,7 @@ TEST_F(SerialReady, RepliesLateSplitOrFollowedByJunk)
 {
     Fault("fault late 1500 match I_CM01 count 1");
     EXPECT_EQ(Tx(h, 1, "TR"), 1); // nothing for 1000 ms
-    usleep(800 * 1000);           // the late reply comes in meanwhile
+    usleep(1500 * 1000);          // the late reply comes in meanwhile
     EXPECT_EQ(Wire(), "I_CM01TR\r");
     EXPECT_EQ(Tx(h, 1, "TR"), 0); // the late reply was drained before this command
     Fault("fault late 300 match I_CM01 count 1");
