@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +25,6 @@
 #include "cardlink.h"
 #include "qepsim/byte_log.h"
 
-extern char **environ;
 
 namespace e2e {
 
@@ -83,9 +82,6 @@ protected:
         std::ofstream(dir_ + "/scenario.txt") << scenario;
         int out[2];
         ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
         std::string scen = dir_ + "/scenario.txt", log = dir_ + "/wire.log";
         std::vector<std::string> args = {QEPSIM_PROGRAM, "--scenario", scen, "--port-dir", ports_, "--port", port,
                                          "--log", log};
@@ -93,8 +89,14 @@ protected:
         for (std::string &a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&sim_, QEPSIM_PROGRAM, &fa, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
+        sim_ = fork();
+        ASSERT_GE(sim_, 0);
+        if (sim_ == 0) { // the simulator ends with the test, even when the test dies
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            dup2(out[1], 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
         close(out[1]);
         std::string text;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

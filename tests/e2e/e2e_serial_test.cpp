@@ -78,7 +78,8 @@ TEST_F(SerialE2E, StreamResultsOfEveryKind)
     // The status reads of Qep_Init pass first (skip 1).
     Bring(std::string(kDevices) + "fault status 51 match \"I_ST012\" count 1\n" +
           "fault bad-checksum match \"I_SB013\" skip 1 count 1\n" +
-          "fault no-stx match \"I_SB013\" skip 1 count 1\n" + "fault silence match \"I_ST073\" count 1\n");
+          "fault no-stx match \"I_SB013\" skip 1 count 1\n" + "fault silence match \"I_ST073\" count 1\n" +
+          "fault silence match \"I_SB072\" count 1\n");
     auto poll = Poll({1, 2, 7});
     ASSERT_EQ(Init(poll), 0);
     ASSERT_EQ(poll, Poll({1, 2, 7}));
@@ -115,6 +116,7 @@ TEST_F(SerialE2E, StreamResultsOfEveryKind)
     EXPECT_EQ(String(1, 3, text, 12), 0);
     EXPECT_EQ(std::string(text, 12), std::string("K1CA \0F V1.0", 12));
     EXPECT_EQ(String(1, 3, text, 12), 2);
+    EXPECT_EQ(String(7, 2, text, 12), 1); // 1000 ms without a reply
 
     // Qep_Numeric of stream 1 answers, in request order.
     EXPECT_EQ(Tx(2, "ME5"), 0);
