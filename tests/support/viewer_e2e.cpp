@@ -1,0 +1,233 @@
+#include "viewer_e2e.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "card_server.h"
+#include "core/cardlink_binder.h"
+#include "core/errlog.h"
+#include "core/runtime_error.h"
+#include "model_network.h"
+#include "qepsim/scenario.h"
+#include "qepsim/serial_box.h"
+
+namespace viewer_e2e {
+
+namespace fs = std::filesystem;
+
+std::string SerialRegistryEntry(const std::string &address, const std::string &port) {
+    return "\"" + address + "_Type\"=\"7W\"\r\n\"" + address + "_7W_Port\"=\"" + port + "\"\r\n";
+}
+
+std::string RegistryFile(const std::string &entries) {
+    return "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\CARDLINK]\r\n" + entries;
+}
+
+// The simulator's parts. Declared in the order they must be built; members are destroyed in reverse,
+// so the servers stop before the network they serve goes.
+struct ViewerE2E::Sim {
+    qepsim::Network network;
+    qepsim::FaultPlan faults;
+    qepsim::ByteLog log;
+    int throttle = 0;
+    std::map<std::string, std::unique_ptr<qepsim::SerialBox>> boxes;
+    std::unique_ptr<qepsim::card::ModelNetwork> model;
+    std::vector<std::unique_ptr<qepsim::card::SimCard>> cards;
+    std::unique_ptr<qepsim::card::CardServer> server;
+
+    ~Sim() {
+        if (server) server->Stop();
+        for (auto &b : boxes) b.second->Stop();
+    }
+};
+
+ViewerE2E::ViewerE2E() = default;
+ViewerE2E::~ViewerE2E() = default;
+
+void ViewerE2E::SetUp() {
+    ViewerTest::SetUp();
+    std::string tmpl = (fs::temp_directory_path() / "tellarc-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    portDir = dir + "/ports";
+    pciRoot = dir + "/pci";
+    registryPath = dir + "/cardlink.reg";
+    tracePath = dir + "/trace.txt";
+    fs::create_directory(portDir);
+    fs::create_directory(pciRoot);  // no card in it until StartCard
+    setenv("CARDLINK_PORT_DIR", portDir.c_str(), 1);
+    setenv("CARDLINK_PCI_ROOT", pciRoot.c_str(), 1);
+    setenv("CARDLINK_REGISTRY", registryPath.c_str(), 1);
+    setenv("CARDLINK_TRACE", tracePath.c_str(), 1);
+    WriteRegistry(RegistryFile());
+    // The tick count runs with real time from `tick` on, so a wait on it ends by itself.
+    const auto start = std::chrono::steady_clock::now();
+    SetTickCountHandler([this, start] {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        return static_cast<uint32_t>(tick + static_cast<uint64_t>(ms));
+    });
+    Cardlink::SetLibraryPathForTests(TELLARC_E2E_BIN_DIR "/libcardlink.so");
+    sim_ = std::make_unique<Sim>();
+}
+
+void ViewerE2E::TearDown() {
+    main_.reset();
+    sim_.reset();
+    ViewerTest::TearDown();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+void ViewerE2E::StartSerial(const std::string &scenario, const std::string &port) {
+    std::string error;
+    auto s = qepsim::ParseScenario(scenario, &error);
+    ASSERT_TRUE(s.has_value()) << "scenario: " << error;
+    std::ofstream(dir + "/scenario.txt") << scenario;
+    qepsim::ApplyScenario(*s, sim_->network, &sim_->faults);
+    sim_->throttle = s->throttleBaud;
+    ASSERT_TRUE(sim_->log.OpenFile(dir + "/wire.log"));
+    AddSerialBox(port);
+    WriteRegistry(RegistryFile(SerialRegistryEntry("c800", port)));
+}
+
+void ViewerE2E::AddSerialBox(const std::string &port) {
+    auto box = std::make_unique<qepsim::SerialBox>(sim_->network, sim_->faults, sim_->log);
+    box->SetThrottle(sim_->throttle);
+    std::string error;
+    ASSERT_TRUE(box->Start(portDir, port, &error)) << error;
+    sim_->boxes[port] = std::move(box);
+}
+
+void ViewerE2E::StartCard(const std::string &scenario, int cards, const qepsim::card::CardFaults &faults) {
+    std::string error;
+    auto s = qepsim::ParseScenario(scenario, &error);
+    ASSERT_TRUE(s.has_value()) << "scenario: " << error;
+    std::ofstream(dir + "/scenario.txt") << scenario;
+    qepsim::ApplyScenario(*s, sim_->network, nullptr);
+    sim_->model = std::make_unique<qepsim::card::ModelNetwork>(sim_->network);
+    std::vector<qepsim::card::SimCard *> served;
+    for (int n = 0; n < cards; ++n) {
+        auto card = std::make_unique<qepsim::card::SimCard>(sim_->model.get());
+        card->SetFaults(faults);
+        served.push_back(card.get());
+        sim_->cards.push_back(std::move(card));
+    }
+    sim_->server = std::make_unique<qepsim::card::CardServer>(pciRoot, served);
+    ASSERT_TRUE(sim_->server->Start(&error)) << error;
+    WriteRegistry(RegistryFile());
+}
+
+void ViewerE2E::WriteRegistry(const std::string &text) { WriteFileBytes(registryPath, text); }
+
+void ViewerE2E::WriteIni(const std::string &excludeValue) {
+    WriteFileBytes(home + "/TELLARC.INI", "[Exclude Addresses]\r\nAddress=" + excludeValue + "\r\n");
+}
+
+std::optional<int> ViewerE2E::StartViewer() {
+    main_ = std::make_unique<frmMain>();
+    return Run([this] { main_->Form_Load(); });
+}
+
+std::optional<int> ViewerE2E::Run(const std::function<void()> &fn) {
+    try {
+        fn();
+    } catch (const ProgramEnded &e) {
+        return e.status;
+    }
+    return std::nullopt;
+}
+
+void ViewerE2E::RunEvents(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (t.elapsed() < ms);
+}
+
+bool ViewerE2E::RunUntil(const std::function<bool()> &pred, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() >= timeoutMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+frmMain &ViewerE2E::main() {
+    if (!main_) main_ = std::make_unique<frmMain>();
+    return *main_;
+}
+
+qepsim::Network &ViewerE2E::network() { return sim_->network; }
+qepsim::FaultPlan &ViewerE2E::faults() { return sim_->faults; }
+
+std::vector<std::string> ViewerE2E::Requests() {
+    std::vector<std::string> all;
+    for (auto &b : sim_->boxes) {
+        auto r = b.second->Requests();
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    return all;
+}
+
+std::vector<qepsim::ByteLogEntry> ViewerE2E::ByteLog() { return sim_->log.Entries(); }
+
+std::string ViewerE2E::ReceivedBytes() {
+    const auto r = sim_->log.Received();
+    return std::string(r.begin(), r.end());
+}
+
+std::vector<qepsim::card::CardAccess> ViewerE2E::CardLog(int card) { return Card(card).Log(); }
+
+qepsim::card::SimCard &ViewerE2E::Card(int card) { return *sim_->cards.at(static_cast<std::size_t>(card)); }
+
+std::string ViewerE2E::Trace() { return ReadFileBytes(tracePath); }
+
+std::vector<std::string> ViewerE2E::DriverCalls() {
+    std::vector<std::string> calls;
+    std::istringstream in(Trace());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Into Qep_", 0) != 0) continue;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        calls.push_back(line.substr(5));
+    }
+    return calls;
+}
+
+std::vector<std::string> ViewerE2E::DriverCallNames() {
+    std::vector<std::string> names;
+    for (const std::string &c : DriverCalls()) names.push_back(c.substr(0, c.find(' ')));
+    return names;
+}
+
+int ViewerE2E::PortOpenCount(const std::string &port) {
+    const auto it = sim_->boxes.find(port);
+    if (it == sim_->boxes.end()) return 0;
+    const std::string terminal = it->second->TerminalPath();
+    int count = 0;
+    std::error_code ec;
+    for (const auto &e : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code lec;
+        const auto target = fs::read_symlink(e.path(), lec);
+        if (!lec && target == terminal) ++count;
+    }
+    return count - 1;  // the box keeps the terminal side open itself
+}
+
+}  // namespace viewer_e2e
