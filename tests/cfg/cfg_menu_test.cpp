@@ -66,3 +66,45 @@ TEST_F(CfgMenuTest, DeleteCancelledChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CfgMenuTest, MenuItemsReachTheirCommands) {
+    // Delete through the menu item itself.
+    answerBoxes({mb::IdCancel});
+    main->mnuConfigItem[9]->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Configurations for the Selected QEP(s) will be Deleted");
+
+    // Save asks for a file while none is known; Save As always.
+    main->mnuConfigItem[4]->trigger();
+    main->mnuConfigItem[5]->trigger();
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_TRUE(fileDialogs[0].save);
+    EXPECT_TRUE(fileDialogs[1].save);
+    main->mnuConfigItem[3]->trigger();
+    ASSERT_EQ(fileDialogs.size(), 3u);
+    EXPECT_FALSE(fileDialogs[2].save);
+    EXPECT_EQ(fileDialogs[2].title.toStdString(), "Open QEP Configuration");
+}
+
+TEST_F(CfgMenuTest, DeviceSetupWithMoreThanOneDeviceSelected) {
+    main->mnuConfigItem_Click(1);
+    EXPECT_EQ(beeps, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "More than 1 QEP Icon Selected for Configuration");
+    EXPECT_EQ(boxes[0].flags, mb::Information);
+    EXPECT_EQ(boxes[0].caption, "TELLARC");
+
+    g_QepSelected[1] = 0;
+    g_SelectedCount = 1;
+    main->mnuConfigItem_Click(1);
+    EXPECT_EQ(g_CurQep, 4);
+    g_QepSelected[4] = 0;
+    g_SelectedCount = 0;
+    main->mnuConfigItem_Click(1);
+    EXPECT_EQ(g_CurQep, 99);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// frmMain.mnuConfigItem_Click: the Config menu, item by index (also run by the Config button with 0 or
+// 1 and by the Transmit button with 7). Separators and indexes outside the menu do nothing.
+// Transmit Config (7) and Default Cont Scan (11) hand their text to the command transmission; they
+// are reached here once the transmission is part of the program.
+#include "config_dialogs/dialog_services.h"
+#include "config_files/confact.h"
+#include "core/exit.h"
+#include "core/frmMain.h"
+#include "core/runtime_error.h"
+#include "core/seams.h"
+#include "shared/globals.h"
+
+void frmMain::mnuConfigItem_Click(int16_t Index) {
+    Trap("frmMain/mnuConfigItem_Click", [&] {
+        switch (Index) {
+        case 0: ShowConfigAdap(); break;
+        case 1:
+            if (g_SelectedCount == 0) {
+                g_CurQep = 99;
+                ShowConfigQEP(true);
+            } else if (g_SelectedCount == 1) {
+                for (int16_t i = 0; i < kMaxQeps; ++i) {
+                    if (g_QepSelected[i] == 1) {
+                        g_CurQep = i;
+                        break;
+                    }
+                }
+                ShowConfigQEP(false);
+            } else {
+                Beep();
+                ShowMessageBox("More than 1 QEP Icon Selected for Configuration", mb::Information, "TELLARC");
+            }
+            break;
+        case 3: ConfigMenu_OpenFile(); break;
+        case 4: ConfigMenu_Save(); break;
+        case 5: ConfigMenu_SaveAs(); break;
+        case 9: ConfigMenu_Delete(); break;
+        case 13: ExitTELLARC(); break;
+        default: break;
+        }
+    });
+}
