@@ -245,6 +245,9 @@ void Network::Update(Device &d)
         for (size_t g = 0; g < d.generators.size(); ++g) {
             auto period = std::chrono::milliseconds(d.generators[g].periodMs);
             auto due = static_cast<uint64_t>((now - d.captureStart) / period);
+            // A text holds at most 28 groups: events older than that many periods could not be kept.
+            if (due > d.generatorFired[g] + 2 * kEventTextLength / 4)
+                d.generatorFired[g] = due - 2 * kEventTextLength / 4;
             while (d.generatorFired[g] < due) {
                 ++d.generatorFired[g];
                 Event e;
@@ -480,9 +483,8 @@ void Network::Apply(Device &d, const Command &c)
     }
 }
 
-std::optional<StreamItem> Network::Peek(int address, int stream)
+std::optional<StreamItem> Network::PeekLocked(int address, int stream)
 {
-    std::lock_guard lock(mutex_);
     Device *d = Find(address);
     if (!d || stream < 0 || stream >= kStreams || !AnswersLocked(*d))
         return std::nullopt;
@@ -496,17 +498,21 @@ std::optional<StreamItem> Network::Peek(int address, int stream)
     return item;
 }
 
+std::optional<StreamItem> Network::Peek(int address, int stream)
+{
+    std::lock_guard lock(mutex_);
+    return PeekLocked(address, stream);
+}
+
 std::optional<StreamItem> Network::Take(int address, int stream)
 {
-    std::optional<StreamItem> item = Peek(address, stream);
+    std::lock_guard lock(mutex_);
+    std::optional<StreamItem> item = PeekLocked(address, stream);
     if (item) {
-        std::lock_guard lock(mutex_);
         Device *d = Find(address);
-        if (d && !d->streams[stream].empty()) {
-            d->streams[stream].pop_front();
-            if (stream == 2)
-                d->lastMonth = -1; // the next text starts with a date/time group again
-        }
+        d->streams[stream].pop_front();
+        if (stream == 2)
+            d->lastMonth = -1; // the next text starts with a date/time group again
     }
     return item;
 }

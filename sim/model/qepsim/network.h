@@ -201,6 +201,7 @@ private:
     void Scan(Device &d);
     void AddEventLocked(Device &d, Event e, std::chrono::system_clock::time_point at);
     bool AnswersLocked(Device &d) const;
+    std::optional<StreamItem> PeekLocked(int address, int stream);
     void Apply(Device &d, const Command &c);
 
     std::mutex mutex_;
