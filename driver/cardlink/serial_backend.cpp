@@ -89,12 +89,6 @@ PortEntry *Usable(const int16_t *handle)
     return (e != nullptr && e->port.IsOpen()) ? e : nullptr;
 }
 
-// Milliseconds between two tick counts; when the later is smaller the counter wrapped around.
-uint32_t TicksElapsed(uint32_t earlier, uint32_t later)
-{
-    return later >= earlier ? later - earlier : 0xFFFFFFFFu - earlier + later;
-}
-
 // Drains what the port received, then writes the bytes. 0 or the failure code.
 int WriteCommand(SerialPort &port, const uint8_t *bytes, std::size_t n)
 {
@@ -124,7 +118,7 @@ int ReadReplyLines(SerialPort &port, uint8_t *reply, std::size_t size, int lines
         *length = collector.Length();
         if (state >= 0)
             return state;
-        if (n == 0 && TicksElapsed(start, platform::TickCountMs()) >= kReplyWaitMs)
+        if (n == 0 && serial::TicksElapsed(start, platform::TickCountMs()) >= kReplyWaitMs)
             return kReplyTimeout;
     }
 }
@@ -407,6 +401,11 @@ int16_t SerialCardInUse() { return 0; }
 // ---- Reading the box's replies (serial_reply.h) ----
 
 namespace serial {
+
+uint32_t TicksElapsed(uint32_t earlier, uint32_t later)
+{
+    return later >= earlier ? later - earlier : 0xFFFFFFFFu - earlier + later;
+}
 
 int StatusReply(const uint8_t *reply)
 {

@@ -13,6 +13,10 @@ inline constexpr int kReplyTimeout = 43; // no byte for 1000 ms
 inline constexpr int kTooManyLines = 44; // more lines than awaited, or more bytes than the reply buffer holds
 inline constexpr int kNoData = 51;       // the status reply for "nothing waits"
 
+// Milliseconds between two readings of the millisecond tick count; when the later reading is smaller
+// the counter wrapped around: 0xFFFFFFFF minus the earlier plus the later.
+uint32_t TicksElapsed(uint32_t earlier, uint32_t later);
+
 // The number of a status reply ("S" and a decimal number 50 to 99 at the start of the 0-ended reply),
 // or 0.
 int StatusReply(const uint8_t *reply);

@@ -11,6 +11,7 @@
 
 #include "serial_fixture.h"
 #include "serial_port.h"
+#include "serial_reply.h"
 
 using namespace serialtest;
 using cardlink::platform::IsValidPortName;
@@ -40,6 +41,68 @@ TEST(SerialPortNames, OnlyShortPlainFileNames)
     for (const char *bad : {"", "..", "a..b", "../COM5", "/dev/ttyS0", "A234567890123456", "COM 5", "\\\\.\\COM5",
                             "COM5\n", "t\xE9"})
         EXPECT_FALSE(IsValidPortName(bad)) << bad;
+}
+
+TEST(SerialReply, StatusRepliesTestRepliesAndTicks)
+{
+    using namespace cardlink::serial;
+    auto u = [](const char *s) { return reinterpret_cast<const uint8_t *>(s); };
+    EXPECT_EQ(StatusReply(u("S50\r")), 50);
+    EXPECT_EQ(StatusReply(u("S99\r")), 99);
+    EXPECT_EQ(StatusReply(u("S51x\r")), 51);
+    EXPECT_EQ(StatusReply(u("S49\r")), 0);
+    EXPECT_EQ(StatusReply(u("S100\r")), 0);
+    EXPECT_EQ(StatusReply(u("S\r")), 0);
+    EXPECT_EQ(StatusReply(u("s51\r")), 0);
+    EXPECT_EQ(TestReplyFlag(u("H0\r")), 0);
+    EXPECT_EQ(TestReplyFlag(u("H3\r")), 1);
+    EXPECT_EQ(TestReplyFlag(u("H007\r")), 1);
+    EXPECT_EQ(TestReplyFlag(u("X3\r")), 0);
+    EXPECT_EQ(TicksElapsed(100, 350), 250u);
+    EXPECT_EQ(TicksElapsed(0xFFFFFF00u, 0x10u), 0xFFu + 0x10u);
+}
+
+TEST(SerialReply, FramesDecodeTheFirstBytesAndCheckThemAll)
+{
+    using namespace cardlink::serial;
+    struct Case {
+        std::string reply;
+        int n;
+        int16_t flag;
+        int decoded;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"\x02" "abcMI\r", 3, 0, 3, "abc"},
+        {"\x02" "abcMI\r", 2, 0, 2, "ab"},     // more than asked: the checksum still covers all
+        {"\x02" "abcMI\r", 5, 0, 3, "abc"},
+        {"\x02" "abcMJ\r", 3, 1, 3, "abc"},
+        {"\x02" "abcMIX", 3, 1, 3, "abc"},      // no CR after the checksum
+        {"abcMI\r", 3, 2, 0, ""},
+        {"\x02\r", 3, 1, 0, ""},
+        {"\x02" "OO\r", 3, 0, 0, ""},          // no data: the checksum of nothing is 0xFF
+        {std::string("\x02\x1F\x20\x1F\x2D" "a", 6) + "IA\r", 3, 0, 3, std::string("\0\x0D" "a", 3)},
+    };
+    for (const Case &c : cases) {
+        uint8_t out[8] = {};
+        int decoded = -1;
+        EXPECT_EQ(DecodeFrame(reinterpret_cast<const uint8_t *>(c.reply.data()), c.reply.size(), out, c.n, &decoded),
+                  c.flag)
+            << c.reply;
+        EXPECT_EQ(decoded, c.decoded) << c.reply;
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(out), c.out.size()), c.out) << c.reply;
+    }
+
+    uint8_t buf[8];
+    ReplyCollector two(buf, sizeof buf, 2);
+    EXPECT_EQ(two.Add(reinterpret_cast<const uint8_t *>("IP\r"), 3), -1);
+    EXPECT_EQ(two.Add(reinterpret_cast<const uint8_t *>("F1\r"), 3), 0);
+    ReplyCollector status(buf, sizeof buf, 2);
+    EXPECT_EQ(status.Add(reinterpret_cast<const uint8_t *>("S57\r"), 4), 57); // whatever the lines awaited
+    ReplyCollector full(buf, sizeof buf, 1);
+    EXPECT_EQ(full.Add(reinterpret_cast<const uint8_t *>("ABCDEFGHIJ"), 10), kTooManyLines);
+    EXPECT_EQ(full.Length(), 7u); // the buffer's last byte keeps the ending 0
+    EXPECT_EQ(buf[7], 0);
 }
 
 class SerialBackend : public SerialFixture {};
