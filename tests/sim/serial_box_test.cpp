@@ -135,7 +135,12 @@ TEST_F(SerialBoxTest, ByteLogFileRecordsBothDirections)
     std::string path = dir + "/wire.log";
     ASSERT_TRUE(log.OpenFile(path));
     Ask("I_ST013\r");
+    // The box writes its reply before it logs it: give the log a moment.
     auto entries = ReadByteLogFile(path);
+    for (int i = 0; i < 200 && entries && entries->size() < 2; ++i) {
+        usleep(10 * 1000);
+        entries = ReadByteLogFile(path);
+    }
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 2u);
     EXPECT_TRUE((*entries)[0].received);
