@@ -143,6 +143,25 @@ TEST_F(CfgReaderTest, HandWrittenFileLoadsAndSavesBackUnchanged) {
     EXPECT_EQ(Lines(saved.begin() + 1, saved.end()), Lines(kPlantFile.begin() + 1, kPlantFile.end()));
 }
 
+TEST_F(CfgReaderTest, CommandTextsOfTheLoadedDevices) {
+    LoadConfigFile(writeCfg("PLANT.CFG", kPlantFile));
+    ASSERT_TRUE(boxes.empty());
+    std::string unused;
+    for (int n = 6; n <= 18; ++n) unused += "CH" + std::to_string(n) + "MO000;";
+    EXPECT_EQ(load_config(2),
+              "SE;AR;SP'1000';KA0;FR2;UN1;TE'101';TC1;"
+              "UT1'1.5''-2.25''0.001''1E-05''3''4''0.5''0.25''0.125''-1''2.5E-07''1.234568E+07';"
+              "PL2'0''0''0''0''1.5''-3';"
+              "CH1MO331;CH01PL2;CH01HL'95.5''2';CH01LL'10''0.5';CH2MO101;CH3MO000;CH4MO000;CH5MO391;CH05LL'-5''0.25';" +
+                  unused +
+                  "CH19MO700;CH19RA2;CH19TI1;CH20MO901;CH20RA4;CH20TI3;CH20HL'1000''10';"
+                  "CH19GO101L01H05L;CH20GO0;HW1;SW30;CO;");
+    EXPECT_EQ(load_config(3),
+              "SP'250';KA0;FR0;UN0;CH1MO602;CH1GA'2.1';CH1OF'0.5''1.2';CH2MO103;CH3MO000;CH4MO000;CH5MO000;CH6MO000;"
+              "CH7MO000;CH8MO000;CH9MO000;CH10MO000;");
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(CfgReaderTest, SeveralBadLinesGiveTheExactLogAndKeepTheOldConfiguration) {
     previousConfiguration();
     g_PollRate = 2000;
