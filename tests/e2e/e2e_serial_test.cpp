@@ -236,3 +236,27 @@ TEST_F(SerialE2E, AutoDetectionThroughVcp0)
     EXPECT_EQ(poll[6], 1);
     EXPECT_EQ(Received().substr(0, 8), "\rRU\rI_IP");
 }
+
+TEST_F(SerialE2E, TwoSlotsOnOnePortShareIt)
+{
+    StartSimulator(kDevices);
+    WriteRegistry("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\CARDLINK]\r\n"
+                  "\"c800_Type\"=\"7W\"\r\n\"c800_7W_Port\"=\"COM5\"\r\n"
+                  "\"ca00_Type\"=\"7W\"\r\n\"ca00_7W_Port\"=\"com5\"\r\n");
+    Load();
+    int16_t c800 = kC800, ca00 = static_cast<int16_t>(0xCA00), second = -1;
+    api.Connect(&c800, &handle_);
+    api.Connect(&ca00, &second);
+    ASSERT_EQ(handle_, 0);
+    ASSERT_EQ(second, 1);
+    auto poll = Poll({1});
+    ASSERT_EQ(Init(poll), 0);
+    // The second slot reaches the same open port: its Qep_Init is refused, its transfers go through.
+    int16_t stat = 0;
+    api.Init(poll.data(), &stat, &second);
+    EXPECT_EQ(stat, -1);
+    int16_t a = 1, flag = 99, len = 2;
+    api.Tx(&a, "TR", &flag, &len, &second);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(Test(1, 0), 1);
+}
