@@ -1,7 +1,8 @@
 // tellarc: the viewer of the instrument network.
 //
 // Exit status: 0 after an orderly exit; 70 after a fatal run-time error (the fatal-error report, which
-// is also written to ERR_LOG.TXT in the program folder); 1 when the program folder cannot be created.
+// is also written to ERR_LOG.TXT in the program folder); 1 when the program folder cannot be created or
+// the exclude list of TELLARC.INI is malformed.
 #include <QApplication>
 #include <QMessageBox>
 

@@ -1,0 +1,181 @@
+// The interface search and connection (ConnectToCard, LocateCard) and the acquisition reset
+// (Initialise).
+#include <QGuiApplication>
+
+#include <memory>
+
+#include "core/MSGBOX.h"
+#include "core/TELLARC.h"
+#include "core/cardlink_binder.h"
+#include "core/frmMain.h"
+#include "core/frmWinMsg.h"
+#include "core/runtime_error.h"
+#include "core/seams.h"
+#include "core/startup.h"
+#include "core/vbtext.h"
+#include "shared/config_defaults.h"
+#include "shared/globals.h"
+
+namespace {
+constexpr int16_t kLastAddress = static_cast<int16_t>(0xDF00);
+constexpr int16_t kAddressStep = 0x100;
+
+bool excluded(int16_t address) {
+    for (int16_t a : g_ExcludeAddresses)
+        if (a == address) return true;
+    return false;
+}
+
+int16_t nextAddress(int16_t address) { return static_cast<int16_t>(static_cast<uint16_t>(address) + kAddressStep); }
+
+// The normal mouse pointer: every override removed.
+void normalPointer() {
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+}  // namespace
+
+int16_t ConnectToCard(int16_t &Address, int16_t &PollRate, int16_t &SingleAddress) {
+    return TrapResult<int16_t>("TELLARC/ConnectToCard", [&]() -> int16_t {
+        auto wait = std::make_unique<frmWinMsg>();
+        wait->lblWinMsg->setText(QStringLiteral(" Searching for Interface Card and Connected QEP(s).   Please wait..."));
+        wait->show();
+        wait->repaint();
+
+        bool found = false;
+        while (Address <= kLastAddress) {
+            if (excluded(Address)) {
+                Address = nextAddress(Address);
+                continue;
+            }
+            if (LocateCard(Address) > 0) {
+                found = true;
+                break;
+            }
+            if (SingleAddress != 0) break;
+            Address = nextAddress(Address);
+        }
+        wait.reset();
+
+        frmMain *f = MainForm();
+        if (found) {
+            Initialise();
+            ClearScreen();
+            if (SingleAddress == 1) g_PollRate = PollRate;
+            g_CardAddress = Address;
+            // The message shows the normal pointer; the pointer of the caller comes back after it.
+            const QCursor *current = QGuiApplication::overrideCursor();
+            const std::optional<Qt::CursorShape> remembered =
+                current ? std::optional<Qt::CursorShape>(current->shape()) : std::nullopt;
+            normalPointer();
+            ShowMessageBox("Connected to Interface Card at Address: " + HexText16(Address), mb::Information, "TELLARC");
+            if (remembered) QGuiApplication::setOverrideCursor(*remembered);
+            if (f) {
+                f->img_6C->copyPictureFrom(f->img16C);
+                f->img_6C->setVisible(true);
+                f->repaint();
+            }
+            StatusRefresh();
+            return 1;
+        }
+
+        Beep();
+        normalPointer();
+        if (HexText16(Address) == "E000") {
+            Msg_Box("No Interface Cards were found", mb::Exclamation, "TELLARC");
+            Initialise();
+            ConfigItems(0);
+        } else {
+            Msg_Box("No Interface Card found at Address: " + HexText16(Address), mb::Exclamation, "TELLARC");
+        }
+        return 0;
+    });
+}
+
+int16_t LocateCard(int16_t &Address) {
+    return TrapResult<int16_t>("TELLARC/LocateCard", [&]() -> int16_t {
+        int16_t handle = -1;
+        int16_t saved[kMaxQeps];
+        for (int i = 0; i < kMaxQeps; ++i) {
+            saved[i] = g_PollTab[i];
+            g_PollTab[i] = 1;
+        }
+        auto restore = [&] {
+            for (int i = 0; i < kMaxQeps; ++i) g_PollTab[i] = saved[i];
+        };
+
+        Cardlink::Qep_Connect(&Address, &handle);
+        if (handle < 0) {
+            restore();
+            return 0;
+        }
+        int16_t status = -1;
+        Cardlink::Qep_Init(g_PollTab, &status, &handle);
+        if (status == 0) {
+            // The interface held until now is let go, unless the driver gave back that same one.
+            if (g_CardHandle >= 0 && g_CardHandle != handle) {
+                int16_t old = g_CardHandle;
+                Cardlink::Qep_Disconnect(&old);
+            }
+            g_CardHandle = handle;
+            return 1;
+        }
+        // A failed attempt never closes the interface in use.
+        if (handle != g_CardHandle) Cardlink::Qep_Disconnect(&handle);
+        restore();
+        return 0;
+    });
+}
+
+void Initialise() {
+    Trap("TELLARC/Initialise", [] {
+        frmMain *f = MainForm();
+        for (auto &g : g_GraphChan) g = GraphChanRec{};
+        for (auto &q : g_GraphQep) q = 0;
+        g_GraphHours = 0;
+        g_GraphMinutes = 10;
+        g_GraphReady = 0;
+        g_GraphActive = 0;
+        g_GraphKind = 0;
+        g_GraphTitle = "Trend Graph";
+        g_GraphXTitle = "Time";
+        g_GraphYTitle = "QEP Data";
+        g_GraphYMax = 2.0;
+        g_GraphYMin = -2.0;
+        if (f) {
+            f->tmrPoll->setEnabled(false);
+            f->tmrTimeOut->setEnabled(false);
+        }
+        for (auto &s : g_QepSelected) s = 0;
+        g_SelectedCount = 0;
+        g_QepCount = 0;
+        for (auto &v : g_StreamViewOpen) v = 0;
+        g_ViewQep = -1;
+        g_ScreenExpanded = 0;
+        g_MultiView = 0;
+        g_AllSelected = 0;
+        g_InterfaceSelected = 0;
+        for (auto &t : g_Triggered) t = 0;
+        for (auto &s : g_ScanState) s = 0;
+        g_ContScanActive = 0;
+        g_RxTxErrorCount = 0;
+        for (auto &q : g_QepTable) {
+            q = QepRecord{};
+            for (int c = 0; c < kMaxChannels; ++c) {
+                q.PeakMin[c] = 3.4E+38f;
+                q.PeakMax[c] = -3.4E+38f;
+            }
+        }
+        for (int i = 0; i < kMaxQeps; ++i) {
+            default_QEP_config(g_QepConfig[i], 0, 0);
+            g_QepTable[i].Ident = "NC";
+        }
+        if (f) {
+            f->lblMsg->setText(QString());
+            for (QMenu *m : {f->mnuOperate, f->mnuView, f->mnuLogging, f->mnuTrend, f->mnuOptions})
+                frmMain::SetMenuEnabled(m, false);
+            for (QPushButton *b : {f->cmdConfig, f->cmdDefault, f->cmdTrig, f->cmdHalt, f->cmdSelectAll, f->cmdTransmit})
+                b->setEnabled(false);
+        }
+        g_TxConfigReminder = 1;
+    });
+}
