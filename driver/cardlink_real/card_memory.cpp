@@ -33,13 +33,25 @@ void CardClearBlock(Card &card, int offset, int n)
         CardClearByte(card, offset + i);
 }
 
+namespace {
+
+// Two reads of the page register, one after the other.
+void ReadPageRegisterTwice(Card &card, uint8_t out[2])
+{
+    const uint32_t reg = kWindowBase + kPageRegister;
+    const uint32_t twice[2] = {reg, reg};
+    card.ReadSequence(twice, out, 2);
+}
+
+} // namespace
+
 int SelectPage(Card &card, int page)
 {
     // The first read after a write of the register gives 0 on the card; the second gives the page.
-    (void)CardReadByte(card, kPageRegister);
-    int previous = CardReadByte(card, kPageRegister);
+    uint8_t reads[2];
+    ReadPageRegisterTwice(card, reads);
     CardWriteByte(card, kPageRegister, static_cast<uint8_t>(page));
-    return previous;
+    return reads[1];
 }
 
 namespace {
@@ -75,9 +87,9 @@ bool TestCardPresent(Card &card)
     CardWriteByte(card, kPageRegister, 1);
     CardWriteByte(card, kPageRegister, 0);
     CardWriteByte(card, kPageRegister, 1);
-    uint8_t first = CardReadByte(card, kPageRegister);
-    uint8_t second = CardReadByte(card, kPageRegister);
-    bool present = first == 0 && second == 1;
+    uint8_t reads[2];
+    ReadPageRegisterTwice(card, reads);
+    bool present = reads[0] == 0 && reads[1] == 1;
     CardWriteByte(card, kPageRegister, present ? 0 : kept);
     return present;
 }

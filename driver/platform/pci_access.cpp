@@ -152,11 +152,11 @@ public:
             Break();
     }
 
-    void ReadBlock(uint32_t localAddress, uint8_t *dst, size_t n) override
+    void ReadSequence(const uint32_t *localAddresses, uint8_t *dst, size_t n) override
     {
         std::vector<uint8_t> req(n * 5);
         for (size_t i = 0; i < n; ++i)
-            Encode(req.data() + i * 5, kSocketRead, localAddress + static_cast<uint32_t>(i));
+            Encode(req.data() + i * 5, kSocketRead, localAddresses[i]);
         if (broken_ || !SendAll(req.data(), req.size())) {
             Break();
             std::fill(dst, dst + n, static_cast<uint8_t>(0xFF));
@@ -282,6 +282,14 @@ std::unique_ptr<Card> OpenMappedCard(const std::string &path, const struct stat 
 }
 
 } // namespace
+
+void Card::ReadBlock(uint32_t localAddress, uint8_t *dst, size_t n)
+{
+    std::vector<uint32_t> addresses(n);
+    for (size_t i = 0; i < n; ++i)
+        addresses[i] = localAddress + static_cast<uint32_t>(i);
+    ReadSequence(addresses.data(), dst, n);
+}
 
 std::string PciRoot()
 {

@@ -83,14 +83,16 @@ public:
     virtual uint8_t ReadByte(uint32_t localAddress) = 0;
     // Writes one byte of local space 0.
     virtual void WriteByte(uint32_t localAddress, uint8_t value) = 0;
-    // Reads n consecutive bytes from localAddress on, each as a single-byte read, in address order:
-    // exactly what n calls of ReadByte do. A simulated card sends the n requests at once and then
-    // takes the n answers, which the card still serves one after the other.
-    virtual void ReadBlock(uint32_t localAddress, uint8_t *dst, size_t n)
+    // Reads the n addresses one after the other, each as a single-byte read: exactly what n calls of
+    // ReadByte do. A simulated card sends the n requests at once and then takes the n answers, which
+    // the card still serves one after the other.
+    virtual void ReadSequence(const uint32_t *localAddresses, uint8_t *dst, size_t n)
     {
         for (size_t i = 0; i < n; ++i)
-            dst[i] = ReadByte(localAddress + static_cast<uint32_t>(i));
+            dst[i] = ReadByte(localAddresses[i]);
     }
+    // Reads n consecutive bytes from localAddress on, in address order (a ReadSequence).
+    void ReadBlock(uint32_t localAddress, uint8_t *dst, size_t n);
 };
 
 // The PCI root folder: CARDLINK_PCI_ROOT, or /sys/bus/pci/devices when unset or empty.
