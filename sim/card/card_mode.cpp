@@ -2,6 +2,7 @@
 #include "card_mode.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <cerrno>
 #include <chrono>
@@ -120,6 +121,8 @@ int RunCardMode(int argc, char **argv)
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A simulator whose starter has died (a test killed at its time limit) ends too.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
 
     std::FILE *log = nullptr;
     if (!logPath.empty()) {
