@@ -102,6 +102,13 @@ void frmMain::buildControls() {
     cmdHalt = makeButton(client, "cmdHalt", "&Halt", "Stop measurement", 3060, 300, 1035, 315);
     cmdDefault = makeButton(client, "cmdDefault", "&Default/Expand", nullptr, 4080, 300, 1995, 315);
     cmdSelectAll = makeButton(client, "cmdSelectAll", "&Select/De-Select All", nullptr, 6060, 300, 1995, 315);
+    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
+    connect(cmdConfig, &QPushButton::clicked, this, [this] { cmdConfig_Click(); });
+    connect(cmdTransmit, &QPushButton::clicked, this, [this] { cmdTransmit_Click(); });
+    connect(cmdTrig, &QPushButton::clicked, this, [this] { cmdTrig_Click(); });
+    connect(cmdHalt, &QPushButton::clicked, this, [this] { cmdHalt_Click(); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
+    connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
 
     lbl1Strm = makeLabel(client, "lbl1Strm", "Strm", 0, 960, 375, 255);
     lbl1Type = makeLabel(client, "lbl1Type", "Type", 0, 2040, 495, 255);

@@ -16,7 +16,7 @@ int16_t g_Triggered[kMaxQeps];
 int16_t g_ScanState[kMaxQeps];
 int16_t g_ContScanActive;
 
-std::string g_Stream1Requests[kMaxQeps];
+Stream1RequestList g_Stream1Requests[kMaxQeps];
 std::string g_MeasureCommand;
 int16_t g_Stream1ReqCount;
 int16_t g_Stream1Row[kMaxQeps][kMaxChannels];
@@ -52,6 +52,7 @@ int32_t g_SessionErrorCount;
 int16_t g_MsgBoxResult;
 
 std::string g_TxCommand;
+bool g_TxWaitDone = true;
 int16_t g_ConfigUnsaved;
 std::string g_ConfigFileName;
 int16_t g_CurQep;
@@ -123,6 +124,7 @@ void ResetProgramState() {
     g_RxTxErrorCount = g_SessionErrorCount = 0;
     g_MsgBoxResult = 0;
     g_TxCommand.clear();
+    g_TxWaitDone = true;
     g_ConfigUnsaved = 0;
     g_ConfigFileName.clear();
     g_CurQep = g_CurQepType = g_TxConfigReminder = 0;

@@ -11,6 +11,7 @@
 
 #include "shared/fixed_text.h"
 #include "shared/records.h"
+#include "shared/stream1_requests.h"
 
 // Devices: live state, configuration and the working copy of the dialogs and the file reader.
 extern QepRecord g_QepTable[kMaxQeps];
@@ -32,7 +33,7 @@ extern int16_t g_ScanState[kMaxQeps];  // 0 idle, 1 "CO" sent, 2 scanning
 extern int16_t g_ContScanActive;
 
 // Stream-1 requests and results.
-extern std::string g_Stream1Requests[kMaxQeps];
+extern Stream1RequestList g_Stream1Requests[kMaxQeps];  // pending requests, oldest first
 extern std::string g_MeasureCommand;
 extern int16_t g_Stream1ReqCount;
 extern int16_t g_Stream1Row[kMaxQeps][kMaxChannels];
@@ -72,6 +73,7 @@ extern int16_t g_MsgBoxResult;
 
 // Commands and configuration.
 extern std::string g_TxCommand;
+extern bool g_TxWaitDone;  // false while a pacing wait of the command transmission runs
 extern int16_t g_ConfigUnsaved;
 extern std::string g_ConfigFileName;
 extern int16_t g_CurQep;  // 99 = none chosen

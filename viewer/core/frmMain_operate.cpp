@@ -1,0 +1,51 @@
+// frmMain: the Operate menu (trigger, halt, clearing event counters, event capture, typed commands).
+#include "core/TX.h"
+#include "core/frmMain.h"
+#include "core/frmTxCmd.h"
+#include "core/qep_commands.h"
+#include "core/runtime_error.h"
+#include "data/data_services.h"
+#include "shared/globals.h"
+
+// Offers "&Clear Event Counter..." only when every selected device is of type D1, U1 or U2, and event
+// capture only when every selected device is of type D1 or D2 (other codes restrict neither).
+void frmMain::mnuOperate_Click() {
+    Trap("frmMain/mnuOperate_Click", [&] {
+        for (int item : {3, 4, 5}) mnuOperateItem[static_cast<std::size_t>(item)]->setEnabled(true);
+        for (int i = 0; i < kMaxQeps; ++i) {
+            if (g_QepSelected[i] != 1) continue;
+            const std::string code = g_QepTable[i].Ident.left(2);
+            if (code == "K1" || code == "K2" || code == "K3" || code == "K4") {
+                for (int item : {3, 4, 5}) mnuOperateItem[static_cast<std::size_t>(item)]->setEnabled(false);
+                break;
+            }
+            if (code == "U1" || code == "U2") {
+                mnuOperateItem[4]->setEnabled(false);
+                mnuOperateItem[5]->setEnabled(false);
+            } else if (code == "D2") {
+                mnuOperateItem[3]->setEnabled(false);
+            }
+        }
+    });
+}
+
+void frmMain::mnuOperateItem_Click(int16_t Index) {
+    Trap("frmMain/mnuOperateItem_Click", [&] {
+        switch (Index) {
+        case 0: cmdTrig_Click(); break;
+        case 1: cmdHalt_Click(); break;
+        case 3:
+            g_SelChanMode = 1;
+            ShowNewSelChan();
+            break;
+        case 4:
+        case 5:
+            if (RefuseWhileTransmitting()) break;
+            g_TxCommand = Index == 4 ? QepCmd::EventCaptureOn : QepCmd::EventCaptureOff;
+            TXString();
+            break;
+        case 7: ShowTxCmd(); break;
+        default: break;
+        }
+    });
+}
