@@ -34,6 +34,10 @@ protected:
     std::string cfgPath;  // the file of loadLines
 };
 
+// A configuration file as the writer writes it: a U1 with thermocouples, user coefficients, an
+// equation, alarms and both alarm groups at address 3, and a K2 with a strain channel at address 4.
+const std::vector<std::string> &PlantFile();
+
 // The lines of a text ended by CR LF (the text must end with CR LF).
 std::vector<std::string> CrLfLines(const std::string &text);
 

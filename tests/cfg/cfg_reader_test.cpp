@@ -18,53 +18,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using cfgtest::SameConfig;
 
-// A U1 with thermocouples, user coefficients, an equation, alarms and both alarm groups at address 3,
-// and a K2 with a strain channel at address 4, as the writer writes them.
-const Lines kPlantFile = {
-    "TELLARC QEP CONFIGURATION FILE CREATED: 05/03/2024 14:07:09",
-    "AD0;-14336;",
-    "UR500;",
-    "PO1;",
-    "IM03;U1;20;",
-    "SE;",
-    "AR;",
-    "KA;",
-    "CO;",
-    "SP1000;",
-    "FR2;",
-    "UN1;",
-    "TE100.5;",
-    "TC1;",
-    "UT1,1.5,-2.25,0.001,1E-05,3,4,0.5,0.25,0.125,-1,2.5E-07,1.234568E+07;",
-    "PL2,0,0,0,0,1.5,-3;",
-    "HW1;",
-    "SW30;",
-    "CH01MO331;'Boiler TC';'degF';{1;0}",
-    "CH01PL2;",
-    "CH01HL,95.5,2;",
-    "CH01LL,10,0.5;",
-    "CH02MO101;'Inlet';'V';{2.5;-1}",
-    "CH02UC,2.5,-1,1;",
-    "CH05MO391;'';'';{1;0}",
-    "CH05LL,-5,0.25;",
-    "CH19MO700;'Door';'';{1;0}",
-    "CH19RA2;",
-    "CH19TI6;",
-    "CH20MO901;'Flow';'Hz';{0.5;0}",
-    "CH20RA4;",
-    "CH20TI3;",
-    "CH20HL,1000,10;",
-    "CH19GO1,01,L,01,H,05,L;",
-    "CH20GO0;",
-    "IM04;K2;10;",
-    "KA;",
-    "SP250;",
-    "FR0;",
-    "CH01MO602;'Strain A';'ue';{1;0}",
-    "CH01GA2.1;",
-    "CH01OF0.5;1.2;",
-    "CH02MO103;'Bridge V';'V';{1;0}",
-};
+const Lines &kPlantFile = PlantFile();
 
 class CfgReaderTest : public CfgTest {
 protected:
@@ -403,6 +357,15 @@ TEST_F(CfgTest, UnknownTypeKeepsASafeChannelCount) {
     EXPECT_EQ(loadLines({"IM05;ZZ;20;", "CH20MO000;'';'';{1;0}", "CH21MO000;"}),
               (Lines{"QEP Types differ for QEP number 5 Connected QEP is K4", "Unknown QEP type ZZ",
                      "Channel number exceeds maximum 21"}));
+}
+
+TEST_F(CfgTest, VeryLongLinesAreCutAndReported) {
+    connect(1, "K1");
+    const std::string label(200000, 'x');
+    const Lines errors = loadLines({"IM01;K1;20;", "CH01MO101;'" + label + "';'V';{1;0}"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Closing quote for label missing for CH01MO101;'xxx", 0), 0u);
+    EXPECT_EQ(errors[0].size(), std::string("Closing quote for label missing for ").size() + 65536);
 }
 
 TEST_F(CfgTest, HeaderChecks) {

@@ -688,7 +688,9 @@ void dispatch(Load &L) {
     log_config_error(L, "Unknown command of " + k);
 }
 
-// Reads a file's lines; a line ends at CR LF, LF or CR.
+// Reads a file's lines; a line ends at CR LF, LF or CR. A line keeps at most kMaxLine characters (no
+// record comes near it), so that a large file without line ends chosen by mistake cannot fill the
+// memory; the rest of such a line is passed over.
 class LineReader {
 public:
     explicit LineReader(int fd) : fd_(fd) {}
@@ -708,9 +710,10 @@ public:
                 if (buf_[pos_] == '\n') ++pos_;
                 return true;
             }
-            line.push_back(c);
+            if (line.size() < kMaxLine) line.push_back(c);
         }
     }
+    static constexpr std::size_t kMaxLine = 65536;
 
 private:
     bool fill() {
