@@ -528,9 +528,13 @@ TEST_F(MainWindowTest, StatusLineColoursAndBeep) {
 }
 
 TEST_F(MainWindowTest, CloseRequestKeepsTheWindowUntilTheExitEndsTheProgram) {
+    answerBoxes({mb::IdCancel});  // the exit's confirmation
     QCloseEvent ev;  // NOLINT
     QCoreApplication::sendEvent(win.get(), &ev);
     EXPECT_FALSE(ev.isAccepted());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Are you sure you wish to Exit TELLARC");
+    EXPECT_TRUE(win->isVisible());
 }
 
 }  // namespace
