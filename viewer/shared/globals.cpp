@@ -21,9 +21,12 @@ std::string g_MeasureCommand;
 int16_t g_Stream1ReqCount;
 int16_t g_Stream1Row[kMaxQeps][kMaxChannels];
 int16_t g_Stream1LastRow;
+int16_t g_Stream1Kind[kMaxQeps][kMaxChannels];
+int16_t g_Stream1Arrived;
 
 EventRec g_EventTable[kMaxQeps];
 int16_t g_EventCount[kMaxQeps];
+EventDateTimeRec g_EventDateTime[kMaxQeps];
 int16_t g_EventViewQep;
 int16_t g_EventViewRow;
 
@@ -83,6 +86,7 @@ int32_t g_GraphDataSet;
 int32_t g_GraphHandle;
 int32_t g_GraphKitData;
 int16_t g_GraphCounterSet;
+int16_t g_GraphLastError;
 
 namespace {
 template <typename T, std::size_t N>
@@ -106,8 +110,11 @@ void ResetProgramState() {
     g_Stream1ReqCount = 0;
     for (auto &row : g_Stream1Row) zero(row);
     g_Stream1LastRow = 0;
+    for (auto &row : g_Stream1Kind) zero(row);
+    g_Stream1Arrived = 0;
     zero(g_EventTable);
     zero(g_EventCount);
+    zero(g_EventDateTime);
     g_EventViewQep = g_EventViewRow = 0;
     zero(g_StreamViewOpen);
     g_ViewQep = g_MultiView = 0;
@@ -142,4 +149,5 @@ void ResetProgramState() {
     g_GraphSampleSecs = g_GraphCounter = 0.0;
     g_GraphDataSet = g_GraphHandle = g_GraphKitData = 0;
     g_GraphCounterSet = 0;
+    g_GraphLastError = 0;
 }

@@ -38,10 +38,13 @@ extern std::string g_MeasureCommand;
 extern int16_t g_Stream1ReqCount;
 extern int16_t g_Stream1Row[kMaxQeps][kMaxChannels];
 extern int16_t g_Stream1LastRow;
+extern int16_t g_Stream1Kind[kMaxQeps][kMaxChannels];  // form of the stored result: 0 measure, 1 initialise
+extern int16_t g_Stream1Arrived;  // 1 = a stream-1 result was stored since the last stream-1 view refresh
 
 // Events.
 extern EventRec g_EventTable[kMaxQeps];
 extern int16_t g_EventCount[kMaxQeps];  // index of the last event, -1 = none
+extern EventDateTimeRec g_EventDateTime[kMaxQeps];  // last date/time record of each device
 extern int16_t g_EventViewQep;
 extern int16_t g_EventViewRow;
 
@@ -106,6 +109,7 @@ extern int32_t g_GraphDataSet;
 extern int32_t g_GraphHandle;
 extern int32_t g_GraphKitData;
 extern int16_t g_GraphCounterSet;
+extern int16_t g_GraphLastError;  // the charting kit's last error number after a push
 
 // Puts every value above back to its start value (as at program start). For tests, which run many
 // cases in one process; the program itself never calls it.

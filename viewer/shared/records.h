@@ -168,6 +168,15 @@ struct EventRec {
     int16_t Kind[kMaxEvents] = {};   // 1 level event, 0 edge event
 };
 
+// The last date/time record found in a device's event texts (element of g_EventDateTime): the date and
+// time of the events that follow it. All 0 until the device's first date/time record.
+struct EventDateTimeRec {
+    int16_t Month = 0;
+    int16_t Day = 0;
+    int16_t Hour = 0;
+    int16_t Minute = 0;
+};
+
 // One log file (g_ScanLog, g_EventLog).
 struct LogFileInfo {
     std::string FileName;      // empty = not set up

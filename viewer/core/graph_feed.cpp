@@ -1,0 +1,70 @@
+// The graph feed: peak hold and sample push (graph_feed.h), and the registration of the graph's sink.
+#include "core/graph_feed.h"
+
+#include <cmath>
+#include <vector>
+
+#include "data/graph_feed.h"
+#include "shared/globals.h"
+
+namespace {
+GraphFeedSink *g_sink = nullptr;
+
+// A millisecond count rounded to a whole millisecond, halves to the even neighbour.
+int64_t wholeMs(double ms) { return static_cast<int64_t>(std::nearbyint(ms)); }
+
+int32_t clampToInt32(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+}  // namespace
+
+void SetGraphFeedSink(GraphFeedSink *sink) { g_sink = sink; }
+GraphFeedSink *CurrentGraphFeedSink() { return g_sink; }
+
+void GraphPeakHold(int16_t i, int16_t ch, float v) {
+    if (i < 0 || i >= kMaxQeps || ch < 0 || ch >= kMaxChannels) return;
+    GraphChanRec &g = g_GraphChan[i];
+    if (g.On[ch] != 1 || g_GraphActive != 1) return;
+    const float d = std::fabs(v - g.RefValue[ch]);
+    if (d > g.MaxDev[ch]) {
+        g.MaxDev[ch] = d;
+        g.PlotValue[ch] = v;
+    }
+}
+
+void GraphSamplePush(int32_t &tickGraphElapsed) {
+    const double interval = g_GraphSampleSecs * 1000.0;
+    // A graph that was never built has no sample interval; one below a millisecond could never be
+    // consumed. Neither feeds anything.
+    if (!(interval >= 1.0)) return;
+    if (tickGraphElapsed < interval) return;
+    tickGraphElapsed = clampToInt32(tickGraphElapsed - wholeMs(interval));
+
+    GraphFeedSink *sink = g_sink;
+    if (!sink || !sink->WGIsDescValid(g_GraphHandle) || g_GraphActive != 1) return;
+
+    std::vector<double> sample;
+    sample.reserve(kMaxChannels + 1);
+    for (int i = 0; i < kMaxQeps; ++i) {
+        if (g_GraphQep[i] != 1) continue;
+        GraphChanRec &g = g_GraphChan[i];
+        for (int ch = 0; ch < kMaxChannels; ++ch) {
+            if (g.On[ch] != 1) continue;
+            sample.push_back(g.PlotValue[ch]);
+            g.RefValue[ch] = g.PlotValue[ch];
+            g.MaxDev[ch] = 0.0f;
+        }
+    }
+
+    const int64_t backlog = tickGraphElapsed > 0 ? static_cast<int64_t>(std::floor(tickGraphElapsed / interval)) : 0;
+    for (int64_t k = 0; k <= backlog; ++k) {
+        sink->WRUpdateData(g_GraphDataSet, sample.data(), static_cast<int>(sample.size()), g_GraphHandle);
+        g_GraphCounter += g_GraphSampleSecs;
+        const double counter = g_GraphCounter - 2.0;
+        sink->WRUpdateData(g_GraphCounterSet, &counter, 1, g_GraphHandle);
+    }
+    tickGraphElapsed = clampToInt32(tickGraphElapsed - wholeMs(interval * static_cast<double>(backlog)));
+    g_GraphLastError = sink->WGGetLastError();
+}

@@ -1,0 +1,28 @@
+// The acquisition core's feed of the live graph.
+//
+// Every good, scaled stream-0 reading of a graphed channel passes through a peak hold, so that each
+// plotted point is the reading that deviated most from the previous plotted point during the sample
+// interval and short excursions between samples still show. Once per sample interval the poll tick
+// pushes one sample of all graphed channels, and one value of the running sample time, into the graph
+// (data/graph_feed.h: the sink the graph window registers).
+//
+// State: g_GraphChan (On, RefValue, MaxDev, PlotValue per device and channel), g_GraphQep,
+// g_GraphActive, g_GraphSampleSecs, g_GraphCounter, g_GraphHandle, g_GraphDataSet, g_GraphCounterSet,
+// g_GraphLastError; and the tick's time since the last sample, which the tick grows only while the
+// graph is active.
+#ifndef TELLARC_CORE_GRAPH_FEED_H
+#define TELLARC_CORE_GRAPH_FEED_H
+
+#include <cstdint>
+
+// The peak hold for a good, scaled stream-0 value v of channel index ch of device index i: acts only
+// while the channel is graphed and the graph is active.
+void GraphPeakHold(int16_t i, int16_t ch, float v);
+
+// The sample push, on every tick: nothing until tickGraphElapsed (ms since the last sample) reaches the
+// sample interval; then one interval is consumed, and when the graph can take data the sample is
+// built and pushed once, plus once more for every further whole interval that has passed (so the time
+// axis stays in step after a late tick), and those intervals are consumed too.
+void GraphSamplePush(int32_t &tickGraphElapsed);
+
+#endif

@@ -1,0 +1,263 @@
+// The poll tick (poll_tick.h): frmMain::tmrPoll_Timer.
+#include "core/poll_tick.h"
+
+#include <QLabel>
+
+#include <cmath>
+#include <utility>
+
+#include "core/TELLARC.h"
+#include "core/cardlink_binder.h"
+#include "core/frmMain.h"
+#include "core/graph_feed.h"
+#include "core/runtime_error.h"
+#include "core/seams.h"
+#include "core/streams.h"
+#include "core/vbtext.h"
+#include "data/data_services.h"
+#include "data/view_refresh.h"
+#include "shared/globals.h"
+
+namespace {
+PollTickState g_state;
+PollHandOff g_handOff;
+bool g_inTick = false;
+
+constexpr uint32_t kColourYellow = 0x00FFFF;
+constexpr int kGaugeTicks = 10;
+constexpr int kMaxBars = 11;
+
+int32_t saturate32(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// Rounds to the nearest whole number, halves to the even neighbour.
+int64_t roundHalfEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+
+void writeLogFile(int16_t logNo, uint32_t now) {
+    const auto tick = static_cast<int32_t>(now);
+    if (g_handOff.writeLogFile)
+        g_handOff.writeLogFile(logNo, 0, tick);
+    else
+        Write_Log_File(logNo, 0, tick);
+}
+void refreshStream0View() { g_handOff.refreshStream0View ? g_handOff.refreshStream0View() : RefreshStream0View(); }
+void refreshStream1View() { g_handOff.refreshStream1View ? g_handOff.refreshStream1View() : RefreshStream1View(); }
+void displayStream2() { g_handOff.displayStream2 ? g_handOff.displayStream2() : DisplayStream2(); }
+
+// Logged loosely: the device belongs to a log and a log runs. Logged strictly: it belongs to a log that
+// runs.
+bool loggedLoosely(const QepRecord &q) {
+    return (q.InScanLog != 0 || q.InEventLog != 0) && (g_ScanLogActive != 0 || g_EventLogActive != 0);
+}
+bool loggedStrictly(const QepRecord &q) {
+    return (q.InScanLog == 1 && g_ScanLogActive == 1) || (q.InEventLog == 1 && g_EventLogActive == 1);
+}
+
+void setIcon(frmMain &f, int i, int16_t state) {
+    f.img_QEP[static_cast<std::size_t>(i)]->copyPictureFrom(f.PictureSourceFor(state));
+    g_QepTable[i].IconState = state;
+}
+
+void setIndicator(frmMain &f, int stream, int i, const QString &text) {
+    QLabel *l = f.StreamIndicator(stream, i);
+    if (l->text() != text) l->setText(text);
+}
+
+// Step 7: the indicators and icons of data that has been seen go back to their resting state.
+void indicatorPass(frmMain &f) {
+    static const QString dash = QStringLiteral("-");
+    for (int i = 0; i < kMaxQeps; ++i) {
+        QepRecord &q = g_QepTable[i];
+        bool anyNew = false;
+        for (int k = 0; k < kStreams; ++k) {
+            if (q.StreamNew[k] == 1)
+                anyNew = true;
+            else
+                setIndicator(f, k, i, dash);
+        }
+        if (anyNew) continue;
+        if (!loggedLoosely(q)) {
+            if (q.IconState == ICON_SELECTED_DATA)
+                setIcon(f, i, ICON_SELECTED);
+            else if (q.IconState == ICON_DATA)
+                setIcon(f, i, ICON_PLAIN);
+        } else if (loggedStrictly(q)) {
+            if (q.IconState == ICON_LOG_SELECTED_DATA)
+                setIcon(f, i, ICON_LOG_SELECTED);
+            else if (q.IconState == ICON_LOG_DATA)
+                setIcon(f, i, ICON_LOG_PLAIN);
+        }
+    }
+}
+
+// Step 8.4: the icon of a device whose stream has data waiting.
+void dataIcon(frmMain &f, int i) {
+    QepRecord &q = g_QepTable[i];
+    const bool selected = g_QepSelected[i] == 1;
+    const int16_t plainData = selected ? ICON_SELECTED_DATA : ICON_DATA;
+    const int16_t logData = selected ? ICON_LOG_SELECTED_DATA : ICON_LOG_DATA;
+    if (!loggedLoosely(q)) {
+        if (q.IconState != plainData) setIcon(f, i, plainData);
+    } else if (loggedStrictly(q)) {
+        if (q.IconState != logData) setIcon(f, i, logData);
+    }
+}
+
+// Step 8: every polled device, streams 0 to 3.
+void deviceLoop(frmMain &f) {
+    for (int16_t i = 0; i < kMaxQeps; ++i) {
+        if (g_PollTab[i] != 1) continue;
+        QepRecord &q = g_QepTable[i];
+        for (int16_t k = 0; k < kStreams; ++k) {
+            // A device that left polling in this tick (a failed test or read) is asked nothing more.
+            if (g_PollTab[i] != 1) break;
+            int16_t address = static_cast<int16_t>(i + 1), stream = k, flag = 0;
+            Cardlink::Qep_Test(&address, &stream, &flag, &g_CardHandle);
+            if (flag == -1) {
+                RxTxErr(i, 1, 1);
+                break;
+            }
+            if (flag != 1) continue;
+            dataIcon(f, i);
+            switch (k) {
+            case 0:
+                setIndicator(f, 0, i, QStringLiteral("0"));
+                q.StreamNew[0] = 1;
+                q.LogPending[0] = 1;
+                if (g_Triggered[i] == 1) ReadStream0(f, i);
+                break;
+            case 1:
+                ReadStream1(f, i);
+                break;
+            case 2:
+                setIndicator(f, 2, i, QStringLiteral("2"));
+                q.StreamNew[2] = 1;
+                q.LogPending[2] = 1;
+                if (ReadStream2(i)) g_state.TickEventsArrived = 1;
+                break;
+            default:
+                setIndicator(f, 3, i, QStringLiteral("3"));
+                if (g_Strm3AutoClear != 1) q.StreamNew[3] = 1;
+                ReadStream3(i);
+                break;
+            }
+        }
+    }
+}
+
+// The tick itself, steps 1 to 11.
+void pollTick(frmMain &f) {
+    PollTickState &s = g_state;
+    const uint32_t now = GetTickCount();
+
+    if (g_PollRestart == 0) {
+        g_PollRestart = 1;
+        s.TickLast = 0;
+        s.TickPollCount = 0;
+        s.TickSinceBoundary = 0;
+        s.TickGraphElapsed = 0;
+        s.TickGaugeCount = 0;
+        s.TickGaugeTime = 0;
+    } else {
+        const int64_t elapsed = static_cast<uint32_t>(now - s.TickLast);
+        s.TickSinceBoundary = saturate32(s.TickSinceBoundary + elapsed);
+        if (g_GraphActive == 1) s.TickGraphElapsed = saturate32(s.TickGraphElapsed + elapsed);
+        ++s.TickGaugeCount;
+        const int interval = f.tmrPoll->interval();
+        const int corrected = CorrectPollInterval(interval, elapsed, g_PollTick, s.TickSinceBoundary, g_PollRate);
+        if (corrected != interval) f.tmrPoll->setInterval(corrected);
+        s.TickGaugeTime = saturate32(s.TickGaugeTime + elapsed);
+        if (s.TickGaugeCount >= kGaugeTicks) {
+            const PollGauge gauge = ComputePollGauge(s.TickGaugeTime, g_PollRate);
+            f.pnlBars->setForeColor(gauge.colour);
+            f.pnlBars->setCaption(gauge.caption);
+            s.TickGaugeCount = 0;
+            s.TickGaugeTime = 0;
+        }
+    }
+
+    s.TickLast = now;
+    f.pnlPollCnt->setCaption(DecText(s.TickPollCount));
+
+    indicatorPass(f);
+    deviceLoop(f);
+
+    if (g_PollRate > 0 && s.TickSinceBoundary >= g_PollRate) {
+        ++s.TickPollCount;
+        s.TickSinceBoundary -= g_PollRate;
+        if (g_StreamViewOpen[0] == 1) refreshStream0View();
+        if (g_StreamViewOpen[1] == 1 && g_Stream1Arrived == 1) {
+            refreshStream1View();
+            g_Stream1Arrived = 0;
+        }
+        if (g_ScanLogActive == 1) {
+            const int64_t sinceLog = static_cast<uint32_t>(now - s.TickLastScanLog);
+            if (sinceLog >= static_cast<int64_t>(g_ScanLog.EffInterval) - g_PollTick) {
+                s.TickLastScanLog = now;
+                writeLogFile(0, now);
+            }
+        }
+    }
+
+    if (s.TickEventsArrived == 1) {
+        const int16_t viewed = g_EventViewQep;
+        if (g_StreamViewOpen[2] == 1 && viewed >= 0 && viewed < kMaxQeps && g_QepTable[viewed].StreamNew[2] == 1) {
+            s.TickEventsArrived = 0;
+            displayStream2();
+        }
+        if (g_EventLogActive == 1) {
+            s.TickEventsArrived = 0;
+            writeLogFile(1, now);
+        }
+    }
+
+    GraphSamplePush(s.TickGraphElapsed);
+}
+}  // namespace
+
+PollTickState &PollTick() { return g_state; }
+
+void SetPollHandOffForTests(PollHandOff handOff) { g_handOff = std::move(handOff); }
+
+PollGauge ComputePollGauge(int64_t gaugeTimeMs, int pollRateMs) {
+    PollGauge g;
+    const double rate = pollRateMs > 0 ? pollRateMs : 1;
+    g.pct = roundHalfEven(static_cast<double>(gaugeTimeMs) / kGaugeTicks / rate * 100.0);
+    if (g.pct >= 90)
+        g.colour = kColourRed;
+    else if (g.pct >= 75)
+        g.colour = kColourYellow;
+    else
+        g.colour = kColourBlack;
+    int64_t bars = roundHalfEven(static_cast<double>(g.pct) / 10.0);
+    if (bars > kMaxBars) bars = kMaxBars;
+    if (bars < 0) bars = 0;
+    g.caption = DecText(g.pct) + "% " + std::string(static_cast<std::size_t>(bars), '|');
+    return g;
+}
+
+int CorrectPollInterval(int interval, int64_t elapsed, int pollTick, int64_t sinceBoundary, int pollRate) {
+    const int64_t late = elapsed - pollTick;
+    int64_t next = interval;
+    if (late > 0) {
+        next -= late;
+        if (next < 1) next = 1;
+    } else if (late < 0) {
+        next -= late;
+    }
+    if (pollRate - sinceBoundary < next && sinceBoundary < pollRate) next = pollRate - sinceBoundary;
+    if (next > INT32_MAX) next = INT32_MAX;
+    return static_cast<int>(next);
+}
+
+void frmMain::tmrPoll_Timer() {
+    if (g_inTick) return;  // a timer event inside a message box or a paced wait of a tick
+    struct Guard {
+        Guard() { g_inTick = true; }
+        ~Guard() { g_inTick = false; }
+    } guard;
+    Trap("frmMain/tmrPoll_Timer", [&] { pollTick(*this); });
+}
