@@ -32,12 +32,10 @@ public:
     ParseResult Run()
     {
         ParseResult r;
-        SkipBlanks();
         while (p_ < u_.size()) {
             if (u_[p_] == ';') { // empty command
                 ++p_;
-                SkipBlanks();
-                continue;
+                        continue;
             }
             Command c;
             if (!ParseCommand(c)) {
@@ -46,16 +44,16 @@ public:
                 return r;
             }
             r.commands.push_back(std::move(c));
-            SkipBlanks();
-            if (p_ < u_.size()) {
+            r.valueOffsets.insert(r.valueOffsets.end(), offsets_.begin(), offsets_.end());
+            offsets_.clear();
+                if (p_ < u_.size()) {
                 if (u_[p_] != ';') {
                     r.commands.clear();
                     r.error = "unexpected byte after command at byte " + std::to_string(p_);
                     return r;
                 }
                 ++p_;
-                SkipBlanks();
-            }
+                    }
         }
         if (r.commands.empty())
             r.error = "empty unit";
@@ -68,14 +66,8 @@ private:
         error_ = e;
         return false;
     }
-    void SkipBlanks()
-    {
-        while (p_ < u_.size() && u_[p_] == ' ')
-            ++p_;
-    }
     bool Letters(std::string &out)
     {
-        SkipBlanks();
         if (p_ + 2 > u_.size())
             return Fail("keyword expected");
         char a = static_cast<char>(u_[p_]), b = static_cast<char>(u_[p_ + 1]);
@@ -88,7 +80,6 @@ private:
     // One or more digits; at most `maxDigits`.
     bool Number(int &out, size_t maxDigits = 4)
     {
-        SkipBlanks();
         size_t s = p_;
         int v = 0;
         while (p_ < u_.size() && IsDigit(u_[p_]) && p_ - s < maxDigits) {
@@ -102,19 +93,19 @@ private:
     }
     bool Digit(int &out)
     {
-        SkipBlanks();
         if (p_ >= u_.size() || !IsDigit(u_[p_]))
             return Fail("digit expected");
         out = u_[p_++] - '0';
         return true;
     }
+    // A value: the 4 raw bytes that stood for a quoted number.
     bool Value(std::vector<float> &out)
     {
-        SkipBlanks();
-        if (p_ + 6 > u_.size() || u_[p_] != '\'' || u_[p_ + 5] != '\'')
-            return Fail("quoted value expected");
-        out.push_back(BytesFloat(&u_[p_ + 1]));
-        p_ += 6;
+        if (p_ + 4 > u_.size())
+            return Fail("value of 4 bytes expected");
+        out.push_back(BytesFloat(&u_[p_]));
+        offsets_.push_back(p_);
+        p_ += 4;
         return true;
     }
     bool Values(std::vector<float> &out, int n)
@@ -158,8 +149,7 @@ private:
             return false;
         const std::string &s = c.sub;
         if (s == "MO") {
-            SkipBlanks();
-            if (p_ + 2 > u_.size())
+                if (p_ + 2 > u_.size())
                 return Fail("mode expected");
             if (u_[p_] == '3' && u_[p_ + 1] == 'A')
                 c.mode = 30;
@@ -184,8 +174,7 @@ private:
         if (s == "GO") {
             if (!Digit(c.number))
                 return false;
-            SkipBlanks();
-            while (p_ + 3 <= u_.size() && IsDigit(u_[p_]) && IsDigit(u_[p_ + 1]) &&
+                while (p_ + 3 <= u_.size() && IsDigit(u_[p_]) && IsDigit(u_[p_ + 1]) &&
                    (u_[p_ + 2] == 'L' || u_[p_ + 2] == 'H')) {
                 c.members.emplace_back((u_[p_] - '0') * 10 + (u_[p_ + 1] - '0'), static_cast<char>(u_[p_ + 2]));
                 p_ += 3;
@@ -196,6 +185,7 @@ private:
     }
 
     std::span<const uint8_t> u_;
+    std::vector<size_t> offsets_;
     size_t p_ = 0;
     std::string error_;
 };
@@ -206,14 +196,17 @@ ParseResult ParseUnit(std::span<const uint8_t> unit) { return Parser(unit).Run()
 
 std::string RenderUnit(std::span<const uint8_t> u)
 {
+    ParseResult r = ParseUnit(u);
     std::string out;
+    size_t next = 0; // index into r.valueOffsets (empty when the unit does not parse)
     size_t p = 0;
     while (p < u.size()) {
-        if (u[p] == '\'' && p + 5 < u.size() && u[p + 5] == '\'') {
+        if (next < r.valueOffsets.size() && r.valueOffsets[next] == p) {
             char buf[32];
-            std::snprintf(buf, sizeof buf, "'%g'", static_cast<double>(BytesFloat(&u[p + 1])));
+            std::snprintf(buf, sizeof buf, "'%g'", static_cast<double>(BytesFloat(&u[p])));
             out += buf;
-            p += 6;
+            p += 4;
+            ++next;
             continue;
         }
         uint8_t c = u[p++];

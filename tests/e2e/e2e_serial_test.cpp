@@ -57,12 +57,11 @@ TEST_F(SerialE2E, CommandsGoOutEscapedAndInterfaceCommandsAsGiven)
     int16_t b[4];
     api.ValToByte(&value, b);
     ASSERT_EQ(b[1], 0xED);
-    std::string sp = "SP'";
+    std::string sp = "SP"; // as the transmission sends "SP'118.5'": the value's 4 bytes in place of the quotes
     for (int16_t x : b)
         sp += static_cast<char>(x);
-    sp += "'";
     EXPECT_EQ(Tx(1, sp), 0); // accepted: the device parsed the value whole
-    EXPECT_EQ(NewlyReceived(), std::string("I_CM01SP'B\x1F\x0D\x1F \x1F '\r"));
+    EXPECT_EQ(NewlyReceived(), std::string("I_CM01SPB\x1F\x0D\x1F \x1F \r"));
     EXPECT_EQ(Tx(1, "RE;ST"), 0);
     EXPECT_EQ(NewlyReceived(), "I_CM01RE;ST\r");
 

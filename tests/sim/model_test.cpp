@@ -10,11 +10,11 @@ using namespace qepsim;
 
 namespace {
 
-// A command text with quoted values given as floats: V(1.0f) gives the quote, 4 bytes and the quote.
+// A value as the transmission sends it: the 4 bytes of the number, most significant first.
 std::string V(float f)
 {
     auto b = FloatBytes(f);
-    return std::string("'") + std::string(b.begin(), b.end()) + "'";
+    return std::string(b.begin(), b.end());
 }
 
 std::span<const uint8_t> Bytes(const std::string &s)
@@ -45,7 +45,8 @@ TEST(CommandParser, ParsesTheLanguageByItsGrammar)
         {"SW255", 1, "SW"},
         {"EV1;", 1, "EV"},
         {"CL19;CL20;", 2, "CL"},
-        {" TR ", 1, "TR"}, // blanks around a command are skipped
+        {"SP" + V(0.0f) + ";TR", 2, "SP"}, // a value may hold 0 bytes
+        {"SP" + std::string("; ' ", 4), 1, "SP"}, // ... and ";", "'" and blanks
     };
     for (const Case &c : ok) {
         ParseResult r = ParseUnit(Bytes(c.unit));
@@ -53,16 +54,16 @@ TEST(CommandParser, ParsesTheLanguageByItsGrammar)
         EXPECT_EQ(r.commands.size(), c.commands) << c.unit;
         EXPECT_EQ(r.commands[0].keyword, c.firstKeyword);
     }
-    const std::string bad[] = {"", "XX", "tr", "SP'12'", "SP" + V(1).substr(0, 5), "CHMO100", "CH1MOx0",
-                               "UT3" + V(1), "PL1" + V(1), "TR:HA", "KA", "CH1ZZ"};
+    const std::string bad[] = {"", "XX", "tr", " TR", "SP12", "SP" + V(1).substr(0, 3), "CHMO100", "CH1MOx0",
+                               "UT3" + V(1), "PL1" + V(1), "TR:HA", "KA", "CH1ZZ", "SP" + V(1) + V(1)};
     for (const std::string &u : bad)
         EXPECT_FALSE(ParseUnit(Bytes(u)).ok()) << RenderUnit(Bytes(u));
 }
 
-TEST(CommandParser, QuotedValuesAreFourRawBytesOfAnyValue)
+TEST(CommandParser, ValuesAreFourRawBytesOfAnyValue)
 {
     // 0x3B is ";" and 0x27 is "'": inside a value they are data, not delimiters.
-    const char raw[] = {'C', 'H', '3', 'O', 'F', '\'', 0x3B, 0x27, 0x00, '\xFF', '\'', '\'', 0x27, 0x3B, 0x3B, 0x27, '\''};
+    const char raw[] = {'C', 'H', '3', 'O', 'F', 0x3B, 0x27, 0x00, '\xFF', 0x27, 0x3B, 0x3B, 0x27};
     std::string unit(raw, sizeof raw);
     ParseResult r = ParseUnit(Bytes(unit));
     ASSERT_TRUE(r.ok()) << r.error;
@@ -75,7 +76,9 @@ TEST(CommandParser, QuotedValuesAreFourRawBytesOfAnyValue)
     EXPECT_EQ(std::bit_cast<uint32_t>(c.values[0]), std::bit_cast<uint32_t>(BytesFloat(a)));
     EXPECT_EQ(std::bit_cast<uint32_t>(c.values[1]), std::bit_cast<uint32_t>(BytesFloat(b)));
 
+    EXPECT_EQ(RenderUnit(Bytes(unit)).rfind("CH3OF'", 0), 0u);
     EXPECT_EQ(RenderUnit(Bytes("SP" + V(1000))), "SP'1000'");
+    EXPECT_EQ(RenderUnit(Bytes("CH05HL" + V(10) + V(0.5f) + ";ME5")), "CH05HL'10''0.5';ME5");
     EXPECT_EQ(RenderUnit(Bytes(std::string("AB\x01\xED", 4))), "AB\\x01\\xED");
 }
 

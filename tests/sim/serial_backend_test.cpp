@@ -250,14 +250,14 @@ protected:
 TEST_F(SerialReady, DeviceCommandsAreEscapedOnTheWire)
 {
     // SP with the value 1.0 (3F 80 00 00), and a value holding 0xED, whose escape is 1F 0D.
-    const std::string sp = std::string("SP'") + '\x3F' + '\x80' + '\0' + '\0' + "'";
+    const std::string sp = std::string("SP") + '\x3F' + '\x80' + '\0' + '\0';
     EXPECT_EQ(Tx(h, 1, sp), 0);
-    EXPECT_EQ(Wire(), "I_CM01SP'\x3F\x1F\xA0\x1F \x1F '\r");
+    EXPECT_EQ(Wire(), "I_CM01SP\x3F\x1F\xA0\x1F \x1F \r");
     EXPECT_EQ(net.Settings(1)->scanPeriod, 1.0f);
 
-    const std::string te = std::string("TE'") + '\x43' + '\xED' + '\xFF' + '\x1F' + "'";
+    const std::string te = std::string("TE") + '\x43' + '\xED' + '\xFF' + '\x1F';
     EXPECT_EQ(Tx(h, 1, te), 0);
-    EXPECT_EQ(Wire(), "I_CM01TE'\x43\x1F\x0D\x1F\x1F\x1F\x3F'\r");
+    EXPECT_EQ(Wire(), "I_CM01TE\x43\x1F\x0D\x1F\x1F\x1F\x3F\r");
     const uint8_t v[4] = {0x43, 0xED, 0xFF, 0x1F};
     EXPECT_EQ(net.Settings(1)->externalTemp, qepsim::BytesFloat(v));
 

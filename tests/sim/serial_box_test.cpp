@@ -108,7 +108,7 @@ TEST_F(SerialBoxTest, AnswersEveryKindOfRequest)
 TEST_F(SerialBoxTest, EscapedCrIsDataAndFramesEscapeOnlyLowBytes)
 {
     // SP with the value bytes 42 ED 00 00 (0xED escaped as 1F 0D, 0x00 as 1F 20).
-    EXPECT_EQ(Ask(std::string("I_CM01SP'B\x1F\x0D\x1F \x1F '\r")), "OK\r");
+    EXPECT_EQ(Ask(std::string("I_CM01SPB\x1F\x0D\x1F \x1F \r")), "OK\r");
     EXPECT_EQ(net.Settings(1)->scanPeriod, 118.5f);
 
     net.Push(7, 2, {{}, {0x00, 0x1F, 0x20, 0x80, 0xFF, 0x0D}});

@@ -3,8 +3,8 @@
 //
 // The model knows nothing of either interface. An interface asks it four things:
 //   Answers(address)            is the device there and answering (power on, not silent or gone)?
-//   Deliver(address, unit)      hand one command unit (the raw bytes of one driver transmission, quoted
-//                               values as 4 raw bytes) to a device; 0 = every answering device
+//   Deliver(address, unit)      hand one command unit (the raw bytes of one driver transmission: each
+//                               value as its 4 bytes, no quotes) to a device; 0 = every answering device
 //   Peek/Take(address, stream)  the oldest data waiting in a stream, as a StreamItem
 //   SetPower(on)                the network's power (the box's power-off command, the card's register)
 //
