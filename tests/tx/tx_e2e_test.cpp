@@ -73,9 +73,7 @@ TEST_F(TxE2E, UnitsEachDeviceReceives) {
 }
 
 // Quoted values travel as their four bytes alone, most significant first, without the quotes.
-// Disabled until the simulated devices take values without quotes around them: they still parse a
-// value as a quote, four bytes and a quote, refuse these units, and so the devices are dropped.
-TEST_F(TxE2E, DISABLED_ValueBytesEachDeviceReceives) {
+TEST_F(TxE2E, ValueBytesEachDeviceReceives) {
     StartSerial("device 1 K1\ndevice 2 U1\n");
     start();
     select({0, 1});
@@ -211,8 +209,7 @@ TEST_F(TxE2E, FirstTransmissionStartsPolling) {
 }
 
 // Through the interface card the same bytes arrive: value bytes of any value, 0 and ";" included.
-// Disabled for the reason given at DISABLED_ValueBytesEachDeviceReceives.
-TEST_F(TxE2E, DISABLED_CardCarriesRawValueBytes) {
+TEST_F(TxE2E, CardCarriesRawValueBytes) {
     StartCard("device 4 D1\ndevice 9 K2\n");
     start();
     g_QepConfig[8].ContScan = 1;
