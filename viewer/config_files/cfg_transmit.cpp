@@ -1,8 +1,8 @@
 // The Config menu's items that send to the devices: Transmit Config and Default Cont Scan. Both hand
 // their command text to the command transmission TXString.
 #include "config_files/confact.h"
-#include "config_files/tx_call.h"
 #include "core/MSGBOX.h"
+#include "core/TX.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "shared/config_defaults.h"
@@ -14,6 +14,8 @@ constexpr const char *kTrapName = "frmMain/mnuConfigItem_Click";
 
 void ConfigMenu_TransmitConfig() {
     Trap(kTrapName, [] {
+        // The selection and the command text belong to a transmission that is still pacing.
+        if (RefuseWhileTransmitting()) return;
         int16_t saved[kMaxQeps];
         for (int i = 0; i < kMaxQeps; ++i) {
             saved[i] = g_QepSelected[i];
@@ -39,6 +41,7 @@ void ConfigMenu_TransmitConfig() {
 
 void ConfigMenu_DefaultContScan() {
     Trap(kTrapName, [] {
+        if (RefuseWhileTransmitting()) return;
         if (Msg_Box("Selected QEP(s) will be Set to:  'Default, Continuous Scan'", mb::OKCancel | mb::Question, "TELLARC") ==
             mb::IdCancel)
             return;

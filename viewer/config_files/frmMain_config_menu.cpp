@@ -1,7 +1,5 @@
 // frmMain.mnuConfigItem_Click: the Config menu, item by index (also run by the Config button with 0 or
 // 1 and by the Transmit button with 7). Separators and indexes outside the menu do nothing.
-// Transmit Config (7) and Default Cont Scan (11) hand their text to the command transmission; they
-// are reached here once the transmission is part of the program.
 #include "config_dialogs/dialog_services.h"
 #include "config_files/confact.h"
 #include "core/exit.h"
@@ -34,7 +32,9 @@ void frmMain::mnuConfigItem_Click(int16_t Index) {
         case 3: ConfigMenu_OpenFile(); break;
         case 4: ConfigMenu_Save(); break;
         case 5: ConfigMenu_SaveAs(); break;
+        case 7: ConfigMenu_TransmitConfig(); break;
         case 9: ConfigMenu_Delete(); break;
+        case 11: ConfigMenu_DefaultContScan(); break;
         case 13: ExitTELLARC(); break;
         default: break;
         }
