@@ -2,11 +2,12 @@
 //
 // Each (address, stream) has a queue of items; Qep_Test answers 1 while an item waits and 0 otherwise,
 // unless the test has forced its answer. Qep_Numeric and Qep_String take the front item: its ErrorFlag,
-// and (for flag 0) its values and status words or its bytes. With nothing queued a read answers 2.
+// and (for flag 0) its values and status words or its bytes (no more than the item holds). With nothing queued a read answers 2.
 // Every data call is recorded as a line ("T 3 0", "N 3 0 20", "S 3 3 12") that the test reads back.
 //
 // The test reaches the script through the extern "C" Script_ functions, found with dlsym in the same
 // loaded library that the viewer's binder uses.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -77,9 +78,8 @@ EXPORT void Qep_String(int16_t *a, int16_t *s, char *buffer, int16_t *n, int16_t
     q.pop_front();
     *flag = it.flag;
     if (it.flag != 0) return;
-    std::string b = it.bytes;
-    b.resize(static_cast<std::size_t>(*n), '\0');
-    std::memcpy(buffer, b.data(), b.size());
+    // Only the bytes the item holds reach the buffer, as a short frame delivers them.
+    std::memcpy(buffer, it.bytes.data(), std::min(it.bytes.size(), static_cast<std::size_t>(*n)));
 }
 
 // --- The script ---

@@ -394,6 +394,17 @@ TEST(EventParserTest, GroupsFillersDatesAndLimits) {
     EXPECT_EQ(g_EventCount[1], -1);
 }
 
+TEST_F(PollTest, ShortEventTextIsNotFollowedByEarlierEvents) {
+    addDevice(7, "D1", 20);
+    queueText(7, 2, bytes({0x45, 0, 0, 0, 0x46, 0, 0, 0, 0x47, 0, 0, 0, 0, 0, 0, 0}));
+    startAt(1000);
+    EXPECT_EQ(g_EventCount[6], 2);
+    queueText(7, 2, bytes({0x48, 0, 0, 0}));  // four bytes, no end group
+    tickAt(1100);
+    EXPECT_EQ(g_EventCount[6], 0);
+    EXPECT_EQ(g_EventTable[6].ChanNo[0], 8);
+}
+
 TEST_F(PollTest, EventTextThatFailsKeepsThePreviousEvents) {
     addDevice(7, "D1", 20);
     queueText(7, 2, bytes({0x45, 0, 0, 0, 0, 0, 0, 0}));

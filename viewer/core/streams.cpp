@@ -163,10 +163,9 @@ void ReadStream1(frmMain &f, int16_t i) {
 
 bool ReadStream2(int16_t i) {
     QepRecord &q = g_QepTable[i];
-    // The driver writes into a copy of the field, so that the field changes only by a successful read.
-    char buffer[sizeof q.Stream2Text.data + 1];
-    std::memcpy(buffer, q.Stream2Text.data, sizeof q.Stream2Text.data);
-    buffer[sizeof q.Stream2Text.data] = 0;
+    // The driver writes into a buffer of zero bytes, so that the field changes only by a successful read
+    // and a text shorter than 112 bytes is never followed by events of an earlier one.
+    char buffer[sizeof q.Stream2Text.data + 1] = {};
     int16_t address = static_cast<int16_t>(i + 1), stream = 2, count = kStream2Chars, flag = 0;
     Cardlink::Qep_String(&address, &stream, buffer, &count, &flag, &g_CardHandle);
     if (flag == 1) {
