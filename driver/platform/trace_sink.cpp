@@ -27,6 +27,7 @@ TraceSink::~TraceSink()
 {
     if (ownsFd_)
         ::close(fd_);
+    fd_ = -1;
 }
 
 void TraceSink::Write(std::string_view record) const
@@ -43,9 +44,10 @@ void TraceSink::Write(std::string_view record) const
 
 const TraceSink &ProcessTraceSink()
 {
-    // Never destroyed: a library's static destructors may still trace after this file's have run.
-    static const TraceSink *sink = new TraceSink(std::getenv("CARDLINK_TRACE"));
-    return *sink;
+    // Destroyed when the library is unloaded (a client closes it after a refused attach) or the process
+    // ends, which closes the trace file. Nothing traces from a destructor.
+    static const TraceSink sink(std::getenv("CARDLINK_TRACE"));
+    return sink;
 }
 
 int CurrentThreadId() { return static_cast<int>(::syscall(SYS_gettid)); }

@@ -29,7 +29,8 @@ private:
     bool ownsFd_ = false;
 };
 
-// The process's sink, set up from CARDLINK_TRACE at its first use and kept for the life of the process.
+// The process's sink, set up from CARDLINK_TRACE at its first use and kept until the library that holds it
+// is unloaded or the process ends; then the trace file is closed.
 const TraceSink &ProcessTraceSink();
 
 inline bool TraceEnabled() { return ProcessTraceSink().Enabled(); }

@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -136,6 +138,26 @@ TEST_F(CardlinkTest, MissingCardLibraryRefusesTheAttach)
     EXPECT_FALSE(Attach());
     EXPECT_EQ(api.Attach(), 0);
     EXPECT_EQ(Trace(), "Failed to Load\r\n");
+}
+
+TEST_F(CardlinkTest, RefusedLibraryClosesItsTraceFileWhenUnloaded)
+{
+    Install(nullptr);
+    EXPECT_FALSE(Attach());
+    auto traceFilesOpen = [this] {
+        int n = 0;
+        for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(fd.path(), ec) == dir_ + "/trace.log")
+                ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(traceFilesOpen(), 1);
+    // The client closes a library that refused to attach: nothing of it may stay open.
+    ASSERT_EQ(::dlclose(library_), 0);
+    library_ = nullptr;
+    EXPECT_EQ(traceFilesOpen(), 0);
 }
 
 TEST_F(CardlinkTest, CardLibraryThatIsNoLibraryRefusesTheAttach)
