@@ -4,6 +4,7 @@
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
 #include "core/frmMain.h"
+#include "core/qep_commands.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/startup.h"
@@ -27,7 +28,7 @@ int16_t channelsOf(const std::string &code) {
 void GetStatus(int16_t Mode) {
     Trap("TELLARC/GetStatus", [&] {
         frmMain *f = MainForm();
-        g_StatusCommand = Mode == 0 ? "RE;ST" : "ST";
+        g_StatusCommand = std::string(Mode == 0 ? QepCmd::ResetStatusUnit : QepCmd::StatusUnit);
         g_StatusPendingCount = 0;
 
         for (int i = 0; i < kMaxQeps; ++i) {

@@ -23,6 +23,8 @@
 #include <deque>
 #include <string_view>
 
+#include "core/qep_commands.h"
+
 // The kind of a request; the values are the codes that the stream-1 results queue keeps for the
 // stream-1 view (0 a measure answer, 1 an initialise answer).
 enum class Stream1Kind : int16_t {
@@ -51,9 +53,9 @@ inline bool Stream1RequestOf(std::string_view unit, Stream1Request *out) {
     if (unit.size() < 2) return false;
     const std::string_view keyword = unit.substr(0, 2);
     Stream1Request r;
-    if (keyword == "ME")
+    if (keyword == QepCmd::MeasureKeyword)
         r.kind = Stream1Kind::Measure;
-    else if (keyword == "IN")
+    else if (keyword == QepCmd::InitialiseKeyword)
         r.kind = Stream1Kind::Initialise;
     else
         return false;
