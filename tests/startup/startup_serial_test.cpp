@@ -1,6 +1,7 @@
 // Start-up through the serial interface box, in-process against the simulated network: the exclude
 // list, the interface search and reconnection, the status query and the network diagram.
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <chrono>
 
@@ -249,12 +250,18 @@ TEST_F(StartupSerial, DeviceSilentToTheStatusQueryIsAReceiveErrorAfterItsTimeOut
     for (const auto &r : Requests()) reads += r.rfind("I_SB023", 0) == 0 ? 1 : 0;
     EXPECT_EQ(reads, 1) << "only the driver's initialisation read device 2";
 
-    // A query of devices 1 and 5 waits 500 ms per awaited device before it gives up on device 5.
+    // A query of devices 1 and 5 waits 500 ms per awaited device before it gives up on device 5. The
+    // wait runs nothing else: a timer that falls due meanwhile does not tick inside it.
     g_QepSelected[0] = g_QepSelected[4] = 1;
+    int ticks = 0;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] { ++ticks; });
+    other.start(10);
     const auto start = std::chrono::steady_clock::now();
     GetStatus(1);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(990)) << "the tick count has whole milliseconds";
+    EXPECT_EQ(ticks, 0);
     EXPECT_EQ(g_StatusCommand, "ST");
     EXPECT_EQ(g_StatusPendingCount, 0);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(g_StatusPending[i], 0);

@@ -10,6 +10,7 @@
 #include "core/TELLARC.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
+#include "core/startup.h"
 #include "core/vbtext.h"
 #include "shared/globals.h"
 #include "test_support.h"
@@ -18,68 +19,30 @@ namespace {
 
 class ScreenshotTest : public ViewerTest {};
 
-// Draws the network as the diagram does after a connection: the grey layout, then each present
-// device in black with its type label and icon.
-void drawNetwork(frmMain &w, const std::vector<std::pair<int, const char *>> &devices) {
-    w.picQEPNum1->setForeColor(kColourGrey);
-    w.picQEPNum2->setForeColor(kColourGrey);
-    for (int k = 0; k < 50; ++k) {
-        PictureBox *num = k < 25 ? w.picQEPNum1 : w.picQEPNum2;
-        num->setScale(PictureBox::Scale::Characters);
-        num->CurrentX = 3 * (k % 25);
-        num->CurrentY = 0;
-        num->Print(DecText(k + 1, 2));
-    }
-    for (int c = 0; c < 25; ++c) w.picLORR->Line(240 + 360 * c, 0, 240 + 360 * c, 480, kColourGrey);
-    w.picLORR->Line(0, 240, 8880, 240, kColourGrey);
-    int last = 0;
-    for (const auto &[k, code] : devices) {
-        const int c = k % 25;
-        const double x = 240 + 360 * c;
-        PictureBox *num = k < 25 ? w.picQEPNum1 : w.picQEPNum2;
-        num->setForeColor(kColourBlack);
-        num->CurrentX = 3 * c;
-        num->CurrentY = 0;
-        num->Print(DecText(k + 1, 2));
-        if (k < 25)
-            w.picLORR->Line(x, 0, x, 240, kColourBlack);
-        else
-            w.picLORR->Line(x, 240, x, 480, kColourBlack);
-        last = std::max(last, c);
-        QLabel *t = w.lblQEPType[k];
-        t->setText(code);
-        t->setFrameStyle(QFrame::Box | QFrame::Plain);
-        QPalette p = t->palette();
-        const std::string s = code;
-        p.setColor(QPalette::Window, BgrColor(s[0] == 'D' ? 0xE0E0E0 : s[0] == 'U' ? 0xFFFFFF : 0xC0C0C0));
-        t->setPalette(p);
-        t->setVisible(true);
-        w.img_QEP[k]->copyPictureFrom(w.img1QEP);
-        w.img_QEP[k]->setVisible(true);
-        g_PollTab[k] = 1;
-    }
-    w.picLORR->Line(0, 240, 240 + 360 * last, 240, kColourBlack);
-    w.lbl1Type->setVisible(true);
-    w.lbl2Type->setVisible(true);
-    w.img_6C->setVisible(true);
-}
-
 TEST_F(ScreenshotTest, MainWindowAndAboutBox) {
     const QString dir = QStringLiteral(TELLARC_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
 
     frmMain w;
+    w.picQEPNum1->setScale(PictureBox::Scale::Characters);
+    w.picQEPNum2->setScale(PictureBox::Scale::Characters);
     w.show();
     ClearScreen();
-    // One device in each of the nine icon states, in both rows, and an X1 device.
-    drawNetwork(w, {{0, "K1"}, {2, "K2"}, {4, "D1"}, {6, "D2"}, {9, "U1"}, {12, "U2"}, {14, "K3"}, {26, "K4"},
-                    {29, "U1"}, {33, "X1"}});
+    // The network diagram of a connection with devices of every type in both rows and an X1 device;
+    // then one device in each of the nine icon states.
+    const std::pair<int, const char *> devices[] = {{0, "K1"}, {2, "K2"},  {4, "D1"},  {6, "D2"},  {9, "U1"},
+                                                    {12, "U2"}, {14, "K3"}, {26, "K4"}, {29, "U1"}, {33, "X1"}};
+    for (const auto &[k, code] : devices) {
+        g_PollTab[k] = 1;
+        g_QepTable[k].Ident = std::string(code) + "CA F V1.0";
+    }
+    DispQEPS();
+    w.img_6C->setVisible(true);
     const std::pair<int, int16_t> states[] = {{0, 0}, {2, 1}, {4, 2}, {6, 3}, {9, 4}, {12, 5}, {14, 6}, {26, 7}, {29, 8}};
     for (const auto &[k, s] : states) {
         g_QepTable[k].IconState = s;
         w.img_QEP[k]->copyPictureFrom(w.PictureSourceFor(s));
     }
-    w.img_QEP[33]->copyPictureFrom(w.img1QEP);
     w.mnuOptionsItem_Click(1);  // expanded screen: the stream indicators show
     w.lblStrm0[4]->setText("0");
     w.lblStrm2[6]->setText("2");
