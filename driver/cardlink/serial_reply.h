@@ -9,6 +9,10 @@
 
 namespace cardlink::serial {
 
+inline constexpr uint8_t kCr = 0x0D;
+inline constexpr uint8_t kStx = 0x02;
+inline constexpr uint8_t kEscape = 0x1F; // 0x1F, x stands for the byte (x - 0x20) mod 256
+
 inline constexpr int kReplyTimeout = 43; // no byte for 1000 ms
 inline constexpr int kTooManyLines = 44; // more lines than awaited, or more bytes than the reply buffer holds
 inline constexpr int kNoData = 51;       // the status reply for "nothing waits"
