@@ -207,6 +207,62 @@ TEST_P(PollE2E, DeviceThatStopsAnsweringIsDroppedWithAReceiveError) {
     EXPECT_EQ(errLines().size(), 1u);
 }
 
+// Timing with a scripted clock: the real timer is stopped and the tick is called with the tick count
+// moved by the test, across the counter's wrap-around, while the devices are polled for real.
+TEST_P(PollE2E, GaugeIntervalAndBoundariesFollowTheScriptedClock) {
+    start("device 1 K1\ndevice 2 D2\n");
+    trigger({1, 2});
+    main().tmrPoll->setEnabled(false);
+    tick = 0xFFFFFC00u;
+    SetTickCountHandler([this] { return tick; });
+    auto tickAfter = [&](uint32_t ms) {
+        tick += ms;
+        ASSERT_EQ(Run([this] { main().tmrPoll_Timer(); }), std::nullopt);
+    };
+
+    g_PollRestart = 0;
+    tickAfter(0);
+    EXPECT_EQ(main().pnlPollCnt->caption(), "0");
+    EXPECT_EQ(main().tmrPoll->interval(), 100);
+    for (int k = 0; k < 10; ++k) tickAfter(100);  // crosses the wrap-around
+    EXPECT_EQ(main().pnlBars->caption(), "10% |");
+    EXPECT_EQ(main().pnlBars->foreColor(), kColourBlack);
+    EXPECT_EQ(main().tmrPoll->interval(), 100);
+    tickAfter(100);
+    EXPECT_EQ(main().pnlPollCnt->caption(), "1");
+
+    // Late and early ticks correct the interval; a tick that leaves 50 ms to the boundary lands on it.
+    tickAfter(130);  // 230 ms after the boundary
+    EXPECT_EQ(main().tmrPoll->interval(), 70);
+    tickAfter(60);
+    EXPECT_EQ(main().tmrPoll->interval(), 110);
+    for (int k = 0; k < 6; ++k) tickAfter(100);
+    EXPECT_EQ(main().tmrPoll->interval(), 110);
+    tickAfter(60);  // 950 ms after the boundary
+    EXPECT_EQ(main().tmrPoll->interval(), 50);
+
+    // After a restart, ten ticks of 1200 ms: red, eleven bars, the interval at its floor.
+    g_PollRestart = 0;
+    tickAfter(0);
+    for (int k = 0; k < 10; ++k) tickAfter(1200);
+    EXPECT_EQ(main().pnlBars->caption(), "120% |||||||||||");
+    EXPECT_EQ(main().pnlBars->foreColor(), kColourRed);
+    EXPECT_EQ(main().tmrPoll->interval(), 1);
+
+    // A restart, then a tick three poll periods late: one boundary on it and on each of the next two.
+    g_PollRestart = 0;
+    tickAfter(0);
+    tickAfter(3000);
+    tickAfter(1);
+    tickAfter(1);
+    tickAfter(1);
+    EXPECT_EQ(main().pnlPollCnt->caption(), "3");
+    EXPECT_EQ(PollTick().TickPollCount, 3);
+    EXPECT_EQ(g_PollTab[0], 1);
+    EXPECT_EQ(g_PollTab[1], 1);
+    EXPECT_NEAR(g_QepTable[0].Value[0], 101.0f, 1e-4);  // the scans were read meanwhile
+}
+
 // A graph that records every push.
 class RecordingGraph : public GraphFeedSink {
 public:
