@@ -9,7 +9,7 @@ namespace qepsim::card {
 void WriteAccessLine(std::FILE *file, std::chrono::steady_clock::time_point start, int card, const CardAccess &a)
 {
     double s = std::chrono::duration<double>(a.when - start).count();
-    char offset[8];
+    char offset[12];
     if (a.offset < 0)
         std::snprintf(offset, sizeof offset, "---");
     else

@@ -35,7 +35,7 @@ public:
         while (p_ < u_.size()) {
             if (u_[p_] == ';') { // empty command
                 ++p_;
-                        continue;
+                continue;
             }
             Command c;
             if (!ParseCommand(c)) {
@@ -46,14 +46,14 @@ public:
             r.commands.push_back(std::move(c));
             r.valueOffsets.insert(r.valueOffsets.end(), offsets_.begin(), offsets_.end());
             offsets_.clear();
-                if (p_ < u_.size()) {
+            if (p_ < u_.size()) {
                 if (u_[p_] != ';') {
                     r.commands.clear();
                     r.error = "unexpected byte after command at byte " + std::to_string(p_);
                     return r;
                 }
                 ++p_;
-                    }
+            }
         }
         if (r.commands.empty())
             r.error = "empty unit";
@@ -149,7 +149,7 @@ private:
             return false;
         const std::string &s = c.sub;
         if (s == "MO") {
-                if (p_ + 2 > u_.size())
+            if (p_ + 2 > u_.size())
                 return Fail("mode expected");
             if (u_[p_] == '3' && u_[p_ + 1] == 'A')
                 c.mode = 30;
@@ -174,7 +174,7 @@ private:
         if (s == "GO") {
             if (!Digit(c.number))
                 return false;
-                while (p_ + 3 <= u_.size() && IsDigit(u_[p_]) && IsDigit(u_[p_ + 1]) &&
+            while (p_ + 3 <= u_.size() && IsDigit(u_[p_]) && IsDigit(u_[p_ + 1]) &&
                    (u_[p_ + 2] == 'L' || u_[p_ + 2] == 'H')) {
                 c.members.emplace_back((u_[p_] - '0') * 10 + (u_[p_ + 1] - '0'), static_cast<char>(u_[p_ + 2]));
                 p_ += 3;
