@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "core/frmMain.h"
 #include "core/seams.h"
+#include "core/vbtext.h"
 
 CommonDialog &SharedFileDialog() {
     if (frmMain *f = MainForm()) return f->CMDialog;
@@ -43,16 +43,7 @@ void BusyPointer::Release() {
     }
 }
 
-std::string DateTimeStamp() {
-    const QDateTime now = Now();
-    const QLocale loc = QLocale::system();
-    // The long time format without the time zone name.
-    QString timeFormat = loc.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1Char('t'));
-    timeFormat = timeFormat.trimmed();
-    const QString s = loc.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + loc.toString(now.time(), timeFormat);
-    return s.toLatin1().toStdString();
-}
+std::string DateTimeStamp() { return GeneralDateText(Now()); }
 
 namespace {
 std::string errnoText(int err) { return std::strerror(err); }
@@ -126,4 +117,12 @@ bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std:
         ::close(dfd);
     }
     return true;
+}
+
+bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::string *Error) {
+    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int err = fd < 0 ? errno : writeAll(fd, Bytes);
+    if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0 && Error) *Error = Path + ": " + errnoText(err);
+    return err == 0;
 }

@@ -38,4 +38,8 @@ std::string DateTimeStamp();
 // written is refused. Answers true, or false with the reason in *Error.
 bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std::string *Error);
 
+// Appends Bytes to the file at Path (created when missing), opening and closing it for this one write.
+// Answers true, or false with the reason in *Error.
+bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::string *Error);
+
 #endif

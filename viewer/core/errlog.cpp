@@ -1,7 +1,5 @@
 #include "core/errlog.h"
 
-#include <QLocale>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +8,7 @@
 #include "core/program_folder.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
+#include "core/vbtext.h"
 
 namespace {
 int g_errLogFd = -1;
@@ -44,17 +43,6 @@ int writeAll(int fd, const std::string &bytes) {
     }
     return 0;
 }
-
-// The locale's short date and long time ("ddddd ttttt"); the long time without a time zone name.
-std::string startStamp() {
-    const QDateTime now = Now();
-    const QLocale loc = QLocale::system();
-    QString timeFormat = loc.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1Char('t'));
-    timeFormat = timeFormat.trimmed();
-    const QString s = loc.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + loc.toString(now.time(), timeFormat);
-    return s.toLatin1().toStdString();
-}
 }  // namespace
 
 std::string ErrLogPath() { return ProgramFile("ERR_LOG.TXT"); }
@@ -65,7 +53,7 @@ void CreateErrLog() {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) raiseFileError(errno, path);
     g_errLogFd = fd;
-    WriteErrLog(startStamp());
+    WriteErrLog(GeneralDateText(Now()));
     WriteErrLog("");
     WriteErrLog("---- TELLARC Error file ----");
     WriteErrLog("");

@@ -1,5 +1,8 @@
 #include "core/vbtext.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 #include <charconv>
 
 QString ToQ(const std::string &s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -29,6 +32,14 @@ std::string HexText16(int16_t v) {
         if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
     }
     return s;
+}
+
+std::string GeneralDateText(const QDateTime &t) {
+    const QLocale loc = QLocale::system();
+    QString timeFormat = loc.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    timeFormat = timeFormat.trimmed();
+    return FromQ(loc.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') + loc.toString(t.time(), timeFormat));
 }
 
 QColor BgrColor(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }

@@ -1,5 +1,6 @@
 // Small helpers shared by the viewer's forms and modules: eight-bit texts (Latin-1) to and from Qt,
-// locale-independent number texts, the Windows BGR colour values and twip geometry.
+// locale-independent number texts, the date and time text of logs and files, the Windows BGR colour values
+// and twip geometry.
 #ifndef TELLARC_CORE_VBTEXT_H
 #define TELLARC_CORE_VBTEXT_H
 
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+class QDateTime;
+
 // A program text (Latin-1 bytes) as a QString, and back (characters outside Latin-1 become "?").
 QString ToQ(const std::string &s);
 std::string FromQ(const QString &s);
@@ -17,6 +20,10 @@ std::string FromQ(const QString &s);
 std::string DecText(long long n, int minDigits = 1);
 // Upper-case hexadecimal text of the 16-bit pattern of v, without leading zeros ("C800", "0" for 0).
 std::string HexText16(int16_t v);
+
+// The date and time t as the logs and files carry it: the locale's short date, a blank and its long
+// time without the time zone name ("14/12/2024 09:05:07"), as Latin-1 text.
+std::string GeneralDateText(const QDateTime &t);
 
 // Colour references 0x00BBGGRR: &HFF is red, &HFF0000 blue.
 inline constexpr uint32_t kColourRed = 0x0000FF;
