@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "cfg_fixture.h"
 #include "config_files/cfg_ui.h"
@@ -424,6 +425,61 @@ TEST_F(CfgTest, UnreadableFileIsAMessage) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.rfind("Selected File could not be Read: ", 0), 0u);
     EXPECT_TRUE(SameConfig(g_QepConfig[0], previous));
+    // A pipe without a writer and an endless device are refused at once instead of waited on.
+    ASSERT_EQ(mkfifo((home + "/PIPE.CFG").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", home + "/ZERO.CFG");
+    for (const char *name : {"/PIPE.CFG", "/ZERO.CFG"}) {
+        boxes.clear();
+        LoadConfigFile(home + name);
+        ASSERT_EQ(boxes.size(), 1u) << name;
+        EXPECT_EQ(boxes[0].text, "Selected File could not be Read: " + home + name +
+                                     "\n\nnot a file\n\nPrevious Configuration not Overwritten.");
+        EXPECT_TRUE(SameConfig(g_QepConfig[0], previous));
+    }
+}
+
+// Every mode and range against every device type, as the table of modes and ranges gives them.
+TEST(ModeRangeCheck, TheWholeTable) {
+    struct Row {
+        std::vector<int16_t> modes;
+        const char *cells[8];  // K1 K2 K3 K4 D1 D2 U1 U2: "-" not offered, else the ranges allowed
+    } rows[] = {
+        {{10}, {"01234", "0123", "01234", "01234", "-", "-", "01234", "01234"}},
+        {{20, 22, 40, 41, 42, 43}, {"-", "0123", "-", "-", "-", "-", "01234", "01234"}},
+        {{21}, {"-", "0123", "-", "-", "-", "-", "034", "034"}},
+        {{30, 39}, {"-", "-", "-", "-", "-", "-", "01234", "01234"}},
+        {{31, 32, 33, 34, 35, 36, 37, 38, 50}, {"01234", "-", "01234", "01234", "-", "-", "01234", "01234"}},
+        {{60, 61, 62, 63, 64, 65, 66, 67}, {"-", "0123", "-", "-", "-", "-", "-", "-"}},
+        {{70}, {"-", "-", "-", "-", "0", "0", "012", "012"}},
+        {{74, 75}, {"-", "-", "-", "-", "012", "-", "012", "012"}},
+        {{76}, {"-", "-", "-", "-", "012", "012", "-", "-"}},
+        {{80}, {"-", "-", "-", "-", "01", "01", "012", "012"}},
+        {{90, 91}, {"-", "-", "-", "-", "0123", "-", "0123", "0123"}},
+        {{92}, {"-", "-", "-", "-", "01", "-", "-", "-"}},
+    };
+    std::set<int16_t> listed{0};
+    for (const Row &row : rows) {
+        for (int16_t m : row.modes) {
+            listed.insert(m);
+            for (int16_t r = -1; r <= 9; ++r) {
+                EXPECT_EQ(ModeRangeCheck(0, m, r), ModeRangeFit::TypeMismatch) << "type 0 mode " << m;
+                for (int16_t t = 1; t <= 8; ++t) {
+                    const std::string cell = row.cells[t - 1];
+                    const ModeRangeFit expected = cell == "-" ? ModeRangeFit::TypeMismatch
+                                                  : r >= 0 && cell.find(static_cast<char>('0' + r)) != std::string::npos
+                                                      ? ModeRangeFit::Ok
+                                                      : ModeRangeFit::BadRange;
+                    EXPECT_EQ(ModeRangeCheck(t, m, r), expected) << "type " << t << " mode " << m << " range " << r;
+                }
+            }
+        }
+    }
+    for (int16_t t = 0; t <= 8; ++t) {
+        for (int16_t r = 0; r <= 9; ++r) EXPECT_EQ(ModeRangeCheck(t, 0, r), r == 0 ? ModeRangeFit::Ok : ModeRangeFit::SkipRange);
+        for (int16_t m = -1; m <= 99; ++m) {
+            if (!listed.count(m)) EXPECT_EQ(ModeRangeCheck(t, m, 0), ModeRangeFit::UnknownMode) << "type " << t << " mode " << m;
+        }
+    }
 }
 
 class ErrorLogNamesTest : public CfgTest {

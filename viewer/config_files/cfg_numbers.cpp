@@ -4,17 +4,11 @@
 #include <cmath>
 #include <limits>
 
-std::string PlainText(long long n) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-    return std::string(buf, end);
-}
+#include "core/vbtext.h"
 
-std::string TwoDigitText(long long n) {
-    std::string s = PlainText(n < 0 ? -n : n);
-    if (s.size() < 2) s.insert(0, 1, '0');
-    return n < 0 ? "-" + s : s;
-}
+std::string PlainText(long long n) { return DecText(n); }
+
+std::string TwoDigitText(long long n) { return DecText(n, 2); }
 
 std::string DigitText(long long n) {
     const std::string s = PlainText(n);

@@ -181,21 +181,8 @@ void log_config_error(Load &L, const std::string &Message) {
     entry += Message + "\r\n";
     entry += "\r\n";
 
-    const int fd = ::open(L.LogName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) logUnwritable(L, L.LogName + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    int err = 0;
-    while (done < entry.size()) {
-        const ssize_t n = ::write(fd, entry.data() + done, entry.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) logUnwritable(L, L.LogName + ": " + std::strerror(err));
+    std::string why;
+    if (!AppendFileBytes(L.LogName, entry, &why)) logUnwritable(L, why);
     // The count only tells whether anything was logged; it stops at the top of its range.
     if (L.ErrorCount < kMaxErrorCount) ++L.ErrorCount;
 }
@@ -218,11 +205,7 @@ void recordAD(Load &L) {
     if (!intField(f, v)) {
         log_config_error(L, "Non-numeric Interface card address " + f);
     } else if (v != g_CardAddress) {
-        char hex[8];
-        auto [end, ec] = std::to_chars(hex, hex + sizeof hex, static_cast<unsigned>(static_cast<uint16_t>(g_CardAddress)), 16);
-        std::string h(hex, end);
-        for (char &c : h) c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
-        log_config_error(L, "The card address does not match the address currently in use(" + h + ").");
+        log_config_error(L, "The card address does not match the address currently in use(" + HexText16(g_CardAddress) + ").");
     }
 }
 
@@ -424,6 +407,13 @@ void check_mode_range(Load &L, int16_t type, int16_t m, int16_t r) {
     }
 }
 
+// The 0-based position of the first "'" from the 0-based position from on; npos when a ";" comes first
+// or there is none.
+std::size_t closingQuote(const std::string &line, std::size_t from) {
+    const std::size_t i = line.find_first_of("';", from);
+    return i != std::string::npos && line[i] == '\'' ? i : std::string::npos;
+}
+
 void channelMO(Load &L, QepConfigRec &rec, ChanConfigRec &ch) {
     const std::string &line = L.Line;
     const std::string f = at(line, 7, 3);
@@ -436,14 +426,7 @@ void channelMO(Load &L, QepConfigRec &rec, ChanConfigRec &ch) {
 
     // Label: quoted from position 11.
     if (at(line, 11, 1) != "'") return log_config_error(L, "Quote for label not in position 11 for " + line);
-    std::size_t q = std::string::npos;  // 0-based
-    for (std::size_t i = 11; i < line.size(); ++i) {
-        if (line[i] == '\'') {
-            q = i;
-            break;
-        }
-        if (line[i] == ';') break;
-    }
+    const std::size_t q = closingQuote(line, 11);  // 0-based
     if (q == std::string::npos) return log_config_error(L, "Closing quote for label missing for " + line);
     ch.Label = line.substr(11, q - 11).substr(0, 15);
 
@@ -451,14 +434,7 @@ void channelMO(Load &L, QepConfigRec &rec, ChanConfigRec &ch) {
     const std::size_t p = q + 3;  // 0-based start of the unit text
     if (p + 1 >= line.size()) return log_config_error(L, "Format for channel command incorrect " + line);
     if (line[p - 1] != '\'') return log_config_error(L, "Quote for unit not in correct position for " + line);
-    std::size_t q2 = std::string::npos;
-    for (std::size_t i = p; i < line.size(); ++i) {
-        if (line[i] == '\'') {
-            q2 = i;
-            break;
-        }
-        if (line[i] == ';') break;
-    }
+    const std::size_t q2 = closingQuote(line, p);
     if (q2 == std::string::npos) return log_config_error(L, "Closing quote for unit missing for " + line);
     ch.Unit = line.substr(p, q2 - p).substr(0, 5);
 
@@ -744,16 +720,20 @@ private:
 
 void loadFile(const std::string &FileName) {
     BusyPointer busy;
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const std::string why = std::strerror(errno);
+    auto refuse = [&](const std::string &why) {
         busy.Release();
         Beep();
         ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + why + "\n\nPrevious Configuration not Overwritten.",
                        mb::OK | mb::Exclamation, "TELLARC");
-        return;
-    }
+    };
+    // Opened without waiting, and only an ordinary file is read: a pipe or a device named like a
+    // configuration file would wait for a writer or never end.
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return refuse(std::strerror(errno));
     FileCloser closer(fd);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return refuse(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return refuse("not a file");
     auto reader = std::make_unique<LineReader>(fd);
 
     Load L;
@@ -763,12 +743,7 @@ void loadFile(const std::string &FileName) {
     try {
         haveFirst = reader->next(first);
     } catch (const RuntimeError &e) {
-        busy.Release();
-        Beep();
-        ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + e.description() +
-                           "\n\nPrevious Configuration not Overwritten.",
-                       mb::OK | mb::Exclamation, "TELLARC");
-        return;
+        return refuse(e.description());
     }
     std::string head = trimmedText(first).substr(0, 30);
     for (char &c : head) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
