@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <termios.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -89,7 +90,9 @@ TEST_F(SerialE2E, StreamResultsOfEveryKind)
     EXPECT_EQ(Test(1, 0), 1);
     EXPECT_EQ(Test(1, 2), 0);
     EXPECT_EQ(Test(9, 0), -1);
+    auto silentSince = std::chrono::steady_clock::now();
     EXPECT_EQ(Test(7, 3), -1); // 1000 ms without a reply
+    EXPECT_GE(std::chrono::steady_clock::now() - silentSince, std::chrono::milliseconds(1000));
 
     // Qep_Numeric: 0 with values (1.0 status 5; not measured and device errors as 255), 2 nothing waits.
     float v[20];

@@ -398,6 +398,24 @@ TEST_F(SerialReady, NumericConvertsOnlyWholeValues)
     EXPECT_EQ(values[0], -1.0f); // a bad frame leaves the caller's values alone
 }
 
+TEST_F(SerialReady, LargestFrameFitsTheReplyBuffer)
+{
+    // A D2 scan of 32 readings of 0.0: every one of its 128 bytes travels escaped, 260 bytes in all.
+    qepsim::ValueSource zero;
+    zero.base = 0.0;
+    for (int c = 1; c <= 32; ++c)
+        net.SetChannelSource(7, c, zero);
+    EXPECT_EQ(Tx(h, 7, "TR"), 0);
+    float values[32];
+    int16_t status[32];
+    std::fill(values, values + 32, -1.0f);
+    EXPECT_EQ(Numeric(h, 7, 0, 32, values, status), 0);
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(values[i], 0.0f) << i;
+        EXPECT_EQ(status[i], 5) << i;
+    }
+}
+
 TEST_F(SerialReady, RepliesLateSplitOrFollowedByJunk)
 {
     Fault("fault late 1500 match I_CM01 count 1");
