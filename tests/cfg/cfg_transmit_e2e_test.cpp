@@ -94,8 +94,11 @@ TEST_F(CfgTransmitE2E, EachDeviceReceivesItsOwnConfiguration) {
     EXPECT_EQ(got3.back(), "CO");
     EXPECT_EQ(WireUnits(u1).size(), 44u);
 
-    // Address 4: no preamble.
+    // Address 4: no preamble, and nothing before address 3 had all of its configuration.
     const std::vector<std::string> got4 = unitsSince(4, from4);
+    const auto all3 = network().Received(3), all4 = network().Received(4);
+    ASSERT_GT(all4.size(), from4);
+    EXPECT_LE(all3.back().when, all4[from4].when) << "the devices are configured one after the other in address order";
     EXPECT_EQ(got4, WireUnits(k2));
     ASSERT_GE(got4.size(), 7u);
     EXPECT_EQ(got4[5], std::string("CH1GA\x40\x06\x66\x66", 9));                   // 2.1
