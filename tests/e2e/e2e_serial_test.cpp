@@ -177,13 +177,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, SerialInitFailure,
 TEST_F(SerialE2E, MissingPortAndPortInUse)
 {
     StartSimulator(kDevices, "COM5");
-    WriteRegistry(SerialRegistry("COM6"));
+    WriteRegistry(SerialRegistry("COM6") + "\"ca00_Type\"=\"7W\"\r\n\"ca00_7W_Port\"=\"COM5\"\r\n");
     Load();
     int16_t address = kC800;
     api.Connect(&address, &handle_);
     ASSERT_EQ(handle_, 0);
     auto poll = Poll({1});
     EXPECT_EQ(Init(poll), -ENOENT);
+
+    // Another program holds COM5: the slot that names it cannot have it.
+    int other = open((ports_ + "/COM5").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    int16_t ca00 = static_cast<int16_t>(0xCA00), busy = -1, stat = 0;
+    api.Connect(&ca00, &busy);
+    ASSERT_EQ(busy, 1);
+    api.Init(poll.data(), &stat, &busy);
+    EXPECT_EQ(stat, -EBUSY);
+    EXPECT_EQ(poll[0], 1);
+    close(other);
     EXPECT_EQ(Received(), ""); // nothing reached the box
 }
 
