@@ -13,17 +13,6 @@ namespace fs = std::filesystem;
 
 namespace drivertest {
 
-namespace {
-
-template <typename F>
-void Bind(void *library, const char *name, F &out)
-{
-    out = reinterpret_cast<F>(::dlsym(library, name));
-    ASSERT_NE(out, nullptr) << name << ": " << ::dlerror();
-}
-
-} // namespace
-
 void CardlinkTest::SetUp()
 {
     std::string pattern = (fs::temp_directory_path() / "cardlink_test_XXXXXX").string();
@@ -70,20 +59,7 @@ void CardlinkTest::Open()
 {
     library_ = ::dlopen(libraryPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library_, nullptr) << ::dlerror();
-    Bind(library_, "Cardlink_Attach", api.Attach);
-    Bind(library_, "Qep_Connect", api.Connect);
-    Bind(library_, "Qep_Init", api.Init);
-    Bind(library_, "Qep_Disconnect", api.Disconnect);
-    Bind(library_, "Qep_Tx", api.Tx);
-    Bind(library_, "Qep_Test", api.Test);
-    Bind(library_, "Qep_String", api.String);
-    Bind(library_, "Qep_Numeric", api.Numeric);
-    Bind(library_, "Qep_ValToByte", api.ValToByte);
-    Bind(library_, "Qep_DLLVersion", api.DLLVersion);
-    Bind(library_, "Qep_DLLDelay", api.DLLDelay);
-    Bind(library_, "Qep_PowerOff", api.PowerOff);
-    Bind(library_, "Qep_CardInUse", api.CardInUse);
-    Bind(library_, "Qep_DumpPage", api.DumpPage);
+    ASSERT_EQ(BindCardlinkApi(library_, api), "");
 }
 
 bool CardlinkTest::Attach()

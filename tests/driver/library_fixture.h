@@ -8,27 +8,9 @@
 
 #include <string>
 
-#include "cardlink.h"
+#include "cardlink_api.h"
 
 namespace drivertest {
-
-// The entry points of a loaded libcardlink.so.
-struct CardlinkApi {
-    int (*Attach)() = nullptr;
-    decltype(&Qep_Connect) Connect = nullptr;
-    decltype(&Qep_Init) Init = nullptr;
-    decltype(&Qep_Disconnect) Disconnect = nullptr;
-    decltype(&Qep_Tx) Tx = nullptr;
-    decltype(&Qep_Test) Test = nullptr;
-    decltype(&Qep_String) String = nullptr;
-    decltype(&Qep_Numeric) Numeric = nullptr;
-    decltype(&Qep_ValToByte) ValToByte = nullptr;
-    decltype(&Qep_DLLVersion) DLLVersion = nullptr;
-    decltype(&Qep_DLLDelay) DLLDelay = nullptr;
-    decltype(&Qep_PowerOff) PowerOff = nullptr;
-    decltype(&Qep_CardInUse) CardInUse = nullptr;
-    decltype(&Qep_DumpPage) DumpPage = nullptr;
-};
 
 // Registry texts.
 inline const std::string kHeader = "REGEDIT4\r\n\r\n";

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "card_log.h"
-#include "cardlink.h"
+#include "cardlink_api.h"
 
 extern char **environ;
 
@@ -32,20 +32,6 @@ namespace e2ecard {
 
 inline constexpr int16_t kC800 = static_cast<int16_t>(0xC800);
 inline const std::string kBin = CARDLINK_BIN_DIR;
-
-struct Api {
-    int (*Attach)() = nullptr;
-    decltype(&Qep_Connect) Connect = nullptr;
-    decltype(&Qep_Init) Init = nullptr;
-    decltype(&Qep_Disconnect) Disconnect = nullptr;
-    decltype(&Qep_Tx) Tx = nullptr;
-    decltype(&Qep_Test) Test = nullptr;
-    decltype(&Qep_String) String = nullptr;
-    decltype(&Qep_Numeric) Numeric = nullptr;
-    decltype(&Qep_DLLVersion) DLLVersion = nullptr;
-    decltype(&Qep_PowerOff) PowerOff = nullptr;
-    decltype(&Qep_CardInUse) CardInUse = nullptr;
-};
 
 class CardE2E : public ::testing::Test {
 protected:
@@ -121,24 +107,12 @@ protected:
     {
         library = ::dlopen((kBin + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << ::dlerror();
-        auto bind = [this](auto &fn, const char *symbol) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(library, symbol));
-        };
-        bind(api.Attach, "Cardlink_Attach");
-        bind(api.Connect, "Qep_Connect");
-        bind(api.Init, "Qep_Init");
-        bind(api.Disconnect, "Qep_Disconnect");
-        bind(api.Tx, "Qep_Tx");
-        bind(api.Test, "Qep_Test");
-        bind(api.String, "Qep_String");
-        bind(api.Numeric, "Qep_Numeric");
-        bind(api.DLLVersion, "Qep_DLLVersion");
-        bind(api.PowerOff, "Qep_PowerOff");
-        bind(api.CardInUse, "Qep_CardInUse");
-        ASSERT_NE(api.Connect, nullptr);
+        std::string missing = BindCardlinkApi(library, api);
         if (name == "libcardlink.so") {
-            ASSERT_NE(api.Attach, nullptr);
+            ASSERT_EQ(missing, "");
             ASSERT_EQ(api.Attach(), 1);
+        } else {
+            ASSERT_EQ(missing, " Cardlink_Attach");
         }
     }
 
@@ -188,7 +162,7 @@ protected:
     std::string dir, root, logPath;
     pid_t simulator = 0;
     void *library = nullptr;
-    Api api;
+    CardlinkApi api;
 };
 
 } // namespace e2ecard

@@ -22,26 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "cardlink.h"
+#include "cardlink_api.h"
 #include "qepsim/byte_log.h"
-
 
 namespace e2e {
 
 inline constexpr int16_t kC800 = static_cast<int16_t>(0xC800);
-
-struct Api {
-    int (*Attach)() = nullptr;
-    decltype(&Qep_Connect) Connect = nullptr;
-    decltype(&Qep_Init) Init = nullptr;
-    decltype(&Qep_Disconnect) Disconnect = nullptr;
-    decltype(&Qep_Tx) Tx = nullptr;
-    decltype(&Qep_Test) Test = nullptr;
-    decltype(&Qep_String) String = nullptr;
-    decltype(&Qep_Numeric) Numeric = nullptr;
-    decltype(&Qep_ValToByte) ValToByte = nullptr;
-    decltype(&Qep_PowerOff) PowerOff = nullptr;
-};
 
 // A registry file naming a 7W slot at C800 on `port`.
 inline std::string SerialRegistry(const std::string &port)
@@ -131,20 +117,7 @@ protected:
     {
         library_ = dlopen(CARDLINK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library_, nullptr) << dlerror();
-        auto sym = [&](auto &f, const char *name) {
-            f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(library_, name));
-            ASSERT_NE(f, nullptr) << name;
-        };
-        sym(api.Attach, "Cardlink_Attach");
-        sym(api.Connect, "Qep_Connect");
-        sym(api.Init, "Qep_Init");
-        sym(api.Disconnect, "Qep_Disconnect");
-        sym(api.Tx, "Qep_Tx");
-        sym(api.Test, "Qep_Test");
-        sym(api.String, "Qep_String");
-        sym(api.Numeric, "Qep_Numeric");
-        sym(api.ValToByte, "Qep_ValToByte");
-        sym(api.PowerOff, "Qep_PowerOff");
+        ASSERT_EQ(BindCardlinkApi(library_, api), "");
         ASSERT_EQ(api.Attach(), 1);
     }
 
@@ -223,7 +196,7 @@ protected:
     std::string dir_, ports_;
     pid_t sim_ = 0;
     void *library_ = nullptr; // never closed: the attach state is per process
-    Api api;
+    CardlinkApi api;
     int16_t handle_ = -1;
     size_t seen_ = 0;
 };
