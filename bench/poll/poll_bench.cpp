@@ -137,6 +137,17 @@ std::pair<std::string, uint32_t> gaugeWith(frmMain &win, qepsim::Network &networ
 }
 
 #ifdef SCRIPTED_CARDLINK_PATH
+// The widgets' application, drawing offscreen unless told otherwise, with "." as the decimal point.
+std::unique_ptr<QApplication> offscreenApplication() {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char arg0[] = "poll_bench";
+    static char *argv[] = {arg0, nullptr};
+    auto app = std::make_unique<QApplication>(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    return app;
+}
+
 // The viewer's own work: the same ticks against the scripted stand-in driver, which answers from
 // memory at once.
 int runInstant(int ticks) {
@@ -157,12 +168,7 @@ int runInstant(int ticks) {
     auto takeCalls = reinterpret_cast<const char *(*)()>(dlsym(lib, "Script_TakeCalls"));
     if (!queueNumeric || !queueString || !takeCalls) return 1;
 
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char arg0[] = "poll_bench";
-    char *argv[] = {arg0, nullptr};
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    const std::unique_ptr<QApplication> app = offscreenApplication();
     SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
     SetBeepHandler([] {});
     Cardlink::SetLibraryPathForTests(SCRIPTED_CARDLINK_PATH);
@@ -294,12 +300,7 @@ int runLink(const std::string &link, int ticks) {
         }
     }
 
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char arg0[] = "poll_bench";
-    char *argv[] = {arg0, nullptr};
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    const std::unique_ptr<QApplication> app = offscreenApplication();
     std::vector<std::string> messages;
     SetMessageBoxHandler([&](const MessageBoxRequest &r) {
         messages.push_back(r.text);

@@ -64,8 +64,9 @@ TEST(CardReading, EncodingAsTheCardCarriesIt)
         int16_t st;
         cr::DecodeReading(out, v, st);
         EXPECT_EQ(st, c.reading.status);
-        if (c.reading.status < 128)
+        if (c.reading.status < 128) {
             EXPECT_EQ(v, c.reading.value);
+        }
     }
 }
 
@@ -128,9 +129,10 @@ TEST_F(ModelCard, StreamsShareTheDevicePageWithoutOverlap)
         offsets[s] = (card().Peek(0, s) & 0x3F) * 4;
     for (int a : {0, 2, 3})
         for (int b : {0, 2, 3})
-            if (a < b)
+            if (a < b) {
                 EXPECT_TRUE(offsets[a] + sizes[a] <= offsets[b] || offsets[b] + sizes[b] <= offsets[a])
                     << "streams " << a << " and " << b;
+            }
     EXPECT_LE(offsets[2] + 112, 255);
 
     char text[112];

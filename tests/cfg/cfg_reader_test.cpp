@@ -477,7 +477,9 @@ TEST(ModeRangeCheck, TheWholeTable) {
     for (int16_t t = 0; t <= 8; ++t) {
         for (int16_t r = 0; r <= 9; ++r) EXPECT_EQ(ModeRangeCheck(t, 0, r), r == 0 ? ModeRangeFit::Ok : ModeRangeFit::SkipRange);
         for (int16_t m = -1; m <= 99; ++m) {
-            if (!listed.count(m)) EXPECT_EQ(ModeRangeCheck(t, m, 0), ModeRangeFit::UnknownMode) << "type " << t << " mode " << m;
+            if (!listed.count(m)) {
+                EXPECT_EQ(ModeRangeCheck(t, m, 0), ModeRangeFit::UnknownMode) << "type " << t << " mode " << m;
+            }
         }
     }
 }

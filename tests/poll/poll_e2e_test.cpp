@@ -101,7 +101,9 @@ TEST_P(PollE2E, ScanValuesAreScaledAndDeviceErrorsLoggedOncePerScan) {
 
     // A second scan: one more line (status 141 and 255 never give one).
     trigger({1});
-    if (card) ASSERT_TRUE(RunUntil([&] { return errLines().size() == 2; }, 20000));
+    if (card) {
+        ASSERT_TRUE(RunUntil([&] { return errLines().size() == 2; }, 20000));
+    }
     RunEvents(400);
     EXPECT_EQ(errLines().size(), card ? 2u : 0u);
     EXPECT_EQ(g_PollTab[0], 1);

@@ -31,6 +31,20 @@ std::vector<std::string> g_calls;
 std::string g_lastCall;
 
 std::deque<Item> &queue(int address, int stream) { return g_queues[{address, stream}]; }
+
+// Takes the next item queued for a read: its flag goes to *flag (2 when nothing is queued); answers
+// true when the item carries data.
+bool takeItem(int address, int stream, int16_t *flag, Item &it) {
+    auto &q = queue(address, stream);
+    if (q.empty()) {
+        *flag = 2;
+        return false;
+    }
+    it = q.front();
+    q.pop_front();
+    *flag = it.flag;
+    return it.flag == 0;
+}
 }  // namespace
 
 EXPORT int Cardlink_Attach(void) { return 1; }
@@ -52,15 +66,8 @@ EXPORT void Qep_Test(int16_t *a, int16_t *s, int16_t *flag, int16_t *) {
 EXPORT void Qep_Numeric(int16_t *a, int16_t *s, int16_t *n, int16_t *flag, float *values, int16_t *status,
                         int16_t *) {
     g_calls.push_back("N " + std::to_string(*a) + " " + std::to_string(*s) + " " + std::to_string(*n));
-    auto &q = queue(*a, *s);
-    if (q.empty()) {
-        *flag = 2;
-        return;
-    }
-    Item it = q.front();
-    q.pop_front();
-    *flag = it.flag;
-    if (it.flag != 0) return;
+    Item it;
+    if (!takeItem(*a, *s, flag, it)) return;
     for (int k = 0; k < *n && k < static_cast<int>(it.values.size()); ++k) {
         values[k] = it.values[static_cast<std::size_t>(k)];
         status[k] = it.status[static_cast<std::size_t>(k)];
@@ -69,15 +76,8 @@ EXPORT void Qep_Numeric(int16_t *a, int16_t *s, int16_t *n, int16_t *flag, float
 
 EXPORT void Qep_String(int16_t *a, int16_t *s, char *buffer, int16_t *n, int16_t *flag, int16_t *) {
     g_calls.push_back("S " + std::to_string(*a) + " " + std::to_string(*s) + " " + std::to_string(*n));
-    auto &q = queue(*a, *s);
-    if (q.empty()) {
-        *flag = 2;
-        return;
-    }
-    Item it = q.front();
-    q.pop_front();
-    *flag = it.flag;
-    if (it.flag != 0) return;
+    Item it;
+    if (!takeItem(*a, *s, flag, it)) return;
     // Only the bytes the item holds reach the buffer, as a short frame delivers them.
     std::memcpy(buffer, it.bytes.data(), std::min(it.bytes.size(), static_cast<std::size_t>(*n)));
 }

@@ -44,7 +44,9 @@ TEST(ScaleReadingTest, CutOffScalingAndValuesThatAreNoNumbers) {
     for (const auto &c : cases) {
         float v = c.raw;
         EXPECT_EQ(ScaleReading(v, c.M, c.C), c.ok) << c.raw;
-        if (c.ok) EXPECT_EQ(v, c.expected) << c.raw;
+        if (c.ok) {
+            EXPECT_EQ(v, c.expected) << c.raw;
+        }
     }
 }
 

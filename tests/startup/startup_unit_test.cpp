@@ -41,7 +41,9 @@ TEST(ExcludeList, TokensOfFourHexadecimalDigits) {
         SCOPED_TRACE(c.text);
         std::vector<int16_t> got = {7, 7, 7};
         EXPECT_EQ(ParseExcludeAddresses(c.text, got), c.ok);
-        if (c.ok) EXPECT_EQ(got, c.addresses);
+        if (c.ok) {
+            EXPECT_EQ(got, c.addresses);
+        }
     }
 }
 

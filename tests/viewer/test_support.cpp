@@ -70,7 +70,11 @@ void ViewerTest::SetUp() {
     SetFileDialogHandler([this](const FileDialogRequest &r) -> std::optional<QString> {
         fileDialogs.push_back(r);
         if (fileAnswers.empty()) return std::nullopt;
-        auto a = fileAnswers.front();
+        if (!fileAnswers.front()) {
+            fileAnswers.pop_front();
+            return std::nullopt;
+        }
+        const QString a = *fileAnswers.front();
         fileAnswers.pop_front();
         return a;
     });

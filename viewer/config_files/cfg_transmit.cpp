@@ -3,6 +3,7 @@
 #include "config_files/confact.h"
 #include "core/MSGBOX.h"
 #include "core/TX.h"
+#include "core/qep_commands.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "shared/config_defaults.h"
@@ -52,7 +53,7 @@ void ConfigMenu_DefaultContScan() {
             g_QepConfig[i].ContScan = 1;
             g_QepConfig[i].SetupOn = 1;
         }
-        g_TxCommand = "RE;SE;CO;";
+        g_TxCommand = std::string(QepCmd::DefaultContScan);
         TXString();
         g_ConfigUnsaved = 1;
     });

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/frmMain.h"
+#include "core/program_folder.h"
 #include "core/seams.h"
 #include "core/vbtext.h"
 
@@ -61,18 +62,6 @@ std::string resolveTarget(const std::string &path) {
     return path;
 }
 
-int writeAll(int fd, const std::string &bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
 }  // namespace
 
 bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std::string *Error) {
@@ -101,7 +90,7 @@ bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std:
     const int fd = mkstemp(tmp.data());
     if (fd < 0) return fail(dir + ": " + errnoText(errno));
 
-    int err = writeAll(fd, Bytes);
+    int err = WriteAllBytes(fd, Bytes);
     if (err == 0 && fchmod(fd, mode) != 0) err = errno;
     if (err == 0 && fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
@@ -121,7 +110,7 @@ bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std:
 
 bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::string *Error) {
     const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    int err = fd < 0 ? errno : writeAll(fd, Bytes);
+    int err = fd < 0 ? errno : WriteAllBytes(fd, Bytes);
     if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
     if (err != 0 && Error) *Error = Path + ": " + errnoText(err);
     return err == 0;

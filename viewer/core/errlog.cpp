@@ -30,19 +30,6 @@ int16_t errorNumberOf(int err) {
     RaiseError(n, ErrorDescription(n) + " (" + what + ": " + std::strerror(err) + ")");
 }
 
-// Writes all bytes, retrying interrupted and partial writes; answers errno or 0.
-int writeAll(int fd, const std::string &bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
 }  // namespace
 
 std::string ErrLogPath() { return ProgramFile("ERR_LOG.TXT"); }
@@ -61,7 +48,7 @@ void CreateErrLog() {
 
 void WriteErrLog(const std::string &text) {
     if (g_errLogFd < 0) RaiseError(kErrBadFile);
-    if (const int err = writeAll(g_errLogFd, text + "\r\n")) raiseFileError(err, ErrLogPath());
+    if (const int err = WriteAllBytes(g_errLogFd, text + "\r\n")) raiseFileError(err, ErrLogPath());
 }
 
 bool ErrLogIsOpen() { return g_errLogFd >= 0; }
@@ -82,7 +69,7 @@ bool AppendErrLogEntryAndClose(const std::string &text) {
     CloseErrLog();
     const int fd = ::open(ErrLogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const bool ok = writeAll(fd, text + "\r\n") == 0 && ::fsync(fd) == 0;
+    const bool ok = WriteAllBytes(fd, text + "\r\n") == 0 && ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }

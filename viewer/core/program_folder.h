@@ -11,5 +11,7 @@ std::string ProgramFolder();
 std::string ProgramFile(const std::string &name);
 // Creates the folder (and its parents) when missing; answers false with the reason when it cannot.
 bool EnsureProgramFolder(std::string *error);
+// Writes all bytes to an open file, retrying interrupted and partial writes; answers 0 or the errno.
+int WriteAllBytes(int fd, const std::string &bytes);
 
 #endif
