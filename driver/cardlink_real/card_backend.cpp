@@ -467,8 +467,9 @@ void DumpPage(int16_t *pCurHand, int32_t page)
         return;
     Card &card = *e->card;
     int previous = SelectPage(card, page);
-    uint8_t bytes[kPageUsable];
-    CardReadBlock(card, 0, bytes, kPageUsable);
+    // The whole page is read, page register included; only its usable bytes are shown.
+    uint8_t bytes[kPageSize];
+    CardReadBlock(card, 0, bytes, kPageSize);
     SelectPage(card, previous);
     for (int i = 0; i < kPageUsable; ++i) {
         std::printf("%02X ", bytes[i]);

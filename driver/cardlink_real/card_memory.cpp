@@ -56,14 +56,20 @@ int SelectPage(Card &card, int page)
 
 namespace {
 
-void SetPollBit(Card &card, int address, bool on)
+// With page 0 selected: sets or clears the device's poll bit and clears its four status bytes.
+void SetPollBitOnPage0(Card &card, int address, bool on)
 {
-    int previous = SelectPage(card, 0);
     int byte = kPollBitmap + (address - 1) / 8;
     uint8_t bit = static_cast<uint8_t>(1u << ((address - 1) % 8));
     uint8_t v = CardReadByte(card, byte);
     CardWriteByte(card, byte, on ? static_cast<uint8_t>(v | bit) : static_cast<uint8_t>(v & ~bit));
     CardClearBlock(card, StatusOffset(address, 0), kStreams);
+}
+
+void SetPollBit(Card &card, int address, bool on)
+{
+    int previous = SelectPage(card, 0);
+    SetPollBitOnPage0(card, address, on);
     SelectPage(card, previous);
 }
 
@@ -101,10 +107,7 @@ void ScanInitResult(Card &card, int16_t *pollTab)
     CardReadBlock(card, 0, status, kStatusBytes);
     for (int a = 1; a <= kMaxDevices; ++a) {
         if (status[StatusOffset(a, 0)] & kStatusError) {
-            int byte = kPollBitmap + (a - 1) / 8;
-            uint8_t v = CardReadByte(card, byte);
-            CardWriteByte(card, byte, static_cast<uint8_t>(v & ~(1u << ((a - 1) % 8))));
-            CardClearBlock(card, StatusOffset(a, 0), kStreams);
+            SetPollBitOnPage0(card, a, false);
             pollTab[a - 1] = 0;
         } else {
             pollTab[a - 1] = 1;

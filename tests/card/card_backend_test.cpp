@@ -550,11 +550,21 @@ TEST_F(CardFixture, PowerOffAndDumpPage)
 
     for (int i = 0; i < 255; ++i)
         card().Poke(9, i, static_cast<uint8_t>(i));
+    card().ClearLog();
     testing::internal::CaptureStdout();
     cr::DumpPage(&h, 9);
+    // The whole page is read, page register included; then the page register twice to put page 6 back.
+    std::vector<int> pageReads, expectReads;
+    for (const auto &acc : DriverAccesses())
+        if (acc.page == 9 && !acc.write)
+            pageReads.push_back(acc.offset);
+    for (int i = 0; i < 256; ++i)
+        expectReads.push_back(i);
+    expectReads.insert(expectReads.end(), {255, 255});
     cr::DumpPage(&h, 256); // no such page: nothing
     cr::DumpPage(&h, -1);
     std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pageReads, expectReads);
     std::string expect;
     char b[8];
     for (int i = 0; i < 255; ++i) {
