@@ -144,9 +144,52 @@ TEST_F(CardFixture, InitSequenceClockPowerWaitsBitmapAndPollTable)
     poll[4] = 2;  // only 1 asks for polling
     poll[9] = -1; // not asked
     card().ClearLog();
+    const uint64_t base = card().AccessCount();
     int16_t stat = 9, h = 0;
     cr::Init(poll, &stat, &h);
     EXPECT_EQ(stat, 0);
+
+    // The steps in their order: the driver's writes from the handshake request on, with the sleeps
+    // between them (runs of writes to the status bytes or to the poll bitmap shown once).
+    {
+        std::vector<std::string> steps;
+        auto add = [&steps](const std::string &step) {
+            if (steps.empty() || steps.back() != step)
+                steps.push_back(step);
+        };
+        auto accesses = DriverAccesses();
+        size_t nextSleep = 0;
+        bool asked = false;
+        char text[32];
+        for (size_t i = 0; i <= accesses.size(); ++i) {
+            for (; nextSleep < sleeps.size() && sleepAt[nextSleep] - base == i; ++nextSleep)
+                if (asked && sleeps[nextSleep] != 1)
+                    add("sleep " + std::to_string(sleeps[nextSleep]));
+            if (i == accesses.size())
+                break;
+            const auto &a = accesses[i];
+            if (!a.write || (a.offset != 256 && a.page != 0))
+                continue;
+            asked = asked || (a.offset == 239 && a.value == 0x01);
+            if (!asked)
+                continue;
+            if (a.offset < 200)
+                add("status");
+            else if (a.offset <= 206)
+                add("bitmap");
+            else if (a.offset != 255) {
+                std::snprintf(text, sizeof text, "%d=%02X", a.offset, a.value);
+                add(text);
+            }
+        }
+        std::vector<std::string> expect = {
+            "239=01",   "240=24",    "241=03", "242=07",     "243=09", "244=05",     "245=30", "246=00",
+            "247=00",   "239=00",    "256=40", "sleep 300",  "256=C0", "sleep 3000", "232=10", "sleep 3000",
+            "status",   "bitmap",    "sleep 600",
+            "bitmap",   "status", // the scan of the results takes device 3 out
+        };
+        EXPECT_EQ(steps, expect);
+    }
 
     // 300 ms power off, 3000 ms power on, 3000 ms start, 200 ms for each of the 3 devices asked.
     std::vector<uint32_t> fixed;

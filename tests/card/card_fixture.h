@@ -71,6 +71,7 @@ protected:
         };
         s.sleepMs = [this](uint32_t ms) {
             sleeps.push_back(ms);
+            sleepAt.push_back(cards[0]->AccessCount());
             now += ms;
         };
         s.tickMs = [this] { return static_cast<uint32_t>(now); };
@@ -132,6 +133,7 @@ protected:
     int cardsPresent = 4;
     std::vector<int> opened;
     std::vector<uint32_t> sleeps;
+    std::vector<uint64_t> sleepAt; // card 0's driver accesses made before each sleep
     uint64_t now = 0xFFFFF000u; // near the 32-bit wrap: waits must survive it
     std::tm localTime{};
     std::vector<std::string> traces;
