@@ -1,9 +1,12 @@
 // Number texts of configuration files and command texts, the numeric test and the field splitter.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <string>
 
 #include "config_files/cfg_numbers.h"
@@ -24,20 +27,31 @@ TEST(CfgNumbers, RealForm) {
     for (const auto &c : cases) EXPECT_EQ(RealText(c.v), c.text) << c.v;
 }
 
+// A decimal comma and a thousands dot, as regional settings of many countries give them.
+struct CommaNumpunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
 TEST(CfgNumbers, RealFormIgnoresTheLocale) {
-    const char *comma = nullptr;
+    // The program's own locales (C++ and Qt) always use a decimal comma here; the C library's does
+    // when such a locale is installed.
+    std::locale::global(std::locale(std::locale::classic(), new CommaNumpunct));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            comma = name;
-            break;
-        }
+        if (std::setlocale(LC_ALL, name)) break;
     }
-    if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
     EXPECT_EQ(RealText(0.5f), "0.5");
     EXPECT_EQ(RealText(0.00000025f), "2.5E-07");
+    EXPECT_EQ(RealText(1234567.0f), "1234567");
     EXPECT_EQ(WholeText(1000.0f), "1000");
+    EXPECT_EQ(WholeText(-12345.0f), "-12345");
     EXPECT_DOUBLE_EQ(NumericValue("2.5"), 2.5);
+    EXPECT_FALSE(IsNumeric("2,5"));
     std::setlocale(LC_ALL, "C");
+    std::locale::global(std::locale::classic());
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(CfgNumbers, WholeAndIntegerForms) {
