@@ -41,21 +41,34 @@ std::string FunctionName(int bus)
     return name;
 }
 
-int Listen(const std::string &path, std::string *error)
+// Listens on the socket `name` in `folder`. A path too long for a socket address is reached through the
+// folder's descriptor, as the driver's PCI layer reaches it.
+int Listen(const std::string &folder, const std::string &name, std::string *error)
 {
+    std::string path = folder + "/" + name;
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path) {
-        if (error)
-            *error = "socket path too long: " + path;
-        return -1;
+    std::string target = path;
+    int dirFd = -1;
+    if (target.size() >= sizeof addr.sun_path) {
+        dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0) {
+            if (error)
+                *error = "cannot serve " + path + ": " + std::strerror(errno);
+            return -1;
+        }
+        target = "/proc/self/fd/" + std::to_string(dirFd) + "/" + name;
     }
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    std::memcpy(addr.sun_path, target.c_str(), target.size() + 1);
     ::unlink(path.c_str());
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+    bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && ::listen(fd, 8) == 0;
+    int saved = errno;
+    if (dirFd >= 0)
+        ::close(dirFd);
+    if (!ok) {
         if (error)
-            *error = "cannot serve " + path + ": " + std::strerror(errno);
+            *error = "cannot serve " + path + ": " + std::strerror(saved);
         if (fd >= 0)
             ::close(fd);
         return -1;
@@ -97,7 +110,7 @@ bool CardServer::Start(std::string *error)
             Stop();
             return false;
         }
-        int fd = Listen(folder + "/resource2", error);
+        int fd = Listen(folder, "resource2", error);
         if (fd < 0) {
             Stop();
             return false;

@@ -99,6 +99,23 @@ TEST(PciAccess, SimulatedCardsBySocketInOrder)
     EXPECT_EQ(c0->ReadByte(0xCA000 + 10), 0xFF);
 }
 
+TEST(PciAccess, SimulatedCardInADeepTree)
+{
+    // A socket path longer than a socket address holds: served and reached through the folder.
+    TempDir dir;
+    std::string root = dir / std::string(120, 'd');
+    qepsim::card::SimCard card;
+    qepsim::card::CardServer server(root, {&card});
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    ::setenv("CARDLINK_PCI_ROOT", root.c_str(), 1);
+    auto c = pci::OpenCard(0);
+    ASSERT_NE(c, nullptr);
+    c->WriteByte(0xCA000 + 10, 0x5A);
+    EXPECT_EQ(c->ReadByte(0xCA000 + 10), 0x5A);
+    EXPECT_EQ(card.Peek(0, 10), 0x5A);
+}
+
 TEST(PciAccess, MappedResourceWindowDecode)
 {
     // A real card's resource2 is its BAR window; local address L lies at offset L & (size - 1).
