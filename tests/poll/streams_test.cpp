@@ -222,12 +222,15 @@ TEST_F(PollTest, StreamOneCutOffAndErrorStatus) {
     addDevice(1, "K1", 20);
     g_QepConfig[0].Chan[0].C = 0.5f;
     g_QepConfig[0].Chan[1].M = 1.0E30f;
+    g_QepConfig[0].Chan[4].M = 2.0f;
+    g_QepConfig[0].Chan[4].C = 1.0f;
     g_Stream1Requests[0] = {{Stream1Kind::Measure, 1}, {Stream1Kind::Measure, 2}, {Stream1Kind::Measure, 3},
-                            {Stream1Kind::Initialise, 4}};
+                            {Stream1Kind::Initialise, 4}, {Stream1Kind::Measure, 5}};
     queueAnswer(1, 1.0E-20f, 0.0f);                                    // cut to 0: stores C
     queueAnswer(1, 1.0E20f, 0.0f);                                     // overflows once scaled
     queueAnswer(1, std::numeric_limits<float>::quiet_NaN(), 0.0f, 131);  // a device error code
     queueAnswer(1, 1.0E-20f, 1.0E-21f);                                // initialise: both cut to 0
+    queueAnswer(1, 3.0f, 0.0f, 132);                                   // a device error code: still scaled
     startAt(1000);
     const QepRecord &q = g_QepTable[0];
     EXPECT_EQ(q.Stream1Value[0], 0.5f);
@@ -236,6 +239,8 @@ TEST_F(PollTest, StreamOneCutOffAndErrorStatus) {
     EXPECT_EQ(q.Stream1Status[2], 131);
     EXPECT_EQ(q.Stream1Value[3], 0.0f);
     EXPECT_EQ(q.Stream1InitVolt[3], 0.0f);
+    EXPECT_EQ(q.Stream1Value[4], 7.0f);
+    EXPECT_EQ(q.Stream1Status[4], 132);
     EXPECT_TRUE(errLines().empty());  // stream-1 results are shown, not logged
     EXPECT_TRUE(boxes.empty());
 }

@@ -21,7 +21,6 @@ int32_t clampToInt32(int64_t v) {
 }  // namespace
 
 void SetGraphFeedSink(GraphFeedSink *sink) { g_sink = sink; }
-GraphFeedSink *CurrentGraphFeedSink() { return g_sink; }
 
 void GraphPeakHold(int16_t i, int16_t ch, float v) {
     if (i < 0 || i >= kMaxQeps || ch < 0 || ch >= kMaxChannels) return;

@@ -42,14 +42,12 @@ void storeStream1Answer(frmMain &f, int16_t i, const Stream1Request &r, float fi
     cutNearZero(first);
     if (r.kind == Stream1Kind::Measure) {
         const ChanConfigRec &c = g_QepConfig[i].Chan[ch];
+        // Scaled whatever its status; a result that is no number or overflows once scaled keeps the value
+        // as read and, unless the device marked it bad itself, becomes an overload.
         float v = first;
-        if (status > kStatusBad || ScaleReading(v, c.M, c.C)) {
-            q.Stream1Value[ch] = v;
-            q.Stream1Status[ch] = status;
-        } else {
-            q.Stream1Value[ch] = first;
-            q.Stream1Status[ch] = kStatusBad + kOverloadCode;
-        }
+        const bool scaled = ScaleReading(v, c.M, c.C);
+        q.Stream1Value[ch] = v;
+        q.Stream1Status[ch] = scaled || status > kStatusBad ? status : int16_t(kStatusBad + kOverloadCode);
         g_Stream1Kind[i][ch] = static_cast<int16_t>(Stream1Kind::Measure);
     } else {
         cutNearZero(second);

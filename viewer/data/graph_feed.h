@@ -29,6 +29,5 @@ public:
 // The sink the feed pushes into (nullptr = none). The feed calls it only from the poll tick, on the GUI
 // thread; the sink must stay alive while it is registered.
 void SetGraphFeedSink(GraphFeedSink *sink);
-GraphFeedSink *CurrentGraphFeedSink();
 
 #endif
