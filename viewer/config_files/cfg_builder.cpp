@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "config_files/cfg_numbers.h"
+#include "config_files/cfg_types.h"
 #include "config_files/confact.h"
 #include "core/MSGBOX.h"
 #include "core/runtime_error.h"
@@ -42,18 +43,18 @@ std::string load_config(int16_t QepIndex) {
             return std::string();
         }
         const int16_t t = r.QepType;
-        const bool universal = t == 7 || t == 8;
+        const bool universal = IsUniversalType(t);
         std::string s;
         s.reserve(2048);
         if (r.SetupOn == 1) s += "SE;";
         if (r.ArmOn == 1) s += "AR;";
         s += "SP'" + PlainText(r.ScanPeriod) + "';";
-        if (t == 1 || t == 2 || t == 3 || universal) {
+        if (HasAnalogSettings(t)) {
             s += r.CalOn == 1 ? "KA0;" : "KA1;";
             s += "FR" + DigitText(r.Analog.Integration) + ";";
             s += "UN" + DigitText(r.Analog.DegF) + ";";
         }
-        if (t == 1 || t == 3 || universal) {
+        if (HasThermoSettings(t)) {
             s += r.Thermo.AmbientRef == 1 ? std::string("AM;") : "TE'" + WholeText(r.Thermo.ExtTemp) + "';";
             s += "TC" + DigitText(r.Thermo.OpenTcCheck) + ";";
         }
@@ -98,7 +99,7 @@ std::string load_config(int16_t QepIndex) {
             if (r.AlarmGroup[0].OutputState != 2) s += "CH19GO" + TxCHmGOStatement(QepIndex, 0);
             if (r.AlarmGroup[1].OutputState != 2) s += "CH20GO" + TxCHmGOStatement(QepIndex, 1);
         }
-        if ((t == 6 || universal) && r.Digital.HwWatchdog == 1) {
+        if (HasWatchdogs(t) && r.Digital.HwWatchdog == 1) {
             s += "HW1;";
             if (r.Digital.SwWatchdog > 0) s += "SW" + PlainText(r.Digital.SwWatchdogTime) + ";";
         }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "config_files/cfg_numbers.h"
+#include "config_files/cfg_types.h"
 #include "config_files/cfg_ui.h"
 #include "config_files/confact.h"
 #include "core/TELLARC.h"
@@ -119,10 +120,6 @@ bool intField(const std::string &f, double &v) {
 }
 // A numeric field's value rounded to single precision; a value beyond the single range is refused.
 bool realField(const std::string &f, float &v) { return IsNumeric(f) && ToSingle(NumericValue(f), v); }
-
-bool isAnalog(int16_t t) { return t == 1 || t == 2 || t == 3 || t == 7 || t == 8; }
-bool isThermo(int16_t t) { return t == 1 || t == 3 || t == 7 || t == 8; }
-bool hasWatchdogs(int16_t t) { return t == 6 || t == 7 || t == 8; }
 
 void restorePrevious(const Load &L) {
     for (int i = 0; i < kMaxQeps; ++i) g_QepConfig[i] = g_QepConfigEdit[i];
@@ -294,7 +291,7 @@ void recordSP(Load &L) {
 
 void recordFR(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!isAnalog(rec.QepType)) return log_config_error(L, "Integration time not valid for " + L.CurType + " QEP");
+    if (!HasAnalogSettings(rec.QepType)) return log_config_error(L, "Integration time not valid for " + L.CurType + " QEP");
     if (g_QepTable[L.CurQep].Ident.data[6] != 'F') return;
     const std::string f = at(L.Line, 3, 1);
     double v;
@@ -305,7 +302,7 @@ void recordFR(Load &L) {
 
 void recordTE(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!isThermo(rec.QepType)) return log_config_error(L, "External temperature not valid for " + L.CurType + " QEP");
+    if (!HasThermoSettings(rec.QepType)) return log_config_error(L, "External temperature not valid for " + L.CurType + " QEP");
     const std::string f = tailFrom(L.Line, 3);
     if (!IsNumeric(f)) return log_config_error(L, "Non-numeric external temperature " + f);
     const double v = NumericValue(f);
@@ -364,7 +361,7 @@ void recordPL(Load &L) {
 
 void recordHW(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!hasWatchdogs(rec.QepType)) return log_config_error(L, "Hardware watchdog not valid for " + L.CurType + " QEP");
+    if (!HasWatchdogs(rec.QepType)) return log_config_error(L, "Hardware watchdog not valid for " + L.CurType + " QEP");
     const std::string f = at(L.Line, 3, 1);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric HW watch " + f);
@@ -374,7 +371,7 @@ void recordHW(Load &L) {
 
 void recordSW(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!hasWatchdogs(rec.QepType)) return log_config_error(L, "Software watchdog not valid for " + L.CurType + " QEP");
+    if (!HasWatchdogs(rec.QepType)) return log_config_error(L, "Software watchdog not valid for " + L.CurType + " QEP");
     const std::string f = tailFrom(L.Line, 3);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric SW watch " + f);
@@ -472,7 +469,7 @@ void channelTI(Load &L, QepConfigRec &rec, int ch) {
     bool ok;
     if (rec.QepType == 5)
         ok = (v >= 0 && v <= 3) || v == 6;
-    else if (rec.QepType == 7 || rec.QepType == 8)
+    else if (IsUniversalType(rec.QepType))
         ok = v >= 0 && v <= 6;
     else
         return;
@@ -634,13 +631,13 @@ void dispatch(Load &L) {
     if (k == "AR") { rec.ArmOn = 1; return; }
     if (k == "CO") { rec.ContScan = 1; return; }
     if (k == "KA") {
-        if (isAnalog(rec.QepType)) { rec.CalOn = 1; return; }
+        if (HasAnalogSettings(rec.QepType)) { rec.CalOn = 1; return; }
         return log_config_error(L, "Calibration not valid for " + L.CurType + " QEP");
     }
     if (k == "SP") return recordSP(L);
     if (k == "FR") return recordFR(L);
     if (k == "UN") {
-        if (isAnalog(rec.QepType)) {
+        if (HasAnalogSettings(rec.QepType)) {
             rec.Analog.DegF = 1;
             L.DegF = true;
             return;
@@ -648,12 +645,12 @@ void dispatch(Load &L) {
         return log_config_error(L, "Temperature units not valid for " + L.CurType + " QEP");
     }
     if (k == "AM") {
-        if (isThermo(rec.QepType)) { rec.Thermo.AmbientRef = 1; return; }
+        if (HasThermoSettings(rec.QepType)) { rec.Thermo.AmbientRef = 1; return; }
         return log_config_error(L, "Ambient temperature not valid for " + L.CurType + " QEP");
     }
     if (k == "TE") return recordTE(L);
     if (k == "TC") {
-        if (isThermo(rec.QepType)) { rec.Thermo.OpenTcCheck = 1; return; }
+        if (HasThermoSettings(rec.QepType)) { rec.Thermo.OpenTcCheck = 1; return; }
         return log_config_error(L, "TC open not valid for " + L.CurType + " QEP");
     }
     if (k == "UT") return recordUT(L);

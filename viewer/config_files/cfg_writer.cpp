@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "config_files/cfg_numbers.h"
+#include "config_files/cfg_types.h"
 #include "config_files/cfg_ui.h"
 #include "config_files/confact.h"
 #include "core/TELLARC.h"
@@ -14,11 +15,6 @@
 namespace {
 constexpr const char *kCrLf = "\r\n";
 constexpr const char *kTypeCodes[9] = {"", "K1", "K2", "K3", "K4", "D1", "D2", "U1", "U2"};
-
-bool isAnalog(int16_t t) { return t == 1 || t == 2 || t == 3 || t == 7 || t == 8; }      // KA, FR, UN
-bool isThermo(int16_t t) { return t == 1 || t == 3 || t == 7 || t == 8; }                // AM/TE, TC
-bool isUniversal(int16_t t) { return t == 7 || t == 8; }
-bool hasWatchdogs(int16_t t) { return t == 6 || t == 7 || t == 8; }
 
 std::string trimmed(const std::string &s) { return std::string(TrimBlanks(s)); }
 
@@ -47,7 +43,7 @@ void writeChannels(std::string &out, const QepConfigRec &r) {
         const std::string nn = "CH" + TwoDigitText(n);
         line(out, nn + "MO" + TwoDigitText(ch.Mode) + PlainText(ch.Range) + ";'" + trimmed(ch.Label) + "';'" +
                       trimmed(ch.Unit) + "';{" + RealText(ch.M) + ";" + RealText(ch.C) + "}");
-        if (t == 5 || (isUniversal(t) && n >= 19)) {
+        if (t == 5 || (IsUniversalType(t) && n >= 19)) {
             line(out, nn + "RA" + PlainText(r.Digital.SampleRate[c]) + ";");
             line(out, nn + "TI" + PlainText(r.Digital.Timeout[c]) + ";");
         }
@@ -55,11 +51,11 @@ void writeChannels(std::string &out, const QepConfigRec &r) {
             line(out, nn + "GA" + RealText(r.Strain[c].GaugeFactor) + ";");
             line(out, nn + "OF" + RealText(r.Strain[c].Offset) + ";" + RealText(r.Strain[c].InitialVolt) + ";");
         }
-        if (isUniversal(t) && n <= 18) {
+        if (IsUniversalType(t) && n <= 18) {
             if (ch.M != 1.0f || ch.C != 0.0f) line(out, nn + "UC," + RealText(ch.M) + "," + RealText(ch.C) + ",1;");
             if (ch.PostLinEq == 1 || ch.PostLinEq == 2) line(out, nn + "PL" + PlainText(ch.PostLinEq) + ";");
         }
-        if (isUniversal(t) && ch.Mode != 70) {
+        if (IsUniversalType(t) && ch.Mode != 70) {
             if (ch.HighAlarmOn == 1)
                 line(out, nn + "HL," + RealText(ch.HighAlarmLimit) + "," + RealText(ch.HighAlarmHyst) + ";");
             if (ch.LowAlarmOn == 1)
@@ -74,18 +70,18 @@ void writeDevice(std::string &out, int16_t index) {
     line(out, "IM" + TwoDigitText(index + 1) + ";" + kTypeCodes[t] + ";" + TwoDigitText(r.NumChannels) + ";");
     if (r.SetupOn == 1) line(out, "SE;");
     if (r.ArmOn == 1) line(out, "AR;");
-    if (isAnalog(t) && r.CalOn == 1) line(out, "KA;");
+    if (HasAnalogSettings(t) && r.CalOn == 1) line(out, "KA;");
     if (r.ContScan == 1) line(out, "CO;");
     line(out, "SP" + PlainText(r.ScanPeriod) + ";");
-    if (isAnalog(t)) {
+    if (HasAnalogSettings(t)) {
         line(out, "FR" + PlainText(r.Analog.Integration) + ";");
         if (r.Analog.DegF == 1) line(out, "UN1;");
     }
-    if (isThermo(t)) {
+    if (HasThermoSettings(t)) {
         line(out, r.Thermo.AmbientRef == 1 ? std::string("AM;") : "TE" + RealText(r.Thermo.ExtTemp) + ";");
         if (r.Thermo.OpenTcCheck == 1) line(out, "TC1;");
     }
-    if (isUniversal(t)) {
+    if (IsUniversalType(t)) {
         for (int k = 1; k <= 2; ++k) {
             const UserThermoRec &u = r.UserThermo[k];
             if (u.Enabled == -1) line(out, "UT" + PlainText(k) + "," + realsDown(u.Poly) + "," + realsDown(u.InvPoly) + ";");
@@ -95,12 +91,12 @@ void writeDevice(std::string &out, int16_t index) {
             if (p.Enabled == -1) line(out, "PL" + PlainText(k) + "," + realsDown(p.Coef) + ";");
         }
     }
-    if (hasWatchdogs(t)) {
+    if (HasWatchdogs(t)) {
         line(out, "HW" + PlainText(r.Digital.HwWatchdog) + ";");
         line(out, r.Digital.SwWatchdog != 0 ? "SW" + PlainText(r.Digital.SwWatchdogTime) + ";" : std::string("SW0;"));
     }
     writeChannels(out, r);
-    if (isUniversal(t)) {
+    if (IsUniversalType(t)) {
         if (r.AlarmGroup[0].OutputState != 2) line(out, "CH19GO" + FormCHmGOStatement(index, 0));
         if (r.AlarmGroup[1].OutputState != 2) line(out, "CH20GO" + FormCHmGOStatement(index, 1));
     }
