@@ -1,8 +1,10 @@
 // The configuration file writer: record texts per device type, the edge cases of the format, and
 // save_file's dialogs, status line, flags and safe replacement of the file.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "cfg_fixture.h"
@@ -294,6 +296,29 @@ TEST_F(SaveFileTest, UnwritableTargetIsAMessageAndKeepsTheOldFile) {
     EXPECT_EQ(save_file(0), 1);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(g_ConfigUnsaved, 1);
+}
+
+TEST_F(SaveFileTest, WriteThatFailsPartWayKeepsTheOldFileWhole) {
+    // The file size limit stops the write after a few bytes (as a full disk would), whoever runs the test.
+    const std::string path = home + "/FULL.CFG";
+    WriteFileBytes(path, "the previous configuration");
+    g_ConfigFileName = path;
+    g_ConfigUnsaved = 1;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{64, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int16_t result = save_file(0);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadFileBytes(path), "the previous configuration");
+    EXPECT_EQ(g_ConfigUnsaved, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("Configuration File could not be Saved: " + path + "\n\n", 0), 0u) << boxes[0].text;
+    int entries = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(home)) ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary file is left beside it";
 }
 
 TEST_F(SaveFileTest, ReadOnlyFileIsRefusedAndPermissionsAreKept) {
