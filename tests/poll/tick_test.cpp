@@ -213,6 +213,16 @@ TEST_F(PollTest, EventsGoToTheViewAndTheLogOnTheTickTheyArrive) {
     EXPECT_EQ(handedOn, HandOffLog{"log 1 0 1400"});
     tickAt(1500);
     EXPECT_EQ(handedOn.size(), 1u);
+
+    // With the view open on the device and the log running, both take the text; a text without events
+    // is handed on all the same.
+    handedOn.clear();
+    g_StreamViewOpen[2] = 1;
+    queueText(7, 2, std::string(4, '\0'));
+    tickAt(1600);
+    EXPECT_EQ(g_EventCount[6], -1);
+    EXPECT_EQ(handedOn, (HandOffLog{"events", "log 1 0 1600"}));
+    EXPECT_EQ(PollTick().TickEventsArrived, 0);
 }
 
 TEST_F(PollTest, DeviceFailingItsTestIsReportedAndNotAskedAgain) {
