@@ -35,12 +35,6 @@ void SimCard::SetFaults(const CardFaults &faults)
     faults_ = faults;
 }
 
-CardFaults SimCard::Faults() const
-{
-    std::lock_guard lock(mutex_);
-    return faults_;
-}
-
 void SimCard::SetNetwork(CardNetwork *network)
 {
     std::lock_guard lock(mutex_);

@@ -88,7 +88,6 @@ public:
     void Write(uint32_t localAddress, uint8_t value);
 
     void SetFaults(const CardFaults &faults);
-    CardFaults Faults() const;
     void SetNetwork(CardNetwork *network);
 
     // Inspection for tests and the simulator's log.
