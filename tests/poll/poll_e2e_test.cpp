@@ -4,13 +4,12 @@
 // what the tick made of the devices' data.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "core/TX.h"
 #include "core/poll_tick.h"
 #include "core/vbtext.h"
 #include "data/graph_feed.h"
 #include "shared/globals.h"
+#include "poll_helpers.h"
 #include "viewer_e2e.h"
 
 namespace {
@@ -19,11 +18,8 @@ using viewer_e2e::ViewerE2E;
 
 enum class Link { Serial, Card };
 
-std::string bytes(std::initializer_list<int> b) {
-    std::string s;
-    for (int v : b) s += static_cast<char>(v);
-    return s;
-}
+using polltest::Bytes;
+using polltest::RecordingGraph;
 
 class PollE2E : public ViewerE2E, public ::testing::WithParamInterface<Link> {
 protected:
@@ -49,18 +45,7 @@ protected:
         for (int a : addresses) g_Triggered[a - 1] = 1;
         send("TR;", addresses);
     }
-    std::vector<std::string> errLines() const {
-        std::vector<std::string> out;
-        const std::string all = ReadFileBytes(home + "/ERR_LOG.TXT");
-        const std::string head = "---- TELLARC Error file ----\r\n\r\n";
-        const auto at = all.find(head);
-        std::istringstream in(at == std::string::npos ? "" : all.substr(at + head.size()));
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            out.push_back(line);
-        }
-        return out;
-    }
+    std::vector<std::string> errLines() const { return polltest::ErrLogLines(home); }
     std::string indicator(int stream, int address) { return FromQ(main().StreamIndicator(stream, address - 1)->text()); }
 };
 
@@ -159,7 +144,7 @@ TEST_P(PollE2E, MeasureAndInitialiseAnswersMeetTheirRequests) {
 TEST_P(PollE2E, EventTextsFillTheEventTable) {
     start("device 7 D1\ndevice 8 D2\n");
     send("EV1;", {7, 8});
-    std::string text = bytes({0x03, 0x15, 0x14, 0x30, 0xE5, 0x42, 0x12, 0x30});
+    std::string text = Bytes({0x03, 0x15, 0x14, 0x30, 0xE5, 0x42, 0x12, 0x30});
     text.resize(112, '\0');
     qepsim::StreamItem item;
     item.bytes.assign(text.begin(), text.end());
@@ -265,17 +250,6 @@ TEST_P(PollE2E, GaugeIntervalAndBoundariesFollowTheScriptedClock) {
     EXPECT_NEAR(g_QepTable[0].Value[0], 101.0f, 1e-4);  // the scans were read meanwhile
 }
 
-// A graph that records every push.
-class RecordingGraph : public GraphFeedSink {
-public:
-    bool WGIsDescValid(int32_t) override { return true; }
-    void WRUpdateData(int32_t set, const double *values, int count, int32_t) override {
-        pushes.push_back({set, std::vector<double>(values, values + count)});
-    }
-    int16_t WGGetLastError() override { return 0; }
-    std::vector<std::pair<int32_t, std::vector<double>>> pushes;
-};
-
 TEST_P(PollE2E, GraphGetsOneSamplePerPassedIntervalAfterALateTick) {
     start("device 1 K1\nchannel 1 3 constant 4.5 decimals 1\n");
     RecordingGraph graph;
@@ -297,10 +271,10 @@ TEST_P(PollE2E, GraphGetsOneSamplePerPassedIntervalAfterALateTick) {
     ASSERT_EQ(Run([this] { main().tmrPoll_Timer(); }), std::nullopt);
     ASSERT_EQ(graph.pushes.size(), 6u);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(graph.pushes[2 * k].first, 1);
-        EXPECT_EQ(graph.pushes[2 * k].second, std::vector<double>{4.5});
-        EXPECT_EQ(graph.pushes[2 * k + 1].first, 2);
-        EXPECT_EQ(graph.pushes[2 * k + 1].second, std::vector<double>{k + 1 - 2.0});
+        EXPECT_EQ(graph.pushes[2 * k].set, 1);
+        EXPECT_EQ(graph.pushes[2 * k].values, std::vector<double>{4.5});
+        EXPECT_EQ(graph.pushes[2 * k + 1].set, 2);
+        EXPECT_EQ(graph.pushes[2 * k + 1].values, std::vector<double>{k + 1 - 2.0});
     }
     EXPECT_EQ(g_GraphCounter, 3.0);
     EXPECT_GE(PollTick().TickGraphElapsed, 400);

@@ -22,30 +22,13 @@
 #include "data/graph_feed.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
+#include "poll_helpers.h"
 #include "test_support.h"
 
 namespace polltest {
 
 // One call the tick handed on: "log 0 0 <tick>", "view0", "view1", "events".
 using HandOffLog = std::vector<std::string>;
-
-// A graph that records every push.
-class RecordingGraph : public GraphFeedSink {
-public:
-    bool WGIsDescValid(int32_t) override { return valid; }
-    void WRUpdateData(int32_t set, const double *values, int count, int32_t) override {
-        pushes.push_back({set, std::vector<double>(values, values + count)});
-    }
-    int16_t WGGetLastError() override { return lastError; }
-
-    struct Push {
-        int32_t set;
-        std::vector<double> values;
-    };
-    bool valid = true;
-    int16_t lastError = 0;
-    std::vector<Push> pushes;
-};
 
 class PollTest : public ViewerTest {
 protected:
@@ -152,20 +135,8 @@ protected:
         return out;
     }
 
-    std::string errLog() const { return ReadFileBytes(home + "/ERR_LOG.TXT"); }
     // The lines of the error log after its header.
-    std::vector<std::string> errLines() const {
-        std::vector<std::string> out;
-        const std::string all = errLog();
-        const std::string head = "---- TELLARC Error file ----\r\n\r\n";
-        const auto at = all.find(head);
-        std::istringstream in(at == std::string::npos ? all : all.substr(at + head.size()));
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            out.push_back(line);
-        }
-        return out;
-    }
+    std::vector<std::string> errLines() const { return ErrLogLines(home); }
     std::string indicator(int stream, int address) const {
         return FromQStr(win->StreamIndicator(stream, address - 1)->text());
     }

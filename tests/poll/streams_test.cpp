@@ -318,16 +318,10 @@ TEST_F(PollTest, StreamOneAnswersInOneTickAreBounded) {
 }
 
 // Event texts: 4-byte groups of date/time records, events, fillers, ended by a zero byte.
-std::string bytes(std::initializer_list<int> b) {
-    std::string s;
-    for (int v : b) s += static_cast<char>(v);
-    return s;
-}
-
 TEST_F(PollTest, EventTextIsParsedIntoTheEventTable) {
     addDevice(7, "D1", 20);
     addDevice(8, "D2", 32);
-    const std::string text = bytes({0x03, 0x15, 0x14, 0x30, 0xE5, 0x42, 0x12, 0x30, 0x00, 0x00, 0x00, 0x00});
+    const std::string text = Bytes({0x03, 0x15, 0x14, 0x30, 0xE5, 0x42, 0x12, 0x30, 0x00, 0x00, 0x00, 0x00});
     queueText(7, 2, text);
     queueText(8, 2, text);
     startAt(1000);
@@ -354,7 +348,7 @@ TEST(EventParserTest, GroupsFillersDatesAndLimits) {
     ResetProgramState();
     // An event before any date record, a filler, a date record in the middle, a level event, BCD digits
     // out of range.
-    std::string t = bytes({0x45, 0x59, 0x99, 0x90,     // level event, channel 5, low; no date yet
+    std::string t = Bytes({0x45, 0x59, 0x99, 0x90,     // level event, channel 5, low; no date yet
                            0xFF, 0x01, 0x02, 0x03,     // filler
                            0x12, 0x31, 0x23, 0x59,     // 31 December 23:59
                            0x3F, 0x07, 0x00, 0x10,     // level event, channel 31, high
@@ -390,8 +384,8 @@ TEST(EventParserTest, GroupsFillersDatesAndLimits) {
 
     // 28 events fill event numbers 0 to 27; nothing beyond the 112 bytes is parsed.
     std::string full;
-    for (int k = 0; k < 28; ++k) full += bytes({0x40 + (k % 32), 0x00, 0x00, 0x00});
-    full += bytes({0x41, 0, 0, 0});
+    for (int k = 0; k < 28; ++k) full += Bytes({0x40 + (k % 32), 0x00, 0x00, 0x00});
+    full += Bytes({0x41, 0, 0, 0});
     ParseEventText(1, reinterpret_cast<const unsigned char *>(full.data()), full.size(), false);
     EXPECT_EQ(g_EventCount[1], 27);
 
@@ -403,10 +397,10 @@ TEST(EventParserTest, GroupsFillersDatesAndLimits) {
 
 TEST_F(PollTest, ShortEventTextIsNotFollowedByEarlierEvents) {
     addDevice(7, "D1", 20);
-    queueText(7, 2, bytes({0x45, 0, 0, 0, 0x46, 0, 0, 0, 0x47, 0, 0, 0, 0, 0, 0, 0}));
+    queueText(7, 2, Bytes({0x45, 0, 0, 0, 0x46, 0, 0, 0, 0x47, 0, 0, 0, 0, 0, 0, 0}));
     startAt(1000);
     EXPECT_EQ(g_EventCount[6], 2);
-    queueText(7, 2, bytes({0x48, 0, 0, 0}));  // four bytes, no end group
+    queueText(7, 2, Bytes({0x48, 0, 0, 0}));  // four bytes, no end group
     tickAt(1100);
     EXPECT_EQ(g_EventCount[6], 0);
     EXPECT_EQ(g_EventTable[6].ChanNo[0], 8);
@@ -414,7 +408,7 @@ TEST_F(PollTest, ShortEventTextIsNotFollowedByEarlierEvents) {
 
 TEST_F(PollTest, EventTextThatFailsKeepsThePreviousEvents) {
     addDevice(7, "D1", 20);
-    queueText(7, 2, bytes({0x45, 0, 0, 0, 0, 0, 0, 0}));
+    queueText(7, 2, Bytes({0x45, 0, 0, 0, 0, 0, 0, 0}));
     startAt(1000);
     EXPECT_EQ(g_EventCount[6], 0);
     PollTick().TickEventsArrived = 0;
