@@ -43,12 +43,10 @@ constexpr int kReadWaitMs = 10;
 constexpr int kWriteWaitMs = 1000;
 constexpr int kReadChunk = 256;
 
-// Reply buffers (each holds the reply and its ending 0 byte).
-constexpr std::size_t kShortReply = 80;   // poll map, stream test, power off
-constexpr std::size_t kCommandReply = 256; // device and interface commands
-// A stream read: the largest frame a device sends, 32 readings (128 bytes) every one escaped, with STX,
-// two checksum characters and CR.
-constexpr std::size_t kFrameReply = 1 + 2 * 128 + 2 + 1 + 1;
+// Reply buffers (each holds the reply and its ending 0 byte); the sizes are in serial_reply.h.
+using serial::kCommandReply;
+using serial::kFrameReply;
+using serial::kShortReply;
 constexpr std::size_t kCommandBuffer = 256;
 
 struct PortEntry {

@@ -1,8 +1,9 @@
 // Fuzz target: whatever bytes a serial interface box sends, in whatever pieces, the back-end collects a
 // reply without writing past its buffer and decodes it without reading past it.
 //
-// Input: byte 0 picks the lines awaited (1 or 2) and the buffer (80 or 260 bytes), byte 1 the bytes a
-// stream read asks for, byte 2 the size of the pieces the bytes arrive in; the rest is what the box sent.
+// Input: byte 0 picks the lines awaited (1 or 2) and the buffer (a short reply's or a stream read's),
+// byte 1 the bytes a stream read asks for, byte 2 the size of the pieces the bytes arrive in; the rest is
+// what the box sent.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 3)
         return 0;
     int lines = (data[0] & 1) + 1;
-    std::size_t bufferSize = (data[0] & 2) ? 260 : 80;
+    std::size_t bufferSize = (data[0] & 2) ? kFrameReply : kShortReply;
     int want = data[1];
     std::size_t piece = (data[2] % 32) + 1;
     data += 3;
