@@ -243,6 +243,21 @@ TEST_F(SaveFileTest, SaveAsStartsAtTheKnownFile) {
     EXPECT_TRUE(FileExists(home + "/plant/LINE2.CFG"));
 }
 
+TEST_F(SaveFileTest, FolderNamesOutsideAsciiAreKept) {
+    const std::string dir = home + "/Pr\xC3\xBC" "fstand \xE6\xB8\xAC";  // UTF-8 on the disk
+    std::filesystem::create_directory(dir);
+    fileAnswers.push_back(QString::fromUtf8(dir + "/LINE1.CFG"));
+    EXPECT_EQ(save_file(1), 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(g_ConfigFileName, dir + "/LINE1.CFG");
+    EXPECT_TRUE(FileExists(dir + "/LINE1.CFG"));
+    // Save As offers the folder and name of the file in use.
+    EXPECT_EQ(save_file(1), 1);
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(fileDialogs[1].initialDir, QString::fromUtf8(dir));
+    EXPECT_EQ(fileDialogs[1].fileName.toStdString(), "LINE1.CFG");
+}
+
 TEST_F(SaveFileTest, WrongExtensionAsksAgainOrCancels) {
     fileAnswers.push_back(QString::fromStdString(home + "/PLANT.TXT"));
     fileAnswers.push_back(QString::fromStdString(home + "/plant.txt"));

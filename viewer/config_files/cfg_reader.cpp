@@ -797,7 +797,7 @@ void loadFile(const std::string &FileName) {
     const int answer = ShowMessageBox(
         "Errors Occurred during the Load of the Configuration File. Original Configuration Restored.\n\nWould you like to View the Error Log now?",
         mb::YesNo | mb::Question, "TELLARC");
-    if (answer == mb::IdYes && !StartTextViewer(ToQ(L.LogName))) {
+    if (answer == mb::IdYes && !StartTextViewer(PathToQ(L.LogName))) {
         Beep();
         ShowMessageBox("Configuration Log File could not be Displayed", mb::OK | mb::Exclamation, "TELLARC");
     }

@@ -10,7 +10,7 @@
 
 void ShowTextFile(const std::string &Path) {
     Trap("TELLARC/ShowTextFile", [&] {
-        if (!StartTextViewer(ToQ(Path)))
+        if (!StartTextViewer(PathToQ(Path)))
             Msg_Box("Unable to start a text viewer to show the file " + Path, mb::Exclamation, "TELLARC");
     });
 }

@@ -12,15 +12,15 @@ void CommonDialog::show(bool save) {
     r.save = save;
     r.title = ToQ(DialogTitle);
     r.filter = ToQ(Filter);
-    r.initialDir = ToQ(InitDir.empty() ? ProgramFolder() : InitDir);
-    r.fileName = ToQ(FileName);
+    r.initialDir = PathToQ(InitDir.empty() ? ProgramFolder() : InitDir);
+    r.fileName = PathToQ(FileName);
     r.defaultExt = ToQ(DefaultExt);
     const auto chosen = ShowFileDialog(r);
     if (!chosen) {
         if (CancelError) RaiseError(kErrCancel);
         return;
     }
-    FileName = FromQ(*chosen);
+    FileName = PathFromQ(*chosen);
     const QString ext = QFileInfo(*chosen).suffix();
     if (!DefaultExt.empty() && ext.compare(ToQ(DefaultExt), Qt::CaseInsensitive) != 0) Flags |= kExtensionDifferent;
 }

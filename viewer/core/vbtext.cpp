@@ -1,6 +1,7 @@
 #include "core/vbtext.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 
 #include <charconv>
@@ -13,6 +14,10 @@ std::string FromQ(const QString &s) {
     for (const QChar c : s) out.push_back(c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?');
     return out;
 }
+
+QString PathToQ(const std::string &path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::string PathFromQ(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 std::string DecText(long long n, int minDigits) {
     char buf[32];

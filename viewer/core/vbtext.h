@@ -15,6 +15,10 @@ class QDateTime;
 // A program text (Latin-1 bytes) as a QString, and back (characters outside Latin-1 become "?").
 QString ToQ(const std::string &s);
 std::string FromQ(const QString &s);
+// A file system path (bytes in the file system's own encoding) as a QString, and back: paths keep every
+// character a folder or file name may have, whatever its encoding.
+QString PathToQ(const std::string &path);
+std::string PathFromQ(const QString &path);
 
 // Decimal text of n with at least minDigits digits ("05", "-07"); never depends on the locale.
 std::string DecText(long long n, int minDigits = 1);
