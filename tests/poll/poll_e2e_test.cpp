@@ -19,6 +19,8 @@ using viewer_e2e::ViewerE2E;
 enum class Link { Serial, Card };
 
 using polltest::Bytes;
+using polltest::EventAt;
+using polltest::EventFields;
 using polltest::RecordingGraph;
 
 class PollE2E : public ViewerE2E, public ::testing::WithParamInterface<Link> {
@@ -154,15 +156,7 @@ TEST_P(PollE2E, EventTextsFillTheEventTable) {
     for (int i : {6, 7}) {
         const EventRec &e = g_EventTable[i];
         ASSERT_EQ(g_EventCount[i], 0) << i;
-        EXPECT_EQ(e.ChanNo[0], i == 6 ? 5 : 6);
-        EXPECT_EQ(e.Level[0], 1);
-        EXPECT_EQ(e.Kind[0], 0);
-        EXPECT_EQ(e.Month[0], 3);
-        EXPECT_EQ(e.Day[0], 15);
-        EXPECT_EQ(e.Hour[0], 14);
-        EXPECT_EQ(e.Minute[0], 30);
-        EXPECT_EQ(e.Second[0], 42);
-        EXPECT_EQ(e.Millisecond[0], 123);
+        EXPECT_EQ(EventAt(e, 0), (EventFields{i == 6 ? 5 : 6, 1, 0, 3, 15, 14, 30, 42, 123}));
     }
     EXPECT_EQ(indicator(2, 7), "2");
     EXPECT_EQ(PollTick().TickEventsArrived, 1);  // neither the event view nor the event log takes them

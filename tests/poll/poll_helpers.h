@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/graph_feed.h"
+#include "shared/records.h"
 #include "test_support.h"
 
 namespace polltest {
@@ -44,6 +46,22 @@ inline std::vector<std::string> ErrLogLines(const std::string &home) {
         out.push_back(line);
     }
     return out;
+}
+
+// One stored event: its channel, level, kind and time stamp.
+struct EventFields {
+    int chan, level, kind, month, day, hour, minute, second, millisecond;
+    bool operator==(const EventFields &) const = default;
+    friend std::ostream &operator<<(std::ostream &o, const EventFields &f) {
+        return o << "channel " << f.chan << " level " << f.level << " kind " << f.kind << " at " << f.month << "/"
+                 << f.day << " " << f.hour << ":" << f.minute << ":" << f.second << "." << f.millisecond;
+    }
+};
+
+// Event k of a device's event table.
+inline EventFields EventAt(const EventRec &e, int k) {
+    return {e.ChanNo[k], e.Level[k],  e.Kind[k],   e.Month[k],      e.Day[k],
+            e.Hour[k],   e.Minute[k], e.Second[k], e.Millisecond[k]};
 }
 
 // A text of the given byte values.

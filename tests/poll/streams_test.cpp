@@ -328,15 +328,8 @@ TEST_F(PollTest, EventTextIsParsedIntoTheEventTable) {
     for (int i : {6, 7}) {
         const EventRec &e = g_EventTable[i];
         ASSERT_EQ(g_EventCount[i], 0);
-        EXPECT_EQ(e.ChanNo[0], i == 6 ? 5 : 6);  // D2 counts channels from 1 on the wire
-        EXPECT_EQ(e.Level[0], 1);
-        EXPECT_EQ(e.Kind[0], 0);  // edge
-        EXPECT_EQ(e.Month[0], 3);
-        EXPECT_EQ(e.Day[0], 15);
-        EXPECT_EQ(e.Hour[0], 14);
-        EXPECT_EQ(e.Minute[0], 30);
-        EXPECT_EQ(e.Second[0], 42);
-        EXPECT_EQ(e.Millisecond[0], 123);
+        // A rising edge; D2 counts channels from 1 on the wire.
+        EXPECT_EQ(EventAt(e, 0), (EventFields{i == 6 ? 5 : 6, 1, 0, 3, 15, 14, 30, 42, 123}));
         EXPECT_EQ(g_QepTable[i].StreamNew[2], 1);
         EXPECT_EQ(g_QepTable[i].LogPending[2], 1);
     }
