@@ -7,6 +7,7 @@
 
 #include "card_memory.h"
 #include "clock.h"
+#include "qep_common.h"
 #include "trace_sink.h"
 
 namespace cardlink_real {
@@ -429,10 +430,7 @@ void ValToByte(const float *value, int16_t *bytes)
 {
     if (!value || !bytes)
         return;
-    uint32_t bits;
-    std::memcpy(&bits, value, sizeof bits);
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<int16_t>((bits >> (24 - 8 * i)) & 0xFF);
+    cardlink::ValueToBytes(value, bytes);
 }
 
 void DLLVersion(char *buffer)
@@ -446,7 +444,7 @@ void DLLVersion(char *buffer)
 
 void DLLDelay(int16_t nDelay)
 {
-    Current().sleepMs(static_cast<uint32_t>(static_cast<uint16_t>(nDelay)) * 10u);
+    Current().sleepMs(cardlink::DelayMilliseconds(nDelay));
 }
 
 void PowerOff(int16_t *pCurHand)

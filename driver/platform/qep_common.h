@@ -1,5 +1,5 @@
-// qep_common.h - what every back-end of libcardlink.so answers the same way: the byte split of
-// Qep_ValToByte and the wait of Qep_DLLDelay.
+// qep_common.h - what both driver libraries and every back-end answer the same way: the byte split of
+// Qep_ValToByte and the length of the Qep_DLLDelay wait.
 #ifndef CARDLINK_QEP_COMMON_H
 #define CARDLINK_QEP_COMMON_H
 
