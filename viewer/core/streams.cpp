@@ -63,16 +63,6 @@ void storeStream1Answer(frmMain &f, int16_t i, const Stream1Request &r, float fi
 }
 }  // namespace
 
-float NearZeroCutoff() {
-    static const float cutoff = [] {
-        const uint32_t bits = 0x209F613Fu;
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }();
-    return cutoff;
-}
-
 bool ScaleReading(float &v, float M, float C) {
     if (!std::isfinite(v)) return false;
     float x = v;
