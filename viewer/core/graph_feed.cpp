@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "config_files/cfg_numbers.h"
+#include "core/vbtext.h"
 #include "data/graph_feed.h"
 #include "shared/globals.h"
 
@@ -11,13 +13,7 @@ namespace {
 GraphFeedSink *g_sink = nullptr;
 
 // A millisecond count rounded to a whole millisecond, halves to the even neighbour.
-int64_t wholeMs(double ms) { return static_cast<int64_t>(std::nearbyint(ms)); }
-
-int32_t clampToInt32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
+int64_t wholeMs(double ms) { return static_cast<int64_t>(RoundHalfEven(ms)); }
 }  // namespace
 
 void SetGraphFeedSink(GraphFeedSink *sink) { g_sink = sink; }
@@ -39,7 +35,7 @@ void GraphSamplePush(int32_t &tickGraphElapsed) {
     // consumed. Neither feeds anything.
     if (!(interval >= 1.0)) return;
     if (tickGraphElapsed < interval) return;
-    tickGraphElapsed = clampToInt32(tickGraphElapsed - wholeMs(interval));
+    tickGraphElapsed = Saturate32(tickGraphElapsed - wholeMs(interval));
 
     GraphFeedSink *sink = g_sink;
     if (!sink || !sink->WGIsDescValid(g_GraphHandle) || g_GraphActive != 1) return;
@@ -64,6 +60,6 @@ void GraphSamplePush(int32_t &tickGraphElapsed) {
         const double counter = g_GraphCounter - 2.0;
         sink->WRUpdateData(g_GraphCounterSet, &counter, 1, g_GraphHandle);
     }
-    tickGraphElapsed = clampToInt32(tickGraphElapsed - wholeMs(interval * static_cast<double>(backlog)));
+    tickGraphElapsed = Saturate32(tickGraphElapsed - wholeMs(interval * static_cast<double>(backlog)));
     g_GraphLastError = sink->WGGetLastError();
 }

@@ -3,9 +3,9 @@
 
 #include <QLabel>
 
-#include <cmath>
 #include <utility>
 
+#include "config_files/cfg_numbers.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
 #include "core/frmMain.h"
@@ -26,15 +26,6 @@ bool g_inTick = false;
 constexpr uint32_t kColourYellow = 0x00FFFF;
 constexpr int kGaugeTicks = 10;
 constexpr int kMaxBars = 11;
-
-int32_t saturate32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
-// Rounds to the nearest whole number, halves to the even neighbour.
-int64_t roundHalfEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
 
 void writeLogFile(int16_t logNo, uint32_t now) {
     const auto tick = static_cast<int32_t>(now);
@@ -66,7 +57,7 @@ void setIndicator(frmMain &f, int stream, int i, const QString &text) {
     if (l->text() != text) l->setText(text);
 }
 
-// Step 7: the indicators and icons of data that has been seen go back to their resting state.
+// Step 3: the indicators and icons of data that has been seen go back to their resting state.
 void indicatorPass(frmMain &f) {
     static const QString dash = QStringLiteral("-");
     for (int i = 0; i < kMaxQeps; ++i) {
@@ -93,7 +84,7 @@ void indicatorPass(frmMain &f) {
     }
 }
 
-// Step 8.4: the icon of a device whose stream has data waiting.
+// Step 4: the icon of a device whose stream has data waiting.
 void dataIcon(frmMain &f, int i) {
     QepRecord &q = g_QepTable[i];
     const bool selected = g_QepSelected[i] == 1;
@@ -106,7 +97,7 @@ void dataIcon(frmMain &f, int i) {
     }
 }
 
-// Step 8: every polled device, streams 0 to 3.
+// Step 4: every polled device, streams 0 to 3.
 void deviceLoop(frmMain &f) {
     for (int16_t i = 0; i < kMaxQeps; ++i) {
         if (g_PollTab[i] != 1) continue;
@@ -148,7 +139,7 @@ void deviceLoop(frmMain &f) {
     }
 }
 
-// The tick itself, steps 1 to 11.
+// The tick itself, steps 1 to 7.
 void pollTick(frmMain &f) {
     PollTickState &s = g_state;
     const uint32_t now = GetTickCount();
@@ -163,13 +154,13 @@ void pollTick(frmMain &f) {
         s.TickGaugeTime = 0;
     } else {
         const int64_t elapsed = static_cast<uint32_t>(now - s.TickLast);
-        s.TickSinceBoundary = saturate32(s.TickSinceBoundary + elapsed);
-        if (g_GraphActive == 1) s.TickGraphElapsed = saturate32(s.TickGraphElapsed + elapsed);
+        s.TickSinceBoundary = Saturate32(s.TickSinceBoundary + elapsed);
+        if (g_GraphActive == 1) s.TickGraphElapsed = Saturate32(s.TickGraphElapsed + elapsed);
         ++s.TickGaugeCount;
         const int interval = f.tmrPoll->interval();
         const int corrected = CorrectPollInterval(interval, elapsed, g_PollTick, s.TickSinceBoundary, g_PollRate);
         if (corrected != interval) f.tmrPoll->setInterval(corrected);
-        s.TickGaugeTime = saturate32(s.TickGaugeTime + elapsed);
+        s.TickGaugeTime = Saturate32(s.TickGaugeTime + elapsed);
         if (s.TickGaugeCount >= kGaugeTicks) {
             const PollGauge gauge = ComputePollGauge(s.TickGaugeTime, g_PollRate);
             f.pnlBars->setForeColor(gauge.colour);
@@ -225,14 +216,14 @@ void SetPollHandOffForTests(PollHandOff handOff) { g_handOff = std::move(handOff
 PollGauge ComputePollGauge(int64_t gaugeTimeMs, int pollRateMs) {
     PollGauge g;
     const double rate = pollRateMs > 0 ? pollRateMs : 1;
-    g.pct = roundHalfEven(static_cast<double>(gaugeTimeMs) / kGaugeTicks / rate * 100.0);
+    g.pct = static_cast<int64_t>(RoundHalfEven(static_cast<double>(gaugeTimeMs) / kGaugeTicks / rate * 100.0));
     if (g.pct >= 90)
         g.colour = kColourRed;
     else if (g.pct >= 75)
         g.colour = kColourYellow;
     else
         g.colour = kColourBlack;
-    int64_t bars = roundHalfEven(static_cast<double>(g.pct) / 10.0);
+    int64_t bars = static_cast<int64_t>(RoundHalfEven(static_cast<double>(g.pct) / 10.0));
     if (bars > kMaxBars) bars = kMaxBars;
     if (bars < 0) bars = 0;
     g.caption = DecText(g.pct) + "% " + std::string(static_cast<std::size_t>(bars), '|');

@@ -1,6 +1,6 @@
 // Small helpers shared by the viewer's forms and modules: eight-bit texts (Latin-1) to and from Qt,
-// locale-independent number texts, the date and time text of logs and files, the Windows BGR colour values
-// and twip geometry.
+// locale-independent number texts, whole numbers held to 32 bits, the date and time text of logs and
+// files, the Windows BGR colour values and twip geometry.
 #ifndef TELLARC_CORE_VBTEXT_H
 #define TELLARC_CORE_VBTEXT_H
 
@@ -24,6 +24,13 @@ std::string PathFromQ(const QString &path);
 std::string DecText(long long n, int minDigits = 1);
 // Upper-case hexadecimal text of the 16-bit pattern of v, without leading zeros ("C800", "0" for 0).
 std::string HexText16(int16_t v);
+
+// v held to the 32-bit range: INT32_MAX above it, INT32_MIN below it.
+inline int32_t Saturate32(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 // The date and time t as the logs and files carry it: the locale's short date, a blank and its long
 // time without the time zone name ("14/12/2024 09:05:07"), as Latin-1 text.
