@@ -27,11 +27,6 @@ bool excluded(int16_t address) {
 }
 
 int16_t nextAddress(int16_t address) { return static_cast<int16_t>(static_cast<uint16_t>(address) + kAddressStep); }
-
-// The normal mouse pointer: every override removed.
-void normalPointer() {
-    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-}
 }  // namespace
 
 int16_t ConnectToCard(int16_t &Address, int16_t &PollRate, int16_t &SingleAddress) {
@@ -66,7 +61,7 @@ int16_t ConnectToCard(int16_t &Address, int16_t &PollRate, int16_t &SingleAddres
             const QCursor *current = QGuiApplication::overrideCursor();
             const std::optional<Qt::CursorShape> remembered =
                 current ? std::optional<Qt::CursorShape>(current->shape()) : std::nullopt;
-            normalPointer();
+            RestoreNormalPointer();
             ShowMessageBox("Connected to Interface Card at Address: " + HexText16(Address), mb::Information, "TELLARC");
             if (remembered) QGuiApplication::setOverrideCursor(*remembered);
             if (f) {
@@ -79,7 +74,7 @@ int16_t ConnectToCard(int16_t &Address, int16_t &PollRate, int16_t &SingleAddres
         }
 
         Beep();
-        normalPointer();
+        RestoreNormalPointer();
         if (HexText16(Address) == "E000") {
             Msg_Box("No Interface Cards were found", mb::Exclamation, "TELLARC");
             Initialise();

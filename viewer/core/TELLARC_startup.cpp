@@ -1,6 +1,5 @@
 // Start-up: the main window's load (frmMain::Form_Load) and the exclude list of TELLARC.INI.
 #include <QApplication>
-#include <QGuiApplication>
 
 #include <cstring>
 
@@ -100,6 +99,6 @@ void frmMain::Form_Load() {
             g_SelectedCount = 0;
         }
 
-        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        RestoreNormalPointer();
     });
 }

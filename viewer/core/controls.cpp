@@ -1,5 +1,6 @@
 #include "core/controls.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -127,6 +128,14 @@ void PictureBox::paintEvent(QPaintEvent *) {
         p.fillRect(rect(), BgrColor(backColor_));
     else
         p.drawImage(0, 0, canvas_);
+}
+
+QString IndexedName(const char *name, int i) {
+    return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i);
+}
+
+void RestoreNormalPointer() {
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
 // --- VbTimer ---

@@ -106,6 +106,13 @@ private:
     QImage canvas_;
 };
 
+// The object name of element i of a control array: name, "_" and i ("img_QEP_7").
+QString IndexedName(const char *name, int i);
+
+// Takes away every override of the mouse pointer (busy pointers set and not yet restored), so that the
+// normal pointer shows.
+void RestoreNormalPointer();
+
 // A window timer: it ticks every Interval milliseconds while it is enabled and Interval is not 0.
 // Enabling it, or changing Interval, starts the count afresh.
 class VbTimer : public QObject {

@@ -1,8 +1,6 @@
 #include "core/fatal_error.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-
 #include <QWidget>
 
 #include <vector>
@@ -59,7 +57,7 @@ void ReportFatalError(int16_t ErrNum, const std::string &ProcName) {
 void ReportFatalError(int16_t ErrNum, const std::string &ProcName, const std::string &Description) {
     const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
     if (gui) {
-        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        RestoreNormalPointer();
         stopTimers();
     }
     const std::string msg = FatalErrorMessage(ErrNum, ProcName, Description);
@@ -81,6 +79,6 @@ void ReportFatalError(int16_t ErrNum, const std::string &ProcName, const std::st
         }
         closersRunning = false;
     }
-    ShowMessageBox(msg, 16, "TELLARC");
+    ShowMessageBox(msg, mb::Critical, "TELLARC");
     EndProgram(kExitFatalError);
 }

@@ -47,7 +47,6 @@ Panel3D *makePanel(QWidget *parent, const QString &name, int x, int y, int w, in
     return p;
 }
 
-QString indexed(const char *name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
 }  // namespace
 
 frmMain *MainForm() { return g_mainForm; }
@@ -125,20 +124,20 @@ void frmMain::buildControls() {
         const int x = 600 + 360 * c;
         for (int s = 0; s < 4; ++s) {
             auto *l = new QLabel(QStringLiteral("-"), client);
-            l->setObjectName(indexed(streamNames[s], k));
+            l->setObjectName(IndexedName(streamNames[s], k));
             l->setAlignment(Qt::AlignCenter);
             place(l, x, upper ? upperStreamY[s] : lowerStreamY[s], 135, 255);
             (*streams[s])[static_cast<std::size_t>(k)] = l;
         }
         auto *t = new QLabel(client);
-        t->setObjectName(indexed("lblQEPType", k));
+        t->setObjectName(IndexedName("lblQEPType", k));
         t->setAlignment(Qt::AlignCenter);
         t->setAutoFillBackground(true);
         place(t, x, upper ? 2040 : 4680, 255, 255);
         lblQEPType[static_cast<std::size_t>(k)] = t;
 
         auto *img = new ImageBox(client);
-        img->setObjectName(indexed("img_QEP", k));
+        img->setObjectName(IndexedName("img_QEP", k));
         place(img, x, upper ? 2400 : 4080, 255, 495);
         img->setVisible(false);
         img->setCursor(Qt::PointingHandCursor);
@@ -170,7 +169,7 @@ void frmMain::buildControls() {
     pnlStatus->setFrameStyle(QFrame::Panel | QFrame::Raised);
     const int buttonX[6] = {15, 825, 1650, 2475, 3300, 4125};
     for (int i = 0; i < 6; ++i) {
-        auto *p = makePanel(pnlStatus, indexed("pnlButton", i), buttonX[i], 15, 825, 300);
+        auto *p = makePanel(pnlStatus, IndexedName("pnlButton", i), buttonX[i], 15, 825, 300);
         pnlButton[static_cast<std::size_t>(i)] = p;
         connect(p, &Panel3D::doubleClicked, this, [this, i] { pnlButton_DblClick(static_cast<int16_t>(i)); });
     }

@@ -12,7 +12,6 @@
 #include "shared/globals.h"
 
 namespace {
-QString indexed(const char *name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
 
 // Adds the items of an item array to a menu: "-" makes a separator, which takes an index of its own.
 template <std::size_t N>
@@ -24,7 +23,7 @@ void addItems(QMenu *menu, std::array<QAction *, N> &items, const char *arrayNam
         } else {
             a = menu->addAction(QString::fromLatin1(captions[i]));
         }
-        a->setObjectName(indexed(arrayName, static_cast<int>(i)));
+        a->setObjectName(IndexedName(arrayName, static_cast<int>(i)));
         items[i] = a;
     }
 }
@@ -75,9 +74,9 @@ void frmMain::buildMenus() {
     mnuLoggingStop = mnuLogging->addMenu(QStringLiteral("St&op Logging"));
     QMenu *loggingSubmenus[3] = {mnuLoggingSetup, mnuLoggingStart, mnuLoggingStop};
     for (int i = 0; i < 3; ++i) {
-        loggingSubmenus[i]->setObjectName(indexed("mnuLoggingMenu", i));
+        loggingSubmenus[i]->setObjectName(IndexedName("mnuLoggingMenu", i));
         mnuLoggingItem[static_cast<std::size_t>(i)] = loggingSubmenus[i]->menuAction();
-        mnuLoggingItem[static_cast<std::size_t>(i)]->setObjectName(indexed("mnuLoggingItem", i));
+        mnuLoggingItem[static_cast<std::size_t>(i)]->setObjectName(IndexedName("mnuLoggingItem", i));
     }
     static const char *const setupCaptions[2] = {"&Scans...", "&Events..."};
     static const char *const startStopCaptions[3] = {"&Scans", "&Events", "&Both"};
