@@ -2,6 +2,8 @@
 // (Initialise).
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/MSGBOX.h"
@@ -155,10 +157,8 @@ void Initialise() {
         g_RxTxErrorCount = 0;
         for (auto &q : g_QepTable) {
             q = QepRecord{};
-            for (int c = 0; c < kMaxChannels; ++c) {
-                q.PeakMin[c] = 3.4E+38f;
-                q.PeakMax[c] = -3.4E+38f;
-            }
+            std::fill(std::begin(q.PeakMin), std::end(q.PeakMin), kPeakMinReset);
+            std::fill(std::begin(q.PeakMax), std::end(q.PeakMax), kPeakMaxReset);
         }
         for (int i = 0; i < kMaxQeps; ++i) {
             default_QEP_config(g_QepConfig[i], 0, 0);
