@@ -23,6 +23,9 @@ void ClearScreen();
 
 // True when no continuous scan and no log runs.
 bool NothingRunning();
+// True when some device is scanning continuously (its g_ScanState is 2): what g_ContScanActive is set
+// from after a transmission or a transmit or receive error.
+bool AnyDeviceScanning();
 
 // Device error codes: the long text of a code ("Unknown error number: n" for a code without one).
 std::string QEPError(int16_t Code);

@@ -17,6 +17,13 @@ void ShowTextFile(const std::string &Path) {
 
 bool NothingRunning() { return g_ContScanActive == 0 && g_ScanLogActive == 0 && g_EventLogActive == 0; }
 
+bool AnyDeviceScanning() {
+    for (const int16_t state : g_ScanState) {
+        if (state == 2) return true;
+    }
+    return false;
+}
+
 void DispMsg(const std::string &Text, uint32_t Colour) {
     Trap("TELLARC/DispMsg", [&] {
         frmMain *f = MainForm();

@@ -76,6 +76,16 @@ void paceWait(frmMain &f, int paceMs) {
     }
 }
 
+// Hands one unit to Qep_Tx for device index i and answers the driver's error flag.
+int16_t txUnit(int i, const std::string &unit) {
+    int16_t address = static_cast<int16_t>(i + 1);
+    int16_t errorFlag = 0;
+    int16_t length = static_cast<int16_t>(unit.size());
+    int16_t handle = g_CardHandle;
+    Cardlink::Qep_Tx(&address, unit.c_str(), &errorFlag, &length, &handle);
+    return errorFlag;
+}
+
 // Per call of TXString: the device that took the first measure or initialise command, -1 = none yet.
 struct CallState {
     int firstMeasureDevice = -1;
@@ -89,12 +99,7 @@ void sendUnit(frmMain &f, const TxCommandUnit &unit, CallState &call) {
     int pace = kTxPaceNormal;
     for (int i = 0; i < kMaxQeps; ++i) {
         if (g_QepSelected[i] != 1) continue;
-        int16_t address = static_cast<int16_t>(i + 1);
-        int16_t errorFlag = 0;
-        int16_t length = static_cast<int16_t>(b.size());
-        int16_t handle = g_CardHandle;
-        Cardlink::Qep_Tx(&address, b.c_str(), &errorFlag, &length, &handle);
-        if (errorFlag == 1) {
+        if (txUnit(i, b) == 1) {
             RxTxErr(static_cast<int16_t>(i), 0, 1);
             call.txError = true;
             continue;
@@ -277,15 +282,11 @@ void TXString() {
         f.setCursor(Qt::WaitCursor);
 
         // Continuous-scan preamble: every selected device set for continuous scan gets "CO" first.
+        const std::string contScan(QepCmd::ContScanUnit);
         for (int i = 0; i < kMaxQeps; ++i) {
             if (g_QepSelected[i] != 1 || g_QepConfig[i].ContScan != 1) continue;
             g_ScanState[i] = 1;
-            int16_t address = static_cast<int16_t>(i + 1);
-            int16_t errorFlag = 0;
-            int16_t length = static_cast<int16_t>(QepCmd::ContScanUnit.size());
-            int16_t handle = g_CardHandle;
-            const std::string unit(QepCmd::ContScanUnit);
-            Cardlink::Qep_Tx(&address, unit.c_str(), &errorFlag, &length, &handle);
+            txUnit(i, contScan);
         }
 
         const TxScanResult scan = ScanCommandText(g_TxCommand, driverValueToBytes);
@@ -300,14 +301,8 @@ void TXString() {
         }
 
         if (!call.txError) DispMsg("", kColourBlue);
-        g_ContScanActive = 0;
-        for (int i = 0; i < kMaxQeps; ++i) {
-            if (g_ScanState[i] == 2) {
-                g_ContScanActive = 1;
-                ConfigItems(0);
-                break;
-            }
-        }
+        g_ContScanActive = AnyDeviceScanning() ? 1 : 0;
+        if (g_ContScanActive == 1) ConfigItems(0);
         f.pnlContScan->setCaption(g_ContScanActive == 1 ? "CONT SCAN" : "");
         if (!f.tmrPoll->running()) {
             g_PollRestart = 0;

@@ -106,13 +106,7 @@ void RxTxErr(int16_t Index, int16_t Kind, int16_t Drop) {
             --g_SelectedCount;
         }
         if (g_Triggered[Index] == 1) g_Triggered[Index] = 0;
-        g_ContScanActive = 0;
-        for (int i = 0; i < kMaxQeps; ++i) {
-            if (g_ScanState[i] == 2) {
-                g_ContScanActive = 1;
-                return;
-            }
-        }
-        if (f) f->pnlContScan->setCaption("");
+        g_ContScanActive = AnyDeviceScanning() ? 1 : 0;
+        if (g_ContScanActive == 0 && f) f->pnlContScan->setCaption("");
     });
 }
