@@ -11,7 +11,7 @@
 #include "shared/globals.h"
 
 std::string g_StatusCommand;
-int16_t g_StatusPending[50] = {};
+int16_t g_StatusPending[kMaxQeps] = {};
 int16_t g_StatusPendingCount = 0;
 
 namespace {

@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
 
     std::string error;
     if (!EnsureProgramFolder(&error)) {
-        ShowMessageBox("Cannot create the program folder " + error, 16, "TELLARC");
+        ShowMessageBox("Cannot create the program folder " + error, mb::Critical, "TELLARC");
         return 1;
     }
 

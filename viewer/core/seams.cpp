@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/runtime_error.h"
+#include "core/vbtext.h"
 
 namespace {
 MessageBoxHandler g_messageBoxHandler;
@@ -25,9 +26,9 @@ std::function<void(int)> g_programEndHandler;
 
 int defaultMessageBox(const MessageBoxRequest &r) {
     QMessageBox box;
-    box.setWindowTitle(QString::fromLatin1(r.caption.data(), static_cast<qsizetype>(r.caption.size())));
+    box.setWindowTitle(ToQ(r.caption));
     // The texts carry CR LF / LF line breaks; a label needs only the LF.
-    QString text = QString::fromLatin1(r.text.data(), static_cast<qsizetype>(r.text.size()));
+    QString text = ToQ(r.text);
     text.remove(QLatin1Char('\r'));
     box.setText(text);
     box.setTextFormat(Qt::PlainText);

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "shared/records.h"
+
 // The status query's own state: the command last sent ("RE;ST" or "ST"), the devices whose status
 // text is awaited and their number. Nothing is awaited before and after a query.
 extern std::string g_StatusCommand;
-extern int16_t g_StatusPending[50];
+extern int16_t g_StatusPending[kMaxQeps];
 extern int16_t g_StatusPendingCount;
 
 // Parses TELLARC.INI's exclude list: card addresses of exactly four hexadecimal digits separated by
