@@ -205,7 +205,7 @@ void Init(int16_t *pollTab, int16_t *pInitStat, int16_t *pCurHand)
     if (pollTab) {
         for (int a = 1; a <= kMaxDevices; ++a) {
             if (pollTab[a - 1] == 1) {
-                bitmap[(a - 1) / 8] = static_cast<uint8_t>(bitmap[(a - 1) / 8] | (1u << ((a - 1) % 8)));
+                bitmap[PollByte(a)] |= PollBit(a);
                 ++polled;
             }
         }

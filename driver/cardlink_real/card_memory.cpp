@@ -59,8 +59,8 @@ namespace {
 // With page 0 selected: sets or clears the device's poll bit and clears its four status bytes.
 void SetPollBitOnPage0(Card &card, int address, bool on)
 {
-    int byte = kPollBitmap + (address - 1) / 8;
-    uint8_t bit = static_cast<uint8_t>(1u << ((address - 1) % 8));
+    int byte = kPollBitmap + PollByte(address);
+    uint8_t bit = PollBit(address);
     uint8_t v = CardReadByte(card, byte);
     CardWriteByte(card, byte, on ? static_cast<uint8_t>(v | bit) : static_cast<uint8_t>(v & ~bit));
     CardClearBlock(card, StatusOffset(address, 0), kStreams);
@@ -82,9 +82,9 @@ void RemoveFromPoll(Card &card, int address) { SetPollBit(card, address, false);
 bool IsPolled(Card &card, int address)
 {
     int previous = SelectPage(card, 0);
-    uint8_t v = CardReadByte(card, kPollBitmap + (address - 1) / 8);
+    uint8_t v = CardReadByte(card, kPollBitmap + PollByte(address));
     SelectPage(card, previous);
-    return (v >> ((address - 1) % 8)) & 1u;
+    return (v & PollBit(address)) != 0;
 }
 
 bool TestCardPresent(Card &card)

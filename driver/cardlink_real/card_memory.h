@@ -70,6 +70,10 @@ inline constexpr int kStreams = 4;
 constexpr int StatusOffset(int address, int stream) { return (address - 1) * kStreams + stream; }
 // The page that holds a device's data.
 constexpr int DataPage(int address) { return address + 1; }
+// A device's poll bit: in byte PollByte(address) of the bitmap (0..6, counted from kPollBitmap), under
+// the mask PollBit(address).
+constexpr int PollByte(int address) { return (address - 1) / 8; }
+constexpr uint8_t PollBit(int address) { return static_cast<uint8_t>(1u << ((address - 1) % 8)); }
 
 using cardlink::pci::Card;
 
