@@ -39,14 +39,15 @@ bool ReadSmallFile(const std::string &path, std::string &text)
     return true;
 }
 
-// Parses a sysfs id file ("0x10b5\n"); -1 when it is not one.
-long ParseId(const std::string &text)
+// Parses the number of a small text file (a sysfs id "0x10b5\n" in base 16, the driver version in base
+// 10): the number, trailing blanks and line ends allowed; -1 when the text is no number from 0 to max.
+long ParseNumber(const std::string &text, int base, long max)
 {
     const char *s = text.c_str();
     char *end = nullptr;
     errno = 0;
-    long v = std::strtol(s, &end, 16);
-    if (end == s || errno != 0 || v < 0 || v > 0xFFFF)
+    long v = std::strtol(s, &end, base);
+    if (end == s || errno != 0 || v < 0 || v > max)
         return -1;
     while (*end == '\n' || *end == ' ' || *end == '\t' || *end == '\r')
         ++end;
@@ -56,7 +57,7 @@ long ParseId(const std::string &text)
 bool HasId(const std::string &folder, const char *file, long want)
 {
     std::string text;
-    return ReadSmallFile(folder + "/" + file, text) && ParseId(text) == want;
+    return ReadSmallFile(folder + "/" + file, text) && ParseNumber(text, 16, 0xFFFF) == want;
 }
 
 // The names of all matching functions under the root, sorted (sysfs names are
@@ -313,15 +314,8 @@ int DriverVersion()
         return kLayerVersion;
     if (!S_ISREG(st.st_mode) || !ReadSmallFile(versionPath, text))
         return 0;
-    const char *s = text.c_str();
-    char *end = nullptr;
-    errno = 0;
-    long v = std::strtol(s, &end, 10);
-    if (end == s || errno != 0 || v < 0 || v > 1000000)
-        return 0;
-    while (*end == '\n' || *end == ' ' || *end == '\r' || *end == '\t')
-        ++end;
-    return *end == '\0' ? static_cast<int>(v) : 0;
+    long v = ParseNumber(text, 10, 1000000);
+    return v < 0 ? 0 : static_cast<int>(v); // a version that cannot be told counts as 0, too old
 }
 
 std::unique_ptr<Card> OpenCard(int n)
