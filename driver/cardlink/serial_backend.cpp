@@ -166,9 +166,7 @@ int16_t ReadStream(PortEntry &e, int address, int stream, uint8_t *out, int n, i
 void SerialConnect(const char *portName, int16_t *handle)
 {
     // An empty name cannot be stored (it marks a free entry), nor a name that does not fit the entry.
-    std::size_t length = 0;
-    while (length < kPortNameBytes && portName[length] != '\0')
-        ++length;
+    std::size_t length = strnlen(portName, kPortNameBytes);
     if (length == 0 || length == kPortNameBytes) {
         *handle = -1;
         return;

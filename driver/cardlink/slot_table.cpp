@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <dlfcn.h>
+#include <strings.h>
 
 #include "registry_file.h"
 #include "serial_backend.h"
@@ -15,23 +16,6 @@
 namespace cardlink {
 
 namespace {
-
-bool EqualsIgnoringCase(const std::string &a, const char *b)
-{
-    size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // Reads the slot's value "%04x_<suffix>" of the configuration key.
 std::optional<std::string> SlotValue(const platform::RegistryFile &registry, uint16_t key, const char *suffix,
@@ -141,12 +125,12 @@ bool LoadBackEnds(SlotTable &table, const std::string &cardLibraryPath, const pl
             InterfaceSlot &slot = table.slots[i];
             Binding binding = Binding::None;
             std::optional<std::string> type = SlotValue(registry, slot.key, "Type", kTypeMaxChars);
-            if (type && EqualsIgnoringCase(*type, "7W")) {
+            if (type && strcasecmp(type->c_str(), "7W") == 0) {
                 if (std::optional<std::string> port = SlotValue(registry, slot.key, "7W_Port", kPortMaxChars)) {
                     SetPortName(slot, *port);
                     binding = Binding::Serial;
                 }
-            } else if (type && EqualsIgnoringCase(*type, "5Z")) {
+            } else if (type && strcasecmp(type->c_str(), "5Z") == 0) {
                 if (std::optional<std::string> address =
                         SlotValue(registry, slot.key, "5Z_Address", kPortMaxChars)) {
                     SetPortName(slot, *address);
