@@ -133,14 +133,8 @@ double LeadingValue(std::string_view text) {
     return n == 0 ? 0.0 : parseNumber(t.substr(0, n));
 }
 
-double RoundHalfEven(double v) {
-    if (!std::isfinite(v)) return v;
-    const double f = std::floor(v);
-    const double diff = v - f;
-    if (diff < 0.5) return f;
-    if (diff > 0.5) return f + 1.0;
-    return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
-}
+// The program keeps the default rounding mode, to nearest with halves to even.
+double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 bool ToSingle(double v, float &out) {
     // Singles round to the largest finite single below 2^128 - 2^103; from there on they overflow.

@@ -77,11 +77,9 @@ struct LoadEnded {};
 struct Load {
     std::string FileName;
     std::string Line;
-    std::string Keyword;
     int16_t CurQep = 0;
     std::string CurType;
     bool DegF = false;
-    int16_t CurChan = 0;
     int16_t ErrorCount = 0;
     std::string LogName;
     // The run state that a failed load puts back besides the 50 device configurations.
@@ -387,7 +385,8 @@ void recordSW(Load &L) {
 
 // ---- Channel records ----
 
-bool universalCode(const Load &L) { return L.CurType == "U1" || L.CurType == "U2"; }
+// Whether the device of the current IM record is of a universal type.
+bool universalDevice(const Load &L) { return IsUniversalType(g_QepConfig[L.CurQep].QepType); }
 
 void check_mode_range(Load &L, int16_t type, int16_t m, int16_t r) {
     const std::string &line = L.Line;
@@ -507,7 +506,7 @@ void channelOF(Load &L, QepConfigRec &rec, int ch) {
 
 void channelUC(Load &L, ChanConfigRec &ch, int n) {
     const std::string &line = L.Line;
-    if (!universalCode(L) || n == 19 || n == 20)
+    if (!universalDevice(L) || n == 19 || n == 20)
         return log_config_error(L, "Unit Conversion not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
     std::string list = restFrom(line, 8);
     float x;
@@ -521,8 +520,8 @@ void channelUC(Load &L, ChanConfigRec &ch, int n) {
         log_config_error(L, "C value must be a number: " + line);
     const std::string flag = get_next_field(list);
     const double v = IsNumeric(flag) ? NumericValue(flag) : -1.0;
-    if (IsNumeric(flag) && v == 1) return;
-    if (IsNumeric(flag) && v == 0) {
+    if (v == 1) return;
+    if (v == 0) {
         ch.M = 1.0f;
         ch.C = 0.0f;
         return;
@@ -532,7 +531,7 @@ void channelUC(Load &L, ChanConfigRec &ch, int n) {
 
 void channelPL(Load &L, ChanConfigRec &ch, int n) {
     const std::string &line = L.Line;
-    if (!universalCode(L) || n == 19 || n == 20)
+    if (!universalDevice(L) || n == 19 || n == 20)
         return log_config_error(L, "Post Linearisation not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
     std::string list = restFrom(line, 7);
     double v;
@@ -544,7 +543,7 @@ void channelPL(Load &L, ChanConfigRec &ch, int n) {
 void channelAlarm(Load &L, ChanConfigRec &ch, int n, bool high) {
     const std::string level = high ? "high" : "low";
     const std::string which = high ? "High" : "Low";
-    if (!universalCode(L) || ch.Mode == 70)
+    if (!universalDevice(L) || ch.Mode == 70)
         return log_config_error(L, "Trying to set " + level + " alarm level for an invalid channel - Chan: " + PlainText(n) +
                                        " QEP Type = " + L.CurType);
     std::string list = restFrom(L.Line, 8);
@@ -560,7 +559,7 @@ void channelAlarm(Load &L, ChanConfigRec &ch, int n, bool high) {
 
 void channelGO(Load &L, QepConfigRec &rec, int n) {
     const std::string &line = L.Line;
-    if (!universalCode(L) || (n != 19 && n != 20))
+    if (!universalDevice(L) || (n != 19 && n != 20))
         return log_config_error(L, "Alarm group not allowed in QEP Type " + L.CurType + " channel " + PlainText(n));
     AlarmGroupRec &g = rec.AlarmGroup[n == 19 ? 0 : 1];
     double state;
@@ -603,8 +602,7 @@ void recordCH(Load &L) {
     if (!intField(f, v)) return log_config_error(L, "Non-numeric channel number " + f);
     if (v > rec.NumChannels || v > kConfigChannels) return log_config_error(L, "Channel number exceeds maximum " + f);
     if (v < 1) return log_config_error(L, "Channel number below minimum " + f);
-    L.CurChan = static_cast<int16_t>(v - 1);
-    const int ch = L.CurChan;
+    const int ch = static_cast<int>(v) - 1;
     const int n = ch + 1;
     const std::string kw = at(line, 5, 2);
     if (kw == "MO") return channelMO(L, rec, rec.Chan[ch]);
@@ -622,7 +620,7 @@ void recordCH(Load &L) {
 
 void dispatch(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    const std::string &k = L.Keyword;
+    const std::string k = L.Line.substr(0, 2);
     if (k == "AD") return recordAD(L);
     if (k == "UR") return recordUR(L);
     if (k == "PO") return recordPO(L);
@@ -778,7 +776,6 @@ void loadFile(const std::string &FileName) {
             }
             if (!more) break;
             L.Line = trimmedText(raw);
-            L.Keyword = L.Line.substr(0, 2);
             dispatch(L);
         }
     } catch (const LoadEnded &) {
