@@ -9,8 +9,7 @@ namespace {
 class CfgBuilderTest : public CfgTest {
 protected:
     QepConfigRec &config(int address, int16_t type, int16_t modes) {
-        static const char *const codes[9] = {"NC", "K1", "K2", "K3", "K4", "D1", "D2", "U1", "U2"};
-        connect(address, codes[type]);
+        connect(address, QEPTypeText(type));
         default_QEP_config(g_QepConfig[address - 1], type, modes);
         return g_QepConfig[address - 1];
     }

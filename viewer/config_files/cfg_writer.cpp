@@ -10,11 +10,11 @@
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/vbtext.h"
+#include "shared/config_defaults.h"
 #include "shared/globals.h"
 
 namespace {
 constexpr const char *kCrLf = "\r\n";
-constexpr const char *kTypeCodes[9] = {"", "K1", "K2", "K3", "K4", "D1", "D2", "U1", "U2"};
 
 std::string trimmed(const std::string &s) { return std::string(TrimBlanks(s)); }
 
@@ -67,7 +67,7 @@ void writeChannels(std::string &out, const QepConfigRec &r) {
 void writeDevice(std::string &out, int16_t index) {
     const QepConfigRec &r = g_QepConfig[index];
     const int16_t t = r.QepType;
-    line(out, "IM" + TwoDigitText(index + 1) + ";" + kTypeCodes[t] + ";" + TwoDigitText(r.NumChannels) + ";");
+    line(out, "IM" + TwoDigitText(index + 1) + ";" + QEPTypeText(t) + ";" + TwoDigitText(r.NumChannels) + ";");
     if (r.SetupOn == 1) line(out, "SE;");
     if (r.ArmOn == 1) line(out, "AR;");
     if (HasAnalogSettings(t) && r.CalOn == 1) line(out, "KA;");

@@ -2,15 +2,21 @@
 
 #include "core/runtime_error.h"
 
+namespace {
+// Type codes by type index; index 0 (no type) has none.
+constexpr const char *kTypeCodes[9] = {"", "K1", "K2", "K3", "K4", "D1", "D2", "U1", "U2"};
+}  // namespace
+
 int16_t GetQEPTypeCode(const std::string &Code) {
     return TrapResult<int16_t>("confqep/GetQEPTypeCode", [&]() -> int16_t {
-        static const char *const kCodes[] = {"K1", "K2", "K3", "K4", "D1", "D2", "U1", "U2"};
-        for (int16_t i = 0; i < 8; ++i) {
-            if (Code == kCodes[i]) return static_cast<int16_t>(i + 1);
+        for (int16_t i = 1; i <= 8; ++i) {
+            if (Code == kTypeCodes[i]) return i;
         }
         return 0;
     });
 }
+
+const char *QEPTypeText(int16_t TypeIdx) { return TypeIdx >= 1 && TypeIdx <= 8 ? kTypeCodes[TypeIdx] : ""; }
 
 int16_t ConfigChannelCount(int16_t TypeIdx) {
     switch (TypeIdx) {
