@@ -136,7 +136,6 @@ std::pair<std::string, uint32_t> gaugeWith(frmMain &win, qepsim::Network &networ
     return {win.pnlBars->caption(), win.pnlBars->foreColor()};
 }
 
-#ifdef SCRIPTED_CARDLINK_PATH
 // The widgets' application, drawing offscreen unless told otherwise, with "." as the decimal point.
 std::unique_ptr<QApplication> offscreenApplication() {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -148,6 +147,18 @@ std::unique_ptr<QApplication> offscreenApplication() {
     return app;
 }
 
+// The median, mean and largest of the measured tick costs.
+struct TickCosts {
+    double median, mean, max;
+};
+TickCosts summarise(std::vector<double> costs) {
+    std::sort(costs.begin(), costs.end());
+    double sum = 0;
+    for (double c : costs) sum += c;
+    return {costs[costs.size() / 2], sum / static_cast<double>(costs.size()), costs.back()};
+}
+
+#ifdef SCRIPTED_CARDLINK_PATH
 // The viewer's own work: the same ticks against the scripted stand-in driver, which answers from
 // memory at once.
 int runInstant(int ticks) {
@@ -224,19 +235,16 @@ int runInstant(int ticks) {
         const std::string made = takeCalls();
         calls = static_cast<int>(std::count(made.begin(), made.end(), '\n'));
     }
-    std::sort(costs.begin(), costs.end());
-    double sum = 0;
-    for (double c : costs) sum += c;
-    const double median = costs[costs.size() / 2];
+    const TickCosts cost = summarise(costs);
     // Per device: a test and a read of each stream, and the stream-1 test after its one answer.
     const bool complete = calls == kDevices * 9 && g_EventCount[kDevices - 1] == 25 &&
                           g_QepTable[kDevices - 1].Stream3Text.trimmed() == "D2CA 0  V1.0";
     std::printf("stand-in driver answering at once (the viewer's own work): 50 devices x 32 channels, all four "
                 "streams, %d ticks\n",
                 ticks);
-    std::printf("  tick cost: median %.2f ms, mean %.2f ms, max %.2f ms   (budget %.0f ms a tick)\n", median,
-                sum / static_cast<double>(costs.size()), costs.back(), kBudgetMs);
-    std::printf("  per device: %.1f us   (budget %.0f us a device with 50 devices)\n", median * 1000.0 / kDevices,
+    std::printf("  tick cost: median %.2f ms, mean %.2f ms, max %.2f ms   (budget %.0f ms a tick)\n", cost.median,
+                cost.mean, cost.max, kBudgetMs);
+    std::printf("  per device: %.1f us   (budget %.0f us a device with 50 devices)\n", cost.median * 1000.0 / kDevices,
                 kBudgetMs * 1000.0 / kDevices);
     std::printf("  driver calls per tick: %d (%s)\n", calls, complete ? "every stream read" : "INCOMPLETE");
     const int failures = g_SessionErrorCount != 0 || polledCount() != kDevices || !complete;
@@ -335,22 +343,18 @@ int runLink(const std::string &link, int ticks) {
         costs.push_back(msSince(t0));
         for (const auto &q : g_QepTable) streamsRead += std::count(std::begin(q.StreamNew), std::end(q.StreamNew), 1);
     }
-    std::sort(costs.begin(), costs.end());
-    double sum = 0;
-    for (double c : costs) sum += c;
-    const double mean = sum / static_cast<double>(costs.size());
-    const double median = costs[costs.size() / 2];
+    const TickCosts cost = summarise(costs);
     std::printf("%s: 50 devices x 32 channels, data on all four streams every tick, %d ticks\n",
                 serial ? "serial box at 230400 bit/s" : "simulated card", ticks);
     std::printf("  start-up (search, initialisation, status query):  %.0f ms\n", startMs);
-    std::printf("  tick cost: mean %.1f ms, median %.1f ms, max %.1f ms   (budget %.0f ms a tick)\n", mean, median,
-                costs.back(), kBudgetMs);
+    std::printf("  tick cost: mean %.1f ms, median %.1f ms, max %.1f ms   (budget %.0f ms a tick)\n", cost.mean,
+                cost.median, cost.max, kBudgetMs);
     std::printf("  per device: %.2f ms (median tick / 50)   (budget %.2f ms a device with 50 devices)\n",
-                median / kDevices, kBudgetMs / kDevices);
+                cost.median / kDevices, kBudgetMs / kDevices);
     std::printf("  streams with data read per tick: %.1f of %d\n", static_cast<double>(streamsRead) / ticks,
                 kDevices * 4);
     std::printf("  devices within the budget: %d\n",
-                std::min(kDevices, static_cast<int>(kBudgetMs / (median / kDevices))));
+                std::min(kDevices, static_cast<int>(kBudgetMs / (cost.median / kDevices))));
     int failures = 0;
     if (g_SessionErrorCount != 0 || polledCount() != kDevices) {
         std::printf("  warning: %d errors counted, %d devices still polled\n", static_cast<int>(g_SessionErrorCount),
@@ -361,7 +365,7 @@ int runLink(const std::string &link, int ticks) {
     if (serial) {
         // The first device count whose gauge shows yellow (or red): estimated from the cost, then found
         // by letting the timer run.
-        const double perDevice = median / kDevices;
+        const double perDevice = cost.median / kDevices;
         int n = std::clamp(static_cast<int>(750.0 / perDevice + 0.999), 1, kDevices);
         auto yellow = [&](int count, std::string *caption) {
             const auto [text, colour] = gaugeWith(*win, network, count);
