@@ -6,15 +6,14 @@
 // Prints "qepsim ready DIR/NAME" on standard output once the port link exists, then serves until
 // SIGINT or SIGTERM, and removes the link. Exit status: 0 after a signal, 1 when the simulator cannot
 // start, 2 for a usage error.
-#include <signal.h>
-
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "card_mode.h"
 #include "qepsim/byte_log.h"
+#include "qepsim/command_line.h"
 #include "qepsim/scenario.h"
 #include "qepsim/serial_box.h"
 
@@ -28,12 +27,6 @@ constexpr const char *kUsage =
     "  --log FILE       append every byte received and sent, with its time, to FILE\n"
     "  --throttle BPS   send and take bytes at this line rate (11 bits a byte); overrides the scenario\n";
 
-int Usage(const char *msg)
-{
-    std::fprintf(stderr, "qepsim: %s\n%s", msg, kUsage);
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -42,16 +35,8 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--card") == 0)
         return qepsim::card::RunCardMode(argc, argv);
     std::string scenarioPath, portDir, port, logPath;
-    int throttle = -1;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (i + 1 >= argc)
-            return Usage(("missing value after " + a).c_str());
-        std::string v = argv[++i];
+    long throttle = -1;
+    int status = qepsim::ReadOptions(argc, argv, 1, kUsage, [&](const std::string &a, const std::string &v) {
         if (a == "--scenario")
             scenarioPath = v;
         else if (a == "--port-dir")
@@ -61,53 +46,42 @@ int main(int argc, char **argv)
         else if (a == "--log")
             logPath = v;
         else if (a == "--throttle") {
-            char *end = nullptr;
-            long t = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || t < 0 || t > 100000000)
-                return Usage("--throttle wants a line rate in bits per second (0 = off)");
-            throttle = static_cast<int>(t);
+            if (!qepsim::ParseNumber(v, 0, 100000000, throttle))
+                return std::string("--throttle wants a line rate in bits per second (0 = off)");
         } else
-            return Usage(("unknown option " + a).c_str());
-    }
+            return "unknown option " + a;
+        return std::string();
+    });
+    if (status >= 0)
+        return status;
     if (scenarioPath.empty() || portDir.empty() || port.empty())
-        return Usage("--scenario, --port-dir and --port are needed");
+        return qepsim::UsageError("--scenario, --port-dir and --port are needed", kUsage);
     if (port.find('/') != std::string::npos || port == "." || port == "..")
-        return Usage("--port is a file name, not a path");
+        return qepsim::UsageError("--port is a file name, not a path", kUsage);
 
     std::string error;
     auto scenario = qepsim::LoadScenario(scenarioPath, &error);
-    if (!scenario) {
-        std::fprintf(stderr, "qepsim: %s\n", error.c_str());
-        return 1;
-    }
+    if (!scenario)
+        return qepsim::StartError(error);
 
-    // Signals are taken by sigwait below, so every thread must have them blocked.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
+    qepsim::StopSignals stop;
     qepsim::Network network;
     qepsim::FaultPlan faults;
     qepsim::ByteLog log;
     log.SetKeeping(false);
     if (!logPath.empty() && !log.OpenFile(logPath)) {
-        std::fprintf(stderr, "qepsim: cannot write the log %s: %s\n", logPath.c_str(), std::strerror(errno));
-        return 1;
+        const char *why = std::strerror(errno);
+        return qepsim::StartError("cannot write the log " + logPath + ": " + why);
     }
     qepsim::ApplyScenario(*scenario, network, &faults);
     qepsim::SerialBox box(network, faults, log);
-    box.SetThrottle(throttle >= 0 ? throttle : scenario->throttleBaud);
-    if (!box.Start(portDir, port, &error)) {
-        std::fprintf(stderr, "qepsim: %s\n", error.c_str());
-        return 1;
-    }
+    box.SetThrottle(static_cast<int>(throttle >= 0 ? throttle : scenario->throttleBaud));
+    if (!box.Start(portDir, port, &error))
+        return qepsim::StartError(error);
     std::printf("qepsim ready %s\n", box.LinkPath().c_str());
     std::fflush(stdout);
 
-    int sig = 0;
-    sigwait(&signals, &sig);
+    stop.Wait();
     box.Stop();
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "card_log.h"
 #include "card_server.h"
 #include "model_network.h"
+#include "qepsim/command_line.h"
 #include "qepsim/scenario.h"
 #include "sim_card.h"
 
@@ -34,23 +34,6 @@ const char *const kCardModeUsage =
 
 namespace {
 
-int Usage(const char *msg)
-{
-    std::fprintf(stderr, "qepsim: %s\n%s", msg, kCardModeUsage);
-    return 2;
-}
-
-bool ParseInt(const std::string &s, long lo, long hi, long &out)
-{
-    char *end = nullptr;
-    errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end != '\0' || errno != 0 || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
-
 bool ParseFault(const std::string &f, CardFaults &faults)
 {
     long n = 0;
@@ -60,11 +43,11 @@ bool ParseFault(const std::string &f, CardFaults &faults)
         faults.handshakeSilent = true;
     else if (f == "no-page-decode")
         faults.noPageDecode = true;
-    else if (f.rfind("error-device=", 0) == 0 && ParseInt(f.substr(13), 1, 50, n))
+    else if (f.rfind("error-device=", 0) == 0 && ParseNumber(f.substr(13), 1, 50, n))
         faults.errorDevices.insert(static_cast<int>(n));
     else if (f.rfind("error-command=", 0) == 0 && f.size() > 14)
         faults.errorCommand = f.substr(14);
-    else if (f.rfind("error-command-number=", 0) == 0 && ParseInt(f.substr(21), 1, 1000000000, n))
+    else if (f.rfind("error-command-number=", 0) == 0 && ParseNumber(f.substr(21), 1, 1000000000, n))
         faults.errorCommandNumber = static_cast<int>(n);
     else
         return false;
@@ -78,15 +61,7 @@ int RunCardMode(int argc, char **argv)
     std::string scenarioPath, root, logPath;
     long cards = 1, version = -1;
     CardFaults faults;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kCardModeUsage, stdout);
-            return 0;
-        }
-        if (i + 1 >= argc)
-            return Usage(("missing value after " + a).c_str());
-        std::string v = argv[++i];
+    int status = ReadOptions(argc, argv, 2, kCardModeUsage, [&](const std::string &a, const std::string &v) {
         if (a == "--scenario")
             scenarioPath = v;
         else if (a == "--pci-root")
@@ -94,33 +69,29 @@ int RunCardMode(int argc, char **argv)
         else if (a == "--log")
             logPath = v;
         else if (a == "--cards") {
-            if (!ParseInt(v, 0, 8, cards))
-                return Usage("--cards wants a number from 0 to 8");
+            if (!ParseNumber(v, 0, 8, cards))
+                return std::string("--cards wants a number from 0 to 8");
         } else if (a == "--driver-version") {
-            if (!ParseInt(v, 0, 100000, version))
-                return Usage("--driver-version wants the version x 100, for example 499");
+            if (!ParseNumber(v, 0, 100000, version))
+                return std::string("--driver-version wants the version x 100, for example 499");
         } else if (a == "--card-fault") {
             if (!ParseFault(v, faults))
-                return Usage(("unknown card fault " + v).c_str());
+                return "unknown card fault " + v;
         } else
-            return Usage(("unknown option " + a).c_str());
-    }
+            return "unknown option " + a;
+        return std::string();
+    });
+    if (status >= 0)
+        return status;
     if (scenarioPath.empty() || root.empty())
-        return Usage("--scenario and --pci-root are needed");
+        return UsageError("--scenario and --pci-root are needed", kCardModeUsage);
 
     std::string error;
     auto scenario = LoadScenario(scenarioPath, &error);
-    if (!scenario) {
-        std::fprintf(stderr, "qepsim: %s\n", error.c_str());
-        return 1;
-    }
+    if (!scenario)
+        return StartError(error);
 
-    // Signals are taken by sigwait below, so every thread must have them blocked.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    StopSignals stop;
     // A simulator whose starter has died (a test killed at its time limit) ends too.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
 
@@ -128,8 +99,8 @@ int RunCardMode(int argc, char **argv)
     if (!logPath.empty()) {
         log = std::fopen(logPath.c_str(), "a");
         if (!log) {
-            std::fprintf(stderr, "qepsim: cannot write the log %s: %s\n", logPath.c_str(), std::strerror(errno));
-            return 1;
+            const char *why = std::strerror(errno);
+            return StartError("cannot write the log " + logPath + ": " + why);
         }
     }
 
@@ -151,19 +122,14 @@ int RunCardMode(int argc, char **argv)
         simCards.push_back(std::move(card));
     }
     CardServer server(root, served);
-    if (!server.Start(&error)) {
-        std::fprintf(stderr, "qepsim: %s\n", error.c_str());
-        return 1;
-    }
-    if (version >= 0 && !CardServer::SetDriverVersion(root, static_cast<int>(version))) {
-        std::fprintf(stderr, "qepsim: cannot write the driver version in %s\n", root.c_str());
-        return 1;
-    }
+    if (!server.Start(&error))
+        return StartError(error);
+    if (version >= 0 && !CardServer::SetDriverVersion(root, static_cast<int>(version)))
+        return StartError("cannot write the driver version in " + root);
     std::printf("qepsim ready %s\n", root.c_str());
     std::fflush(stdout);
 
-    int sig = 0;
-    sigwait(&signals, &sig);
+    stop.Wait();
     server.Stop();
     if (log)
         std::fclose(log);
