@@ -109,6 +109,14 @@ struct Network::Device {
     std::vector<ReceivedUnit> received;
 
     int Channels() const { return ChannelCount(type); }
+    // The reading of channel c (0-based) at the current scan: its device error code, or its value.
+    Reading ChannelReading(int c) const
+    {
+        const ValueSource &s = sources[c];
+        if (s.errorCode != 0)
+            return ErrorReading(s.errorCode);
+        return {s.ValueAt(scans - rampOrigin[c], c), static_cast<int16_t>(s.decimals)};
+    }
 };
 
 Network::Network()
@@ -196,11 +204,7 @@ bool Network::SetEventCapture(int address, bool on)
     Device *d = Find(address);
     if (!d)
         return false;
-    if (on && !d->eventCapture) {
-        d->captureStart = clock_();
-        std::fill(d->generatorFired.begin(), d->generatorFired.end(), 0);
-    }
-    d->eventCapture = on;
+    SetCaptureLocked(*d, on);
     return true;
 }
 
@@ -214,6 +218,16 @@ void Network::SetWallClock(WallClock clock)
 {
     std::lock_guard lock(mutex_);
     wallClock_ = std::move(clock);
+}
+
+// Capture going on starts the periodic events' count again from now.
+void Network::SetCaptureLocked(Device &d, bool on)
+{
+    if (on && !d.eventCapture) {
+        d.captureStart = clock_();
+        std::fill(d.generatorFired.begin(), d.generatorFired.end(), 0);
+    }
+    d.eventCapture = on;
 }
 
 bool Network::AnswersLocked(Device &d) const
@@ -266,13 +280,10 @@ void Network::Scan(Device &d)
 {
     StreamItem item;
     for (int c = 0; c < d.Channels(); ++c) {
-        const ValueSource &s = d.sources[c];
-        if (s.errorCode != 0)
-            item.readings.push_back(ErrorReading(s.errorCode));
-        else if (d.settings.channels[c].mode == 0)
-            item.readings.push_back(ErrorReading(kNotMeasured));
+        if (d.sources[c].errorCode == 0 && d.settings.channels[c].mode == 0)
+            item.readings.push_back(ErrorReading(kNotMeasured)); // a skipped channel
         else
-            item.readings.push_back({s.ValueAt(d.scans - d.rampOrigin[c], c), static_cast<int16_t>(s.decimals)});
+            item.readings.push_back(d.ChannelReading(c));
     }
     ++d.scans;
     d.streams[0].clear(); // only the newest scan waits
@@ -294,9 +305,9 @@ void Network::AddEventLocked(Device &d, Event e, std::chrono::system_clock::time
             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % 1000);
     }
     auto &q = d.streams[2];
-    if (q.empty() || q.back().bytes.size() >= kEventTextLength) {
-        if (!q.empty() && q.back().bytes.size() >= kEventTextLength)
-            return; // text full: the event is lost, as on a device whose buffer overflows
+    if (!q.empty() && q.back().bytes.size() >= kEventTextLength)
+        return; // text full: the event is lost, as on a device whose buffer overflows
+    if (q.empty()) {
         q.push_back({});
         d.lastMonth = -1;
     }
@@ -323,12 +334,12 @@ Network::Result Network::Deliver(int address, std::span<const uint8_t> unit)
     std::lock_guard lock(mutex_);
     if (address == 0) {
         bool any = false;
+        ParseResult r = ParseUnit(unit);
         for (auto &[a, d] : devices_) {
             if (!AnswersLocked(*d))
                 continue;
             any = true;
             Update(*d);
-            ParseResult r = ParseUnit(unit);
             if (r.ok())
                 for (const Command &c : r.commands)
                     Apply(*d, c);
@@ -344,7 +355,7 @@ Network::Result Network::Deliver(int address, std::span<const uint8_t> unit)
     }
     ++d->commandsTaken;
     Update(*d);
-    ReceivedUnit rec{clock_(), std::vector<uint8_t>(unit.begin(), unit.end()), false, RenderUnit(unit)};
+    ReceivedUnit rec{clock_(), std::vector<uint8_t>(unit.begin(), unit.end()), false, {}}; // text: see Received
     ParseResult r = ParseUnit(unit);
     bool ok = r.ok();
     if (ok && !d->faults.rejectPrefix.empty()) {
@@ -369,7 +380,6 @@ void Network::Apply(Device &d, const Command &c)
 {
     DeviceSettings &s = d.settings;
     const std::string &k = c.keyword;
-    auto now = clock_();
     if (k == "SE") {
         s.setup = true;
     } else if (k == "AR") {
@@ -409,7 +419,7 @@ void Network::Apply(Device &d, const Command &c)
     } else if (k == "TR") {
         if (d.scanState == 1) {
             d.scanState = 2;
-            d.scanStart = now;
+            d.scanStart = clock_();
             d.scansSinceStart = 0;
         }
         Scan(d);
@@ -421,12 +431,7 @@ void Network::Apply(Device &d, const Command &c)
         d.streams[3].clear();
         d.streams[3].push_back({{}, std::vector<uint8_t>(d.statusText.begin(), d.statusText.end())});
     } else if (k == "EV") {
-        bool on = c.number != 0;
-        if (on && !d.eventCapture) {
-            d.captureStart = now;
-            std::fill(d.generatorFired.begin(), d.generatorFired.end(), 0);
-        }
-        d.eventCapture = on;
+        SetCaptureLocked(d, c.number != 0);
     } else if (k == "CL") {
         if (c.channel >= 1 && c.channel <= d.Channels()) {
             d.settings.channels[c.channel - 1].counterClears++;
@@ -435,13 +440,9 @@ void Network::Apply(Device &d, const Command &c)
     } else if (k == "ME") {
         StreamItem item;
         if (c.channel >= 1 && c.channel <= d.Channels()) {
-            const ValueSource &src = d.sources[c.channel - 1];
-            if (src.errorCode)
-                item.readings = {ErrorReading(src.errorCode), ErrorReading(src.errorCode)};
-            else
-                item.readings = {{src.ValueAt(d.scans - d.rampOrigin[c.channel - 1], c.channel - 1),
-                                  static_cast<int16_t>(src.decimals)},
-                                 {0.0f, static_cast<int16_t>(src.decimals)}};
+            // The second value is 0, or the device error code again.
+            Reading r = d.ChannelReading(c.channel - 1);
+            item.readings = {r, d.sources[c.channel - 1].errorCode ? r : Reading{0.0f, r.status}};
         } else {
             item.readings = {ErrorReading(kNotMeasured), ErrorReading(kNotMeasured)};
         }
@@ -569,7 +570,13 @@ std::vector<ReceivedUnit> Network::Received(int address)
 {
     std::lock_guard lock(mutex_);
     Device *d = Find(address);
-    return d ? d->received : std::vector<ReceivedUnit>{};
+    if (!d)
+        return {};
+    // The readable text is made here, for the test that asks, not on every delivery.
+    std::vector<ReceivedUnit> units = d->received;
+    for (ReceivedUnit &u : units)
+        u.text = RenderUnit(u.raw);
+    return units;
 }
 
 bool Network::Push(int address, int stream, StreamItem item)

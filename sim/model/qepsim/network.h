@@ -200,6 +200,7 @@ private:
     void Update(Device &d);
     void Scan(Device &d);
     void AddEventLocked(Device &d, Event e, std::chrono::system_clock::time_point at);
+    void SetCaptureLocked(Device &d, bool on);
     bool AnswersLocked(Device &d) const;
     std::optional<StreamItem> PeekLocked(int address, int stream);
     void Apply(Device &d, const Command &c);
