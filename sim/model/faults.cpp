@@ -25,14 +25,6 @@ std::optional<FaultKind> ParseFaultKind(std::string_view name)
     return std::nullopt;
 }
 
-std::string FaultKindName(FaultKind kind)
-{
-    for (const KindName &k : kKinds)
-        if (k.kind == kind)
-            return k.name;
-    return "?";
-}
-
 bool FaultKindTakesValue(FaultKind kind)
 {
     for (const KindName &k : kKinds)

@@ -49,7 +49,6 @@ std::optional<DeviceType> ParseDeviceType(std::string_view code)
     return std::nullopt;
 }
 
-std::string TypeCode(DeviceType type) { return Row(type).code; }
 int ChannelCount(DeviceType type) { return Row(type).channels; }
 
 std::string DefaultStatusText(DeviceType type)
@@ -146,12 +145,6 @@ bool Network::AddDevice(int address, DeviceType type)
         d->sources[c] = DefaultSource(address, c + 1);
     devices_[address] = std::move(d);
     return true;
-}
-
-bool Network::RemoveDevice(int address)
-{
-    std::lock_guard lock(mutex_);
-    return devices_.erase(address) > 0;
 }
 
 bool Network::SetStatusText(int address, std::string text)
@@ -528,12 +521,6 @@ bool Network::Power()
 {
     std::lock_guard lock(mutex_);
     return power_;
-}
-
-bool Network::Present(int address)
-{
-    std::lock_guard lock(mutex_);
-    return Find(address) != nullptr;
 }
 
 std::optional<DeviceInfo> Network::Info(int address)

@@ -31,7 +31,6 @@ enum class FaultKind {
 // "silence", "late", "split", "extra-line", "status", "bad-checksum", "missing-cr", "no-stx", "garbage",
 // "reply".
 std::optional<FaultKind> ParseFaultKind(std::string_view name);
-std::string FaultKindName(FaultKind kind);
 // Whether the kind takes a number (late, split: ms; status: the status number).
 bool FaultKindTakesValue(FaultKind kind);
 // Whether the kind takes a text (reply: the bytes to answer with).

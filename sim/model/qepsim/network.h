@@ -65,7 +65,6 @@ enum class DeviceType : int { K1 = 1, K2, K3, K4, D1, D2, U1, U2 };
 
 // "K1" ... "U2"; nullopt for anything else.
 std::optional<DeviceType> ParseDeviceType(std::string_view code);
-std::string TypeCode(DeviceType type);
 int ChannelCount(DeviceType type);
 // The status text a device of this type reports when the scenario names none: type code, connector
 // "C", "A" (scan period settable), " ", retry count 0, "F" when the integration time is settable
@@ -159,7 +158,6 @@ public:
     // --- Building the network (scenario, tests) ---
     // Adds a device; false when the address is outside 1..50 or taken.
     bool AddDevice(int address, DeviceType type);
-    bool RemoveDevice(int address);
     bool SetStatusText(int address, std::string text); // padded with blanks / cut to 12 bytes
     // channel 1..ChannelCount(type)
     bool SetChannelSource(int address, int channel, const ValueSource &source);
@@ -183,7 +181,6 @@ public:
     bool Power();
 
     // --- Test API ---
-    bool Present(int address);
     std::optional<DeviceInfo> Info(int address);
     std::optional<DeviceSettings> Settings(int address);
     std::vector<ReceivedUnit> Received(int address);
