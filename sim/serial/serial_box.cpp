@@ -177,8 +177,7 @@ void SerialBox::Serve()
 {
     prctl(PR_SET_TIMERSLACK, 1UL); // line-rate pacing wants sleeps that end on time
     std::string line;
-    std::chrono::steady_clock::time_point first{};
-    bool haveFirst = false;
+    std::chrono::steady_clock::time_point first{}; // when the line's first byte came
     bool escaped = false; // the last byte was 0x1F: the next one is data, even a CR
     char buf[4096];
     for (;;) {
@@ -207,10 +206,8 @@ void SerialBox::Serve()
         log_.Record(true, {reinterpret_cast<const uint8_t *>(buf), static_cast<size_t>(n)});
         bytesIn_ += static_cast<uint64_t>(n);
         for (ssize_t i = 0; i < n; ++i) {
-            if (!haveFirst) {
+            if (line.empty())
                 first = now;
-                haveFirst = true;
-            }
             if (escaped || buf[i] != kCr) {
                 escaped = !escaped && static_cast<uint8_t>(buf[i]) == kEscape;
                 if (line.size() < kMaxLine)
@@ -227,7 +224,6 @@ void SerialBox::Serve()
             }
             HandleLine(line, ready);
             line.clear();
-            haveFirst = false;
             std::lock_guard lock(mutex_);
             if (stop_)
                 return;
