@@ -11,6 +11,7 @@
 
 #include "config_files/cfg_numbers.h"
 #include "config_files/confact.h"
+#include "core/vbtext.h"
 
 namespace {
 

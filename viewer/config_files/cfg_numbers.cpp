@@ -133,8 +133,6 @@ double LeadingValue(std::string_view text) {
     return n == 0 ? 0.0 : parseNumber(t.substr(0, n));
 }
 
-// The program keeps the default rounding mode, to nearest with halves to even.
-double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 bool ToSingle(double v, float &out) {
     // Singles round to the largest finite single below 2^128 - 2^103; from there on they overflow.

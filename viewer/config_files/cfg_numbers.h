@@ -30,9 +30,6 @@ double NumericValue(std::string_view field);
 // The number that a text begins with, after leading blanks; 0 when it begins with none.
 double LeadingValue(std::string_view text);
 
-// Rounds to the nearest integer, a half going to the even neighbour (as a value is stored into a
-// 16-bit integer field).
-double RoundHalfEven(double v);
 // Rounds a value to single precision; false when it lies beyond the single range.
 bool ToSingle(double v, float &out);
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "config_files/cfg_numbers.h"
 #include "core/vbtext.h"
 #include "data/graph_feed.h"
 #include "shared/globals.h"

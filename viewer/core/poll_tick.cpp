@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "config_files/cfg_numbers.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
 #include "core/frmMain.h"

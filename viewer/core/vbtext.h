@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,10 @@ std::string PathFromQ(const QString &path);
 std::string DecText(long long n, int minDigits = 1);
 // Upper-case hexadecimal text of the 16-bit pattern of v, without leading zeros ("C800", "0" for 0).
 std::string HexText16(int16_t v);
+
+// Rounds to the nearest integer, a half going to the even neighbour, as a value is stored into an
+// integer field (the program keeps the default rounding mode, to nearest with halves to even).
+inline double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 // v held to the 32-bit range: INT32_MAX above it, INT32_MIN below it.
 inline int32_t Saturate32(int64_t v) {
