@@ -2,7 +2,6 @@
 #include "card_mode.h"
 
 #include <signal.h>
-#include <sys/prctl.h>
 
 #include <cerrno>
 #include <chrono>
@@ -92,8 +91,6 @@ int RunCardMode(int argc, char **argv)
         return StartError(error);
 
     StopSignals stop;
-    // A simulator whose starter has died (a test killed at its time limit) ends too.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
 
     std::FILE *log = nullptr;
     if (!logPath.empty()) {

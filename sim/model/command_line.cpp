@@ -2,6 +2,7 @@
 #include "qepsim/command_line.h"
 
 #include <pthread.h>
+#include <sys/prctl.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -55,6 +56,7 @@ StopSignals::StopSignals()
     sigaddset(&signals_, SIGINT);
     sigaddset(&signals_, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
 void StopSignals::Wait()

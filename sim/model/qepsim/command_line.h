@@ -29,7 +29,8 @@ int ReadOptions(int argc, char **argv, int first, const char *usage, const Optio
 bool ParseNumber(const std::string &text, long lo, long hi, long &out);
 
 // SIGINT and SIGTERM end a running simulator. They are blocked from construction on, in the calling
-// thread and every thread it starts afterwards, so that only Wait() takes them.
+// thread and every thread it starts afterwards, so that only Wait() takes them. A simulator whose
+// starter dies (a test killed at its time limit) gets SIGTERM too, so none is left behind.
 class StopSignals {
 public:
     StopSignals();
