@@ -1,12 +1,18 @@
 // Messages, the fatal-error report, the error log and its device error lines, transmit and receive
-// errors, the settings-file reader and the shared file dialog.
+// errors, the settings-file reader, the program folder and the shared file dialog.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
 #include <QTimer>
 
+#include <csignal>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/MSGBOX.h"
 #include "core/TELLARC.h"
@@ -15,6 +21,7 @@
 #include "core/fatal_error.h"
 #include "core/frmMain.h"
 #include "core/frmWinMsg.h"
+#include "core/program_folder.h"
 #include "core/runtime_error.h"
 #include "shared/globals.h"
 #include "test_support.h"
@@ -280,6 +287,33 @@ TEST_F(ErrorLogTest, InnermostTrapNamesTheProcedure) {
     EXPECT_NE(boxes[0].text.find("at TELLARC/GetINIData\n\nError code : 7, Out of memory"), std::string::npos);
 }
 
+// The log is the program's own file: a link at its name is replaced, never written through, and the
+// fatal report's entry neither follows a link nor waits on a pipe put at the name while it runs.
+TEST_F(ErrorLogTest, LinkAtTheLogsNameIsReplacedNeverFollowed) {
+    const std::string path = home + "/ERR_LOG.TXT", elsewhere = home + "/elsewhere.txt";
+    WriteFileBytes(elsewhere, "someone else's file");
+    CloseErrLog();
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+    CreateErrLog();
+    WriteErrLog("an entry");
+    EXPECT_EQ(ReadFileBytes(elsewhere), "someone else's file");
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(body(), "an entry\r\n");
+
+    CloseErrLog();
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+    EXPECT_FALSE(AppendErrLogEntryAndClose("the report"));
+    EXPECT_EQ(ReadFileBytes(elsewhere), "someone else's file");
+
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(AppendErrLogEntryAndClose("the report"));
+}
+
 TEST_F(ErrorLogTest, MessageBoxAddsItsModalityBits) {
     answerBoxes({mb::IdOK});
     EXPECT_EQ(Msg_Box("Label too long: Max 15 characters", 48, "TELLARC"), mb::IdOK);
@@ -367,6 +401,107 @@ TEST_F(IniTest, ValueIsCutAtZeroAnd254Characters) {
     EXPECT_EQ(GetINIData(file, s, k), "C800");
     std::string s2 = "A", k2 = "L";
     EXPECT_EQ(GetINIData(file, s2, k2), std::string(254, 'x'));
+}
+
+// Runs GetINIData on the file in a child process that is stopped after a few seconds; answers the
+// value read, or nothing when the child did not end by itself.
+std::optional<std::string> readIniInChild(const std::string &path) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(5);
+        std::string file = path, section = "A", key = "K";
+        const std::string value = GetINIData(file, section, key);
+        const ssize_t n = ::write(fds[1], value.data(), value.size());
+        ::_exit(n == static_cast<ssize_t>(value.size()) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string value;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) value.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return value;
+}
+
+// Only an ordinary file is read as settings, opened without waiting: a pipe or an endless device at the
+// name reads as no settings at once.
+TEST_F(IniTest, PipeOrDeviceReadsAsNoSettings) {
+    const std::string pipe = home + "/pipe.ini", zero = home + "/zero.ini";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string &path : {pipe, zero}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(readIniInChild(path), std::optional<std::string>(""));
+    }
+}
+
+// A line is kept up to a bound, the rest of it passed over: a file without line ends cannot fill the
+// memory, and the lines after an over-long one are read as usual.
+TEST_F(IniTest, OverLongLineIsCutAtTheBound) {
+    const std::string path = home + "/TELLARC.INI";
+    WriteFileBytes(path, "[A]\nK" + std::string(100000, ' ') + "=C800\nL=DF00\n");
+    std::string file = path, s = "A", k = "K";
+    EXPECT_EQ(GetINIData(file, s, k), "") << "the key's value lies beyond the bound";
+    std::string s2 = "A", k2 = "L";
+    EXPECT_EQ(GetINIData(file, s2, k2), "DF00");
+}
+
+// With none of TELLARC_HOME, XDG_DATA_HOME and HOME set, the program folder is one of this user's own in
+// the temporary folder; one that is a link or that another user owns is refused.
+class ProgramFolderFallback : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        for (const char *name : {"TELLARC_HOME", "XDG_DATA_HOME", "HOME", "TMPDIR"}) {
+            const char *v = std::getenv(name);
+            saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+            ::unsetenv(name);
+        }
+        setenv("TMPDIR", home.c_str(), 1);
+        own = home + "/tellarc-" + std::to_string(::geteuid());
+    }
+    void TearDown() override {
+        for (const auto &[name, v] : saved) {
+            if (v) setenv(name.c_str(), v->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        setenv("TELLARC_HOME", home.c_str(), 1);
+        ViewerTest::TearDown();
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    std::string own;
+};
+
+TEST_F(ProgramFolderFallback, FolderOfTheUsersOwn) {
+    EXPECT_EQ(ProgramFolder(), own);
+    std::string error;
+    ASSERT_TRUE(EnsureProgramFolder(&error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_TRUE(EnsureProgramFolder(&error)) << "an existing folder of the user's own is used: " << error;
+}
+
+TEST_F(ProgramFolderFallback, LinkOrAnotherUsersFolderIsRefused) {
+    ASSERT_EQ(::symlink(home.c_str(), own.c_str()), 0);
+    std::string error;
+    EXPECT_FALSE(EnsureProgramFolder(&error));
+    EXPECT_EQ(error.rfind(own, 0), 0u) << error;
+    ASSERT_EQ(::unlink(own.c_str()), 0);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(own.c_str(), 4321, 4321), 0);
+    error.clear();
+    EXPECT_FALSE(EnsureProgramFolder(&error));
+    EXPECT_EQ(error.rfind(own, 0), 0u) << error;
 }
 
 TEST_F(IniTest, FileDialogCancelAndExtension) {

@@ -1,6 +1,5 @@
 // The configuration file reader: open_file with its dialogs, the load frame (header check, backup,
 // record loop, end of the load), the handlers of every record and the configuration error log.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -659,60 +658,6 @@ void dispatch(Load &L) {
     log_config_error(L, "Unknown command of " + k);
 }
 
-// Reads a file's lines; a line ends at CR LF, LF or CR. A line keeps at most kMaxLine characters (no
-// record comes near it), so that a large file without line ends chosen by mistake cannot fill the
-// memory; the rest of such a line is passed over.
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_(fd) {}
-    // Answers false at the end of the file; a read failure raises a run-time error.
-    bool next(std::string &line) {
-        line.clear();
-        bool any = false;
-        for (;;) {
-            if (pos_ == len_) {
-                if (!fill()) return any;
-            }
-            const char c = buf_[pos_++];
-            any = true;
-            if (c == '\n') return true;
-            if (c == '\r') {
-                if (pos_ == len_ && !fill()) return true;
-                if (buf_[pos_] == '\n') ++pos_;
-                return true;
-            }
-            if (line.size() < kMaxLine) line.push_back(c);
-        }
-    }
-    static constexpr std::size_t kMaxLine = 65536;
-
-private:
-    bool fill() {
-        for (;;) {
-            const ssize_t n = ::read(fd_, buf_, sizeof buf_);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) RaiseError(kErrDeviceIO, std::string("Device I/O error (") + std::strerror(errno) + ")");
-            pos_ = 0;
-            len_ = static_cast<std::size_t>(n);
-            return n > 0;
-        }
-    }
-    int fd_;
-    char buf_[65536];
-    std::size_t pos_ = 0, len_ = 0;
-};
-
-class FileCloser {
-public:
-    explicit FileCloser(int fd) : fd_(fd) {}
-    ~FileCloser() { ::close(fd_); }
-    FileCloser(const FileCloser &) = delete;
-    FileCloser &operator=(const FileCloser &) = delete;
-
-private:
-    int fd_;
-};
-
 void loadFile(const std::string &FileName) {
     BusyPointer busy;
     auto refuse = [&](const std::string &why) {
@@ -721,14 +666,12 @@ void loadFile(const std::string &FileName) {
         ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + why + "\n\nPrevious Configuration not Overwritten.",
                        mb::OK | mb::Exclamation, "TELLARC");
     };
-    // Opened without waiting, and only an ordinary file is read: a pipe or a device named like a
-    // configuration file would wait for a writer or never end.
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return refuse(std::strerror(errno));
+    // Only an ordinary file is read: a pipe or a device named like a configuration file would wait for
+    // a writer or never end.
+    std::string why;
+    const int fd = OpenOrdinaryFile(FileName, &why);
+    if (fd < 0) return refuse(why);
     FileCloser closer(fd);
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return refuse(std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return refuse("not a file");
     auto reader = std::make_unique<LineReader>(fd);
 
     Load L;

@@ -12,6 +12,7 @@
 
 #include "core/frmMain.h"
 #include "core/program_folder.h"
+#include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/vbtext.h"
 
@@ -115,3 +116,35 @@ bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::str
     if (err != 0 && Error) *Error = Path + ": " + errnoText(err);
     return err == 0;
 }
+
+bool LineReader::next(std::string &line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (pos_ == len_) {
+            if (!fill()) return any;
+        }
+        const char c = buf_[pos_++];
+        any = true;
+        if (c == '\n') return true;
+        if (c == '\r') {
+            if (pos_ == len_ && !fill()) return true;
+            if (buf_[pos_] == '\n') ++pos_;
+            return true;
+        }
+        if (line.size() < kMaxLine) line.push_back(c);
+    }
+}
+
+bool LineReader::fill() {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf_, sizeof buf_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) RaiseError(kErrDeviceIO, std::string("Device I/O error (") + std::strerror(errno) + ")");
+        pos_ = 0;
+        len_ = static_cast<std::size_t>(n);
+        return n > 0;
+    }
+}
+
+FileCloser::~FileCloser() { ::close(fd_); }

@@ -1,10 +1,10 @@
 // GetINIData: the reader of one value of a settings file (sections in square brackets, key = value
 // lines; section and key names compared without regard to case).
-#include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
+#include "config_files/cfg_ui.h"
 #include "core/TELLARC.h"
+#include "core/program_folder.h"
 #include "core/runtime_error.h"
 
 namespace {
@@ -33,12 +33,16 @@ std::string GetINIData(std::string &File, std::string &Section, std::string &Key
     return TrapResult<std::string>("TELLARC/GetINIData", [&]() -> std::string {
         Section = upper(Section);
         Key = upper(Key);
-        std::ifstream in(File, std::ios::binary);
-        if (!in) return "";
+        // Only an ordinary file is read, without waiting, and each line up to the line reader's bound: a
+        // pipe, a device or a file without line ends at the name neither stops nor swamps the program.
+        // A file that cannot be opened reads as no settings.
+        const int fd = OpenOrdinaryFile(File, nullptr);
+        if (fd < 0) return "";
+        FileCloser closer(fd);
+        const auto in = std::make_unique<LineReader>(fd);
         std::string line;
         bool inSection = false;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+        while (in->next(line)) {
             const std::string t = trim(line);
             if (t.empty() || t[0] == ';') continue;
             if (t[0] == '[') {

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "core/program_folder.h"
@@ -37,7 +36,8 @@ std::string ErrLogPath() { return ProgramFile("ERR_LOG.TXT"); }
 void CreateErrLog() {
     CloseErrLog();
     const std::string path = ErrLogPath();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+    // The name is replaced, never written through: a link standing there is removed, not followed.
+    const int fd = OpenOwnFileForAppend(path, true);
     if (fd < 0) raiseFileError(errno, path);
     g_errLogFd = fd;
     WriteErrLog(GeneralDateText(Now()));
@@ -67,7 +67,7 @@ void DeleteErrLog() {
 
 bool AppendErrLogEntryAndClose(const std::string &text) {
     CloseErrLog();
-    const int fd = ::open(ErrLogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    const int fd = OpenOwnFileForAppend(ErrLogPath(), false);
     if (fd < 0) return false;
     const bool ok = WriteAllBytes(fd, text + "\r\n") == 0 && ::fsync(fd) == 0;
     ::close(fd);

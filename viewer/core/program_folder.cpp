@@ -3,21 +3,38 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string ProgramFolder() {
-    std::string dir;
-    if (const char *home = std::getenv("TELLARC_HOME"); home && *home) {
-        dir = home;
-    } else if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        dir = std::string(xdg) + "/tellarc";
-    } else if (const char *h = std::getenv("HOME"); h && *h) {
-        dir = std::string(h) + "/.local/share/tellarc";
-    } else {
-        dir = "/tmp/tellarc";
-    }
+namespace {
+void dropTrailingSlashes(std::string &dir) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+}
+
+// The folder the user's settings name; empty when none is set.
+std::string configuredFolder() {
+    if (const char *home = std::getenv("TELLARC_HOME"); home && *home) return home;
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tellarc";
+    if (const char *h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tellarc";
+    return {};
+}
+
+// The folder of this user's own in the temporary folder, which every user may write: its name holds
+// the user id, so each user has a name of their own.
+std::string temporaryFolder() {
+    const char *tmp = std::getenv("TMPDIR");
+    std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
+    dropTrailingSlashes(base);
+    if (base == "/") base.clear();
+    return base + "/tellarc-" + std::to_string(::geteuid());
+}
+}  // namespace
+
+std::string ProgramFolder() {
+    std::string dir = configuredFolder();
+    if (dir.empty()) dir = temporaryFolder();
+    dropTrailingSlashes(dir);
     return dir;
 }
 
@@ -25,18 +42,24 @@ std::string ProgramFile(const std::string &name) { return ProgramFolder() + "/" 
 
 bool EnsureProgramFolder(std::string *error) {
     const std::string dir = ProgramFolder();
+    const bool temporary = configuredFolder().empty();
     // mkdir -p: create each missing level in turn.
     for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
         if (pos != dir.size() && dir[pos] != '/') continue;
         const std::string part = dir.substr(0, pos);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+        const mode_t mode = temporary && pos == dir.size() ? 0700 : 0777;
+        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
             if (error) *error = part + ": " + std::strerror(errno);
             return false;
         }
     }
     struct stat st {};
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if ((temporary ? lstat(dir.c_str(), &st) : stat(dir.c_str(), &st)) != 0 || !S_ISDIR(st.st_mode)) {
         if (error) *error = dir + ": not a folder";
+        return false;
+    }
+    if (temporary && st.st_uid != ::geteuid()) {
+        if (error) *error = dir + ": owned by another user";
         return false;
     }
     return true;
@@ -53,4 +76,39 @@ int WriteAllBytes(int fd, const std::string &bytes) {
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+int OpenOrdinaryFile(const std::string &path, std::string *why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (why) *why = S_ISREG(st.st_mode) ? std::strerror(errno) : "not a file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int OpenOwnFileForAppend(const std::string &path, bool fresh) {
+    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    if (fresh) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+        flags |= O_EXCL;
+    }
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISREG(st.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    // Writes to the file itself wait as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }

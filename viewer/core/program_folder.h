@@ -1,5 +1,6 @@
 // The program folder: where TELLARC.INI is read, ERR_LOG.TXT is written and the file dialogs start.
-// It is $TELLARC_HOME, else $XDG_DATA_HOME/tellarc, else ~/.local/share/tellarc.
+// It is $TELLARC_HOME, else $XDG_DATA_HOME/tellarc, else ~/.local/share/tellarc; with none of these set,
+// a folder of this user's own in the temporary folder ($TMPDIR, else /tmp) named tellarc-<user id>.
 #ifndef TELLARC_CORE_PROGRAM_FOLDER_H
 #define TELLARC_CORE_PROGRAM_FOLDER_H
 
@@ -9,9 +10,19 @@
 std::string ProgramFolder();
 // The path of a file in the program folder.
 std::string ProgramFile(const std::string &name);
-// Creates the folder (and its parents) when missing; answers false with the reason when it cannot.
+// Creates the folder (and its parents) when missing; answers false with the reason when it cannot. The
+// folder in the temporary folder is created with mode 0700 and refused when it is not a folder (a
+// link, say) or another user owns it, since any user may create names there.
 bool EnsureProgramFolder(std::string *error);
 // Writes all bytes to an open file, retrying interrupted and partial writes; answers 0 or the errno.
 int WriteAllBytes(int fd, const std::string &bytes);
+// Opens a file for reading when it is an ordinary file, without waiting: a pipe or a device at the name
+// would wait for a writer or never end. Answers the descriptor, or -1 with the reason in *why.
+int OpenOrdinaryFile(const std::string &path, std::string *why);
+// Opens a file that the program keeps on its own account for appending, never through a symbolic link
+// and never a pipe or a device (refused at once, without waiting). Fresh: whatever stands at the name
+// is removed first (a link itself, not what it points to) and the file is created anew. Answers the
+// descriptor, or -1 with errno set.
+int OpenOwnFileForAppend(const std::string &path, bool fresh);
 
 #endif
