@@ -43,13 +43,13 @@
 #include "core/frmMain.h"
 #include "core/poll_tick.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
 #include "model_network.h"
 #include "qepsim/scenario.h"
 #include "qepsim/serial_box.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "sim_card.h"
+#include "core/colours.h"
 
 extern char **environ;
 

@@ -9,9 +9,8 @@
 #include <locale>
 #include <string>
 
-#include "config_files/cfg_numbers.h"
 #include "config_files/confact.h"
-#include "core/vbtext.h"
+#include "shared/numbers.h"
 
 namespace {
 

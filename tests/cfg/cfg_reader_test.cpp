@@ -8,8 +8,11 @@
 #include <set>
 
 #include "cfg_fixture.h"
-#include "config_files/cfg_ui.h"
+#include "core/common_dialog.h"
+#include "core/form_kit.h"
+#include "shared/files.h"
 #include "config_files/confact.h"
+#include "core/dates.h"
 #include "core/frmMain.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"

@@ -6,11 +6,13 @@
 
 #include "core/TX.h"
 #include "core/poll_tick.h"
-#include "core/vbtext.h"
-#include "data/graph_feed.h"
+#include "core/room_services.h"
 #include "shared/globals.h"
 #include "poll_helpers.h"
 #include "viewer_e2e.h"
+#include "core/colours.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "core/errlog.h"
 #include "core/frmMain.h"
 #include "core/poll_tick.h"
-#include "data/graph_feed.h"
+#include "app/install_rooms.h"
+#include "core/room_services.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "poll_helpers.h"
@@ -29,6 +30,31 @@ namespace polltest {
 
 // One call the tick handed on: "log 0 0 <tick>", "view0", "view1", "events".
 using HandOffLog = std::vector<std::string>;
+
+// Recorders installed in place of the logging and views rooms.
+struct LogRecorder final : LoggingRoom {
+    HandOffLog *out;
+    explicit LogRecorder(HandOffLog *o) : out(o) {}
+    void Write_Log_File(int16_t log, int16_t flush, int32_t t) override {
+        out->push_back("log " + std::to_string(log) + " " + std::to_string(flush) + " " +
+                       std::to_string(static_cast<uint32_t>(t)));
+    }
+    void mnuLoggingItem_Click(int16_t) override {}
+    void mnuLoggingItemSetup_Click(int16_t) override {}
+    void mnuLoggingItemStart_Click(int16_t) override {}
+    void mnuLoggingItemStop_Click(int16_t) override {}
+};
+struct ViewRecorder final : ViewsRoom {
+    HandOffLog *out;
+    explicit ViewRecorder(HandOffLog *o) : out(o) {}
+    void RefreshStream0View() override { out->push_back("view0"); }
+    void RefreshStream1View() override { out->push_back("view1"); }
+    void DisplayStream2() override { out->push_back("events"); }
+    void ShowNewSelChan() override {}
+    void mnuView_Click() override {}
+    void mnuViewItem_Click(int16_t) override {}
+    void mnuViewDataItem_Click(int16_t) override {}
+};
 
 class PollTest : public ViewerTest {
 protected:
@@ -65,19 +91,12 @@ protected:
         // The timer's interval as TXString leaves it; the timer itself is not switched on, the test
         // calls the tick.
         win->tmrPoll->setInterval(g_PollTick);
-        PollHandOff h;
-        h.writeLogFile = [this](int16_t log, int16_t flush, int32_t t) {
-            handedOn.push_back("log " + std::to_string(log) + " " + std::to_string(flush) + " " +
-                               std::to_string(static_cast<uint32_t>(t)));
-        };
-        h.refreshStream0View = [this] { handedOn.push_back("view0"); };
-        h.refreshStream1View = [this] { handedOn.push_back("view1"); };
-        h.displayStream2 = [this] { handedOn.push_back("events"); };
-        SetPollHandOffForTests(h);
+        SetLoggingRoom(&logs);
+        SetViewsRoom(&views);
     }
 
     void TearDown() override {
-        SetPollHandOffForTests({});
+        InstallRooms();
         SetGraphFeedSink(nullptr);
         win.reset();
         Cardlink::ResetBindingForTests();
@@ -144,6 +163,8 @@ protected:
 
     std::unique_ptr<frmMain> win;
     HandOffLog handedOn;
+    LogRecorder logs{&handedOn};
+    ViewRecorder views{&handedOn};
 
 private:
     template <typename F>

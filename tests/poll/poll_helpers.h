@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/graph_feed.h"
+#include "core/room_services.h"
 #include "shared/records.h"
 #include "test_support.h"
 

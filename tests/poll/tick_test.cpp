@@ -4,8 +4,8 @@
 
 #include "core/TELLARC.h"
 #include "core/streams.h"
-#include "core/vbtext.h"
 #include "poll_fixture.h"
+#include "core/colours.h"
 
 namespace polltest {
 namespace {

@@ -3,9 +3,9 @@
 #include "core/TELLARC.h"
 #include "core/exit.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
+#include "core/text.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
 #include "core/startup.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include "core/TELLARC.h"
 #include "core/frmMain.h"
 #include "core/startup.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "core/colours.h"
+#include "core/text.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "core/TELLARC.h"
 #include "core/TX.h"
 #include "core/frmTxCmd.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
 #include "tx_fixture.h"
+#include "core/text.h"
 
 namespace {
 

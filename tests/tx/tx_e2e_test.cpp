@@ -10,9 +10,9 @@
 
 #include "core/TX.h"
 #include "core/frmTxCmd.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
+#include "core/text.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "core/TELLARC.h"
 #include "core/TX.h"
 #include "core/errlog.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
 #include "tx_fixture.h"
+#include "core/text.h"
 
 namespace {
 

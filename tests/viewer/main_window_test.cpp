@@ -10,9 +10,9 @@
 #include "core/TELLARC.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "core/colours.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
 #include "core/startup.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "core/colours.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/install_rooms.h"
 #include "core/errlog.h"
 #include "core/runtime_error.h"
 #include "shared/globals.h"
@@ -44,6 +45,7 @@ void ViewerTest::SetUp() {
     home = tmpl;
     setenv("TELLARC_HOME", home.c_str(), 1);
     ResetProgramState();
+    InstallRooms();
     clock = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
     SetMessageBoxHandler([this](const MessageBoxRequest &r) {
         boxes.push_back(r);

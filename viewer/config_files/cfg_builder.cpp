@@ -1,13 +1,12 @@
 // The configuration command builder: the command text that configures one device.
 #include <algorithm>
 
-#include "config_files/cfg_numbers.h"
-#include "config_files/cfg_types.h"
 #include "config_files/confact.h"
 #include "core/MSGBOX.h"
 #include "core/runtime_error.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 // Values of a list as general values between quotes: "'a''b''c'".
@@ -42,19 +41,19 @@ std::string load_config(int16_t QepIndex) {
                     0, "TELLARC");
             return std::string();
         }
-        const int16_t t = r.QepType;
-        const bool universal = IsUniversalType(t);
+        const DeviceType &type = DeviceTypeOf(r.QepType);
+        const bool universal = type.universal;
         std::string s;
         s.reserve(2048);
         if (r.SetupOn == 1) s += "SE;";
         if (r.ArmOn == 1) s += "AR;";
         s += "SP'" + PlainText(r.ScanPeriod) + "';";
-        if (HasAnalogSettings(t)) {
+        if (type.analogSettings) {
             s += r.CalOn == 1 ? "KA0;" : "KA1;";
             s += "FR" + DigitText(r.Analog.Integration) + ";";
             s += "UN" + DigitText(r.Analog.DegF) + ";";
         }
-        if (HasThermoSettings(t)) {
+        if (type.thermoSettings) {
             s += r.Thermo.AmbientRef == 1 ? std::string("AM;") : "TE'" + WholeText(r.Thermo.ExtTemp) + "';";
             s += "TC" + DigitText(r.Thermo.OpenTcCheck) + ";";
         }
@@ -74,12 +73,12 @@ std::string load_config(int16_t QepIndex) {
             const std::string n = PlainText(c + 1);
             const std::string nn = TwoDigitText(c + 1);
             s += "CH" + n + (ch.Mode == 30 ? "MO3A" : "MO" + TwoDigitText(ch.Mode)) + PlainText(ch.Range) + ";";
-            if (ch.Mode >= 60 && ch.Mode <= 67) {
+            if (IsStrainMode(ch.Mode)) {
                 const StrainConfigRec &g = r.Strain[c];
                 s += "CH" + n + "GA'" + RealText(g.GaugeFactor) + "';";
                 s += "CH" + n + "OF'" + RealText(g.Offset) + "''" + RealText(g.InitialVolt) + "';";
             }
-            if (t == 5 || (universal && c >= 18)) {
+            if (type.HasDigitalSettings(c)) {
                 s += "CH" + n + "RA" + PlainText(r.Digital.SampleRate[c]) + ";";
                 const int16_t timeout = r.Digital.Timeout[c];
                 s += "CH" + n + (timeout == 6 ? std::string("TI1") : "TI" + PlainText(timeout)) + ";";
@@ -99,7 +98,7 @@ std::string load_config(int16_t QepIndex) {
             if (r.AlarmGroup[0].OutputState != 2) s += "CH19GO" + TxCHmGOStatement(QepIndex, 0);
             if (r.AlarmGroup[1].OutputState != 2) s += "CH20GO" + TxCHmGOStatement(QepIndex, 1);
         }
-        if (HasWatchdogs(t) && r.Digital.HwWatchdog == 1) {
+        if (type.watchdogs && r.Digital.HwWatchdog == 1) {
             s += "HW1;";
             if (r.Digital.SwWatchdog > 0) s += "SW" + PlainText(r.Digital.SwWatchdogTime) + ";";
         }

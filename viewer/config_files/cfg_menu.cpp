@@ -3,9 +3,9 @@
 #include "config_files/confact.h"
 #include "core/MSGBOX.h"
 #include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 

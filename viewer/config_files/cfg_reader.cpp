@@ -9,17 +9,20 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "config_files/cfg_numbers.h"
-#include "config_files/cfg_types.h"
-#include "config_files/cfg_ui.h"
+#include "core/common_dialog.h"
+#include "core/form_kit.h"
 #include "config_files/confact.h"
 #include "core/TELLARC.h"
+#include "core/colours.h"
+#include "core/dates.h"
 #include "core/program_folder.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
+#include "core/text.h"
 #include "shared/config_defaults.h"
+#include "shared/files.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 std::string get_next_field(std::string &Text) {
     std::size_t sep = Text.find(',');
@@ -28,40 +31,6 @@ std::string get_next_field(std::string &Text) {
     std::string field = Text.substr(0, sep);
     Text.erase(0, sep + 1);
     return field;
-}
-
-ModeRangeFit ModeRangeCheck(int16_t QepType, int16_t Mode, int16_t Range) {
-    if (Mode == 0) return Range == 0 ? ModeRangeFit::Ok : ModeRangeFit::SkipRange;
-    // The highest range of the mode on the type (a range set that is not 0 to n is listed apart);
-    // -1 when the type does not offer the mode, -2 when no type has the mode.
-    const bool k1 = QepType == 1, k2 = QepType == 2, k3 = QepType == 3, k4 = QepType == 4;
-    const bool d1 = QepType == 5, d2 = QepType == 6, u = QepType == 7 || QepType == 8;
-    int top;
-    bool threeFourOnly = false;  // the ranges 0, 3 and 4
-    switch (Mode) {
-    case 10: top = (k1 || k3 || k4 || u) ? 4 : k2 ? 3 : -1; break;
-    case 20: case 22: case 40: case 41: case 42: case 43: top = k2 ? 3 : u ? 4 : -1; break;
-    case 21:
-        top = k2 ? 3 : u ? 4 : -1;
-        threeFourOnly = u;
-        break;
-    case 30: case 39: top = u ? 4 : -1; break;
-    case 31: case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 50:
-        top = (k1 || k3 || k4 || u) ? 4 : -1;
-        break;
-    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: top = k2 ? 3 : -1; break;
-    case 70: top = (d1 || d2) ? 0 : u ? 2 : -1; break;
-    case 74: case 75: top = (d1 || u) ? 2 : -1; break;
-    case 76: top = (d1 || d2) ? 2 : -1; break;
-    case 80: top = (d1 || d2) ? 1 : u ? 2 : -1; break;
-    case 90: case 91: top = (d1 || u) ? 3 : -1; break;
-    case 92: top = d1 ? 1 : -1; break;
-    default: return ModeRangeFit::UnknownMode;
-    }
-    if (top < 0) return ModeRangeFit::TypeMismatch;
-    if (Range < 0 || Range > top) return ModeRangeFit::BadRange;
-    if (threeFourOnly && (Range == 1 || Range == 2)) return ModeRangeFit::BadRange;
-    return ModeRangeFit::Ok;
 }
 
 namespace {
@@ -288,7 +257,7 @@ void recordSP(Load &L) {
 
 void recordFR(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!HasAnalogSettings(rec.QepType)) return log_config_error(L, "Integration time not valid for " + L.CurType + " QEP");
+    if (!DeviceTypeOf(rec.QepType).analogSettings) return log_config_error(L, "Integration time not valid for " + L.CurType + " QEP");
     if (g_QepTable[L.CurQep].Ident.data[6] != 'F') return;
     const std::string f = at(L.Line, 3, 1);
     double v;
@@ -299,7 +268,7 @@ void recordFR(Load &L) {
 
 void recordTE(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!HasThermoSettings(rec.QepType)) return log_config_error(L, "External temperature not valid for " + L.CurType + " QEP");
+    if (!DeviceTypeOf(rec.QepType).thermoSettings) return log_config_error(L, "External temperature not valid for " + L.CurType + " QEP");
     const std::string f = tailFrom(L.Line, 3);
     if (!IsNumeric(f)) return log_config_error(L, "Non-numeric external temperature " + f);
     const double v = NumericValue(f);
@@ -358,7 +327,7 @@ void recordPL(Load &L) {
 
 void recordHW(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!HasWatchdogs(rec.QepType)) return log_config_error(L, "Hardware watchdog not valid for " + L.CurType + " QEP");
+    if (!DeviceTypeOf(rec.QepType).watchdogs) return log_config_error(L, "Hardware watchdog not valid for " + L.CurType + " QEP");
     const std::string f = at(L.Line, 3, 1);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric HW watch " + f);
@@ -368,7 +337,7 @@ void recordHW(Load &L) {
 
 void recordSW(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!HasWatchdogs(rec.QepType)) return log_config_error(L, "Software watchdog not valid for " + L.CurType + " QEP");
+    if (!DeviceTypeOf(rec.QepType).watchdogs) return log_config_error(L, "Software watchdog not valid for " + L.CurType + " QEP");
     const std::string f = tailFrom(L.Line, 3);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric SW watch " + f);
@@ -385,7 +354,7 @@ void recordSW(Load &L) {
 // ---- Channel records ----
 
 // Whether the device of the current IM record is of a universal type.
-bool universalDevice(const Load &L) { return IsUniversalType(g_QepConfig[L.CurQep].QepType); }
+bool universalDevice(const Load &L) { return DeviceTypeOf(g_QepConfig[L.CurQep].QepType).universal; }
 
 void check_mode_range(Load &L, int16_t type, int16_t m, int16_t r) {
     const std::string &line = L.Line;
@@ -464,14 +433,10 @@ void channelTI(Load &L, QepConfigRec &rec, int ch) {
     const std::string f = tailFrom(L.Line, 7);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric timeout " + f);
-    bool ok;
-    if (rec.QepType == 5)
-        ok = (v >= 0 && v <= 3) || v == 6;
-    else if (IsUniversalType(rec.QepType))
-        ok = v >= 0 && v <= 6;
-    else
-        return;
-    if (!ok) return log_config_error(L, "Unknown timeout " + f);
+    const uint16_t accepted = DeviceTypeOf(rec.QepType).timeouts;
+    if (accepted == 0) return;
+    if (v < 0 || v > 15 || (accepted & (1u << static_cast<int>(v))) == 0)
+        return log_config_error(L, "Unknown timeout " + f);
     rec.Digital.Timeout[ch] = static_cast<int16_t>(v);
 }
 
@@ -628,13 +593,13 @@ void dispatch(Load &L) {
     if (k == "AR") { rec.ArmOn = 1; return; }
     if (k == "CO") { rec.ContScan = 1; return; }
     if (k == "KA") {
-        if (HasAnalogSettings(rec.QepType)) { rec.CalOn = 1; return; }
+        if (DeviceTypeOf(rec.QepType).analogSettings) { rec.CalOn = 1; return; }
         return log_config_error(L, "Calibration not valid for " + L.CurType + " QEP");
     }
     if (k == "SP") return recordSP(L);
     if (k == "FR") return recordFR(L);
     if (k == "UN") {
-        if (HasAnalogSettings(rec.QepType)) {
+        if (DeviceTypeOf(rec.QepType).analogSettings) {
             rec.Analog.DegF = 1;
             L.DegF = true;
             return;
@@ -642,12 +607,12 @@ void dispatch(Load &L) {
         return log_config_error(L, "Temperature units not valid for " + L.CurType + " QEP");
     }
     if (k == "AM") {
-        if (HasThermoSettings(rec.QepType)) { rec.Thermo.AmbientRef = 1; return; }
+        if (DeviceTypeOf(rec.QepType).thermoSettings) { rec.Thermo.AmbientRef = 1; return; }
         return log_config_error(L, "Ambient temperature not valid for " + L.CurType + " QEP");
     }
     if (k == "TE") return recordTE(L);
     if (k == "TC") {
-        if (HasThermoSettings(rec.QepType)) { rec.Thermo.OpenTcCheck = 1; return; }
+        if (DeviceTypeOf(rec.QepType).thermoSettings) { rec.Thermo.OpenTcCheck = 1; return; }
         return log_config_error(L, "TC open not valid for " + L.CurType + " QEP");
     }
     if (k == "UT") return recordUT(L);
@@ -672,7 +637,9 @@ void loadFile(const std::string &FileName) {
     const int fd = OpenOrdinaryFile(FileName, &why);
     if (fd < 0) return refuse(why);
     FileCloser closer(fd);
-    auto reader = std::make_unique<LineReader>(fd);
+    auto reader = std::make_unique<LineReader>(fd, [](int err) {
+        RaiseError(kErrDeviceIO, std::string("Device I/O error (") + std::strerror(err) + ")");
+    });
 
     Load L;
     L.FileName = FileName;

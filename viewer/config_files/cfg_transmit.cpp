@@ -3,7 +3,7 @@
 #include "config_files/confact.h"
 #include "core/MSGBOX.h"
 #include "core/TX.h"
-#include "core/qep_commands.h"
+#include "shared/qep_commands.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "shared/config_defaults.h"

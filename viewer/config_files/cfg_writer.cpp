@@ -1,17 +1,19 @@
 // The configuration file writer: save_file and the record text of every device.
 #include <algorithm>
 
-#include "config_files/cfg_numbers.h"
-#include "config_files/cfg_types.h"
-#include "config_files/cfg_ui.h"
+#include "core/common_dialog.h"
+#include "core/form_kit.h"
 #include "config_files/confact.h"
 #include "core/TELLARC.h"
+#include "core/colours.h"
+#include "core/dates.h"
 #include "core/program_folder.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
 #include "shared/config_defaults.h"
+#include "shared/files.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 constexpr const char *kCrLf = "\r\n";
@@ -34,7 +36,7 @@ std::string realsDown(const float (&v)[6]) {
 }
 
 void writeChannels(std::string &out, const QepConfigRec &r) {
-    const int16_t t = r.QepType;
+    const DeviceType &type = DeviceTypeOf(r.QepType);
     const int count = std::min<int>(r.NumChannels, kMaxChannels);
     for (int c = 0; c < count; ++c) {
         const ChanConfigRec &ch = r.Chan[c];
@@ -43,19 +45,19 @@ void writeChannels(std::string &out, const QepConfigRec &r) {
         const std::string nn = "CH" + TwoDigitText(n);
         line(out, nn + "MO" + TwoDigitText(ch.Mode) + PlainText(ch.Range) + ";'" + trimmed(ch.Label) + "';'" +
                       trimmed(ch.Unit) + "';{" + RealText(ch.M) + ";" + RealText(ch.C) + "}");
-        if (t == 5 || (IsUniversalType(t) && n >= 19)) {
+        if (type.HasDigitalSettings(c)) {
             line(out, nn + "RA" + PlainText(r.Digital.SampleRate[c]) + ";");
             line(out, nn + "TI" + PlainText(r.Digital.Timeout[c]) + ";");
         }
-        if (t == 2 && ch.Mode >= 60 && ch.Mode <= 67) {
+        if (type.strain && IsStrainMode(ch.Mode)) {
             line(out, nn + "GA" + RealText(r.Strain[c].GaugeFactor) + ";");
             line(out, nn + "OF" + RealText(r.Strain[c].Offset) + ";" + RealText(r.Strain[c].InitialVolt) + ";");
         }
-        if (IsUniversalType(t) && n <= 18) {
+        if (type.universal && n <= 18) {
             if (ch.M != 1.0f || ch.C != 0.0f) line(out, nn + "UC," + RealText(ch.M) + "," + RealText(ch.C) + ",1;");
             if (ch.PostLinEq == 1 || ch.PostLinEq == 2) line(out, nn + "PL" + PlainText(ch.PostLinEq) + ";");
         }
-        if (IsUniversalType(t) && ch.Mode != 70) {
+        if (type.universal && ch.Mode != 70) {
             if (ch.HighAlarmOn == 1)
                 line(out, nn + "HL," + RealText(ch.HighAlarmLimit) + "," + RealText(ch.HighAlarmHyst) + ";");
             if (ch.LowAlarmOn == 1)
@@ -66,22 +68,22 @@ void writeChannels(std::string &out, const QepConfigRec &r) {
 
 void writeDevice(std::string &out, int16_t index) {
     const QepConfigRec &r = g_QepConfig[index];
-    const int16_t t = r.QepType;
-    line(out, "IM" + TwoDigitText(index + 1) + ";" + QEPTypeText(t) + ";" + TwoDigitText(r.NumChannels) + ";");
+    const DeviceType &type = DeviceTypeOf(r.QepType);
+    line(out, "IM" + TwoDigitText(index + 1) + ";" + QEPTypeText(r.QepType) + ";" + TwoDigitText(r.NumChannels) + ";");
     if (r.SetupOn == 1) line(out, "SE;");
     if (r.ArmOn == 1) line(out, "AR;");
-    if (HasAnalogSettings(t) && r.CalOn == 1) line(out, "KA;");
+    if (type.analogSettings && r.CalOn == 1) line(out, "KA;");
     if (r.ContScan == 1) line(out, "CO;");
     line(out, "SP" + PlainText(r.ScanPeriod) + ";");
-    if (HasAnalogSettings(t)) {
+    if (type.analogSettings) {
         line(out, "FR" + PlainText(r.Analog.Integration) + ";");
         if (r.Analog.DegF == 1) line(out, "UN1;");
     }
-    if (HasThermoSettings(t)) {
+    if (type.thermoSettings) {
         line(out, r.Thermo.AmbientRef == 1 ? std::string("AM;") : "TE" + RealText(r.Thermo.ExtTemp) + ";");
         if (r.Thermo.OpenTcCheck == 1) line(out, "TC1;");
     }
-    if (IsUniversalType(t)) {
+    if (type.universal) {
         for (int k = 1; k <= 2; ++k) {
             const UserThermoRec &u = r.UserThermo[k];
             if (u.Enabled == -1) line(out, "UT" + PlainText(k) + "," + realsDown(u.Poly) + "," + realsDown(u.InvPoly) + ";");
@@ -91,12 +93,12 @@ void writeDevice(std::string &out, int16_t index) {
             if (p.Enabled == -1) line(out, "PL" + PlainText(k) + "," + realsDown(p.Coef) + ";");
         }
     }
-    if (HasWatchdogs(t)) {
+    if (type.watchdogs) {
         line(out, "HW" + PlainText(r.Digital.HwWatchdog) + ";");
         line(out, r.Digital.SwWatchdog != 0 ? "SW" + PlainText(r.Digital.SwWatchdogTime) + ";" : std::string("SW0;"));
     }
     writeChannels(out, r);
-    if (IsUniversalType(t)) {
+    if (type.universal) {
         if (r.AlarmGroup[0].OutputState != 2) line(out, "CH19GO" + FormCHmGOStatement(index, 0));
         if (r.AlarmGroup[1].OutputState != 2) line(out, "CH20GO" + FormCHmGOStatement(index, 1));
     }
@@ -127,8 +129,7 @@ std::string ConfigFileText(const std::string &Stamp) {
     line(out, "UR" + PlainText(g_PollRate) + ";");
     line(out, "PO" + PlainText(g_PowerOffOnExit) + ";");
     for (int16_t i = 0; i < kMaxQeps; ++i) {
-        const int16_t t = g_QepConfig[i].QepType;
-        if (t >= 1 && t <= 8) writeDevice(out, i);
+        if (DeviceTypeOf(g_QepConfig[i].QepType).index != qep_type::None) writeDevice(out, i);
     }
     return out;
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/device_types.h"  // ModeRangeCheck, which the reader applies
+
 // ---- Writing ----
 
 // Writes the configuration. Mode 1 asks for a file name (Save As); any other value writes to the file
@@ -44,16 +46,6 @@ void LoadConfigFile(const std::string &FileName);
 // no ",", before the first ";") and leaves the text after it; gives "Error" and leaves the text as it
 // is when neither is found.
 std::string get_next_field(std::string &Text);
-
-// How a channel mode and range fit a device type (type index 0 to 8).
-enum class ModeRangeFit {
-    Ok,
-    SkipRange,     // mode 0 with a range other than 0
-    BadRange,      // a mode of the type with a range outside its set
-    TypeMismatch,  // a known mode that the type does not offer
-    UnknownMode,   // a mode no type has
-};
-ModeRangeFit ModeRangeCheck(int16_t QepType, int16_t Mode, int16_t Range);
 
 // ---- Command building ----
 

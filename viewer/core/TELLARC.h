@@ -12,6 +12,8 @@
 // Writes the main window's status line: empties it, sets the text colour (a BGR colour reference),
 // beeps when the colour is exactly &HFF (red), sets the text and repaints the line at once.
 void DispMsg(const std::string &Text, uint32_t Colour);
+// Empties the main window's status line directly (not through DispMsg).
+void ClearStatusLine();
 
 // 0 switches the configuration commands off, 1 on: cmdConfig, Config items 0, 1, 3, 4, 5 and 7,
 // cmdTransmit, Config items 9 and 11, and Utilities item 0. Other values do nothing.
@@ -33,9 +35,9 @@ std::string QEPError(int16_t Code);
 std::optional<std::string> QEPErrorMnemonic(int16_t Code);
 // The error-log text of a code; nothing for 13 and 127, which are neither logged nor counted.
 std::optional<std::string> QEPErrorLogText(int16_t Code);
-// Writes the mnemonic of a code of the table into the current cell of the stream-0 view's grid; any
-// other code writes nothing.
-void DispQEPErr(int16_t Code);
+// The text the stream-0 view writes into the current cell of its grid for a device error code: the
+// mnemonic of a code of the table; nothing (the cell is left as it is) for any other code.
+std::optional<std::string> DispQEPErr(int16_t Code);
 
 // A transmit (Kind 0) or receive (Kind 1) error of device index Index (0 to 49): status line, error
 // log, error panel, counters; Drop 1 also takes the device out of polling with the error icon.

@@ -14,9 +14,9 @@
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/startup.h"
-#include "core/vbtext.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 constexpr int16_t kLastAddress = static_cast<int16_t>(0xDF00);

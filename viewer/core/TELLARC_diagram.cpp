@@ -1,12 +1,15 @@
 // The network diagram (DispQEPS) and the repaint of the status panels (StatusRefresh).
 #include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/frmMain.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/startup.h"
-#include "core/vbtext.h"
+#include "core/text.h"
 #include "shared/config_defaults.h"
+#include "shared/device_types.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 constexpr double kRowY = 240;     // the network line's height in picLORR (twips)
@@ -17,8 +20,9 @@ double columnX(int k) { return 240 + 360 * k; }
 
 // The background of a type label by its type code.
 uint32_t labelColour(const std::string &code) {
-    if (code == "D1" || code == "D2") return kLightGrey;
-    if (code == "U1" || code == "U2") return kColourWhite;
+    const DeviceType &type = DeviceTypeOf(GetQEPTypeCode(code));
+    if (type.digital) return kLightGrey;
+    if (type.universal) return kColourWhite;
     return kColourGrey;
 }
 

@@ -1,11 +1,12 @@
 // The status line (DispMsg), the enabling of the configuration commands (ConfigItems), the reset of
 // the network display (ClearScreen) and the showing of a text file (ShowTextFile).
-#include "core/TELLARC.h"
 #include "core/MSGBOX.h"
+#include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/frmMain.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
+#include "core/text.h"
 #include "shared/globals.h"
 
 void ShowTextFile(const std::string &Path) {
@@ -80,4 +81,11 @@ void ClearScreen() {
         f->lbl1Strm->setVisible(false);
         f->lbl2Strm->setVisible(false);
     });
+}
+
+void ClearStatusLine() {
+    if (frmMain *f = MainForm()) {
+        f->lblMsg->clear();
+        f->lblMsg->repaint();
+    }
 }

@@ -1,15 +1,15 @@
 // The orderly end of the program (ExitTELLARC).
-#include "config_files/confact.h"
 #include "core/MSGBOX.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
 #include "core/exit.h"
 #include "core/frmMain.h"
+#include "core/room_services.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 void ExitTELLARC() {
     Trap("TELLARC/ExitTELLARC", [] {
@@ -21,7 +21,7 @@ void ExitTELLARC() {
             const int answer = ShowMessageBox("Configuration changes made but not saved.\n\nSave changes?",
                                               mb::YesNoCancel | mb::Question, "TELLARC");
             if (answer == mb::IdYes) {
-                if (save_file(0) == 1) return;
+                if (ConfigFiles().save_file(0) == 1) return;
             } else if (answer != mb::IdNo) {
                 return;  // Cancel, or the box closed
             }

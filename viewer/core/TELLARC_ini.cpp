@@ -1,11 +1,12 @@
 // GetINIData: the reader of one value of a settings file (sections in square brackets, key = value
 // lines; section and key names compared without regard to case).
+#include <cstring>
 #include <memory>
 
-#include "config_files/cfg_ui.h"
 #include "core/TELLARC.h"
 #include "core/program_folder.h"
 #include "core/runtime_error.h"
+#include "shared/files.h"
 
 namespace {
 std::string upper(std::string s) {
@@ -39,7 +40,9 @@ std::string GetINIData(std::string &File, std::string &Section, std::string &Key
         const int fd = OpenOrdinaryFile(File, nullptr);
         if (fd < 0) return "";
         FileCloser closer(fd);
-        const auto in = std::make_unique<LineReader>(fd);
+        const auto in = std::make_unique<LineReader>(fd, [](int err) {
+            RaiseError(kErrDeviceIO, std::string("Device I/O error (") + std::strerror(err) + ")");
+        });
         std::string line;
         bool inSection = false;
         while (in->next(line)) {

@@ -6,6 +6,7 @@
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
+#include "core/form_kit.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
 #include "core/program_folder.h"

@@ -15,12 +15,13 @@
 #include "core/MSGBOX.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
+#include "core/colours.h"
 #include "core/frmMain.h"
-#include "core/qep_commands.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
+#include "shared/qep_commands.h"
 
 namespace {
 
@@ -39,10 +40,6 @@ public:
 // The longest unit whose length Qep_Tx can be told (a 16-bit count).
 constexpr std::size_t kMaxUnitBytes = 32767;
 
-// Singles below this magnitude but above FLT_MAX round to FLT_MAX; from here on they overflow.
-constexpr double kSingleOverflow = 0x1.ffffffp127;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 void driverValueToBytes(float value, unsigned char bytes[4]) {
@@ -158,75 +155,10 @@ std::optional<float> ReadCommandValue(std::string_view text) {
     while (b < e && isBlank(text[b])) ++b;
     while (e > b && isBlank(text[e - 1])) --e;
     const std::string_view s = text.substr(b, e - b);
-
-    std::size_t k = 0;
-    bool negative = false;
-    if (k < s.size() && (s[k] == '+' || s[k] == '-')) {
-        negative = s[k] == '-';
-        ++k;
-    }
-    const std::size_t numberStart = k;
-    // Order of magnitude of the first significant digit, to tell an underflow from an overflow.
-    long long order = 0;
-    bool significant = false;
-    long long intDigits = 0;
-    while (k < s.size() && isDigit(s[k])) {
-        if (!significant && s[k] != '0') {
-            significant = true;
-            order = 0;
-        }
-        if (significant) ++order;
-        ++intDigits;
-        ++k;
-    }
-    long long fracDigits = 0;
-    if (k < s.size() && s[k] == '.') {
-        ++k;
-        while (k < s.size() && isDigit(s[k])) {
-            ++fracDigits;
-            if (!significant && s[k] != '0') {
-                significant = true;
-                order = -fracDigits + 1;
-            }
-            ++k;
-        }
-    }
-    if (intDigits + fracDigits == 0) return std::nullopt;
-    long long exponent = 0;
-    if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
-        ++k;
-        bool expNegative = false;
-        if (k < s.size() && (s[k] == '+' || s[k] == '-')) {
-            expNegative = s[k] == '-';
-            ++k;
-        }
-        std::size_t expDigits = 0;
-        while (k < s.size() && isDigit(s[k])) {
-            exponent = std::min(exponent * 10 + (s[k] - '0'), 1000000000LL);
-            ++expDigits;
-            ++k;
-        }
-        if (expDigits == 0) return std::nullopt;
-        if (expNegative) exponent = -exponent;
-    }
-    if (k != s.size()) return std::nullopt;
-    if (!significant) return negative ? -0.0f : 0.0f;
-
-    double value = 0.0;
-    const char *first = s.data() + numberStart;
-    const auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        // Too small for any single reads as zero; too large is no single at all.
-        if (order - 1 + exponent < 0) return negative ? -0.0f : 0.0f;
-        return std::nullopt;
-    }
-    if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-    if (negative) value = -value;
-    if (std::fabs(value) > static_cast<double>(FLT_MAX)) {
-        if (std::fabs(value) >= kSingleOverflow) return std::nullopt;
-        return negative ? -FLT_MAX : FLT_MAX;
-    }
-    return static_cast<float>(value);
+    if (s.empty() || DecimalLength(s) != s.size()) return std::nullopt;
+    float value;
+    if (!ToSingle(DecimalValue(s), value)) return std::nullopt;
+    return value;
 }
 
 TxScanResult ScanCommandText(std::string_view text, const TxValueToBytes &toBytes) {

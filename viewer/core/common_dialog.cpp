@@ -2,10 +2,11 @@
 
 #include <QFileInfo>
 
+#include "core/frmMain.h"
 #include "core/program_folder.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
+#include "core/text.h"
 
 void CommonDialog::show(bool save) {
     FileDialogRequest r;
@@ -23,4 +24,10 @@ void CommonDialog::show(bool save) {
     FileName = PathFromQ(*chosen);
     const QString ext = QFileInfo(*chosen).suffix();
     if (!DefaultExt.empty() && ext.compare(ToQ(DefaultExt), Qt::CaseInsensitive) != 0) Flags |= kExtensionDifferent;
+}
+
+CommonDialog &SharedFileDialog() {
+    if (frmMain *f = MainForm()) return f->CMDialog;
+    static CommonDialog own;
+    return own;
 }

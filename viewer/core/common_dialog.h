@@ -27,4 +27,8 @@ private:
     void show(bool save);
 };
 
+// The main window's shared file dialog CMDialog (a dialog of its own while there is no main window, as
+// in tests that run a module alone).
+CommonDialog &SharedFileDialog();
+
 #endif

@@ -1,10 +1,11 @@
+#include "core/colours.h"
 #include "core/controls.h"
+#include "core/text.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/vbtext.h"
 
 // --- Panel3D ---
 
@@ -20,6 +21,7 @@ Panel3D::Panel3D(QWidget *parent) : QFrame(parent) {
 void Panel3D::setCaption(const std::string &caption) {
     if (caption == caption_) return;
     caption_ = caption;
+    setAccessibleName(ToQ(caption_));
     update();
 }
 
@@ -52,6 +54,8 @@ ImageBox::ImageBox(QWidget *parent) : QWidget(parent) {}
 void ImageBox::setPicture(const QPixmap &picture, const QString &key) {
     picture_ = picture;
     key_ = key;
+    // The picture source names what the image shows (an icon's state).
+    setAccessibleDescription(key_);
     update();
 }
 
@@ -92,6 +96,7 @@ void PictureBox::Cls() {
         canvas_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     canvas_.fill(BgrColor(backColor_));
     CurrentX = CurrentY = 0;
+    setAccessibleDescription(QString());
     update();
 }
 
@@ -111,6 +116,9 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, uint32_t bgr) 
 
 void PictureBox::Print(const std::string &text) {
     if (canvas_.isNull()) Cls();
+    // What has been printed since the last Cls, one print a line, for accessibility.
+    const QString printed = accessibleDescription();
+    setAccessibleDescription(printed.isEmpty() ? ToQ(text) : printed + QLatin1Char('\n') + ToQ(text));
     QPainter p(&canvas_);
     p.setFont(font());
     p.setPen(BgrColor(foreColor_));

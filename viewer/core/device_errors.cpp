@@ -3,12 +3,12 @@
 #include <QApplication>
 
 #include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/errlog.h"
 #include "core/frmMain.h"
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
-#include "data/data_services.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 struct ErrorCode {
@@ -62,10 +62,8 @@ std::optional<std::string> QEPErrorLogText(int16_t Code) {
     return " QEP Error Code " + DecText(Code) + " (QEP:";
 }
 
-void DispQEPErr(int16_t Code) {
-    Trap("TELLARC/DispQEPErr", [&] {
-        if (const auto m = QEPErrorMnemonic(Code)) Strm0GridSetCurrentText(*m);
-    });
+std::optional<std::string> DispQEPErr(int16_t Code) {
+    return TrapResult<std::optional<std::string>>("TELLARC/DispQEPErr", [&] { return QEPErrorMnemonic(Code); });
 }
 
 void frmMain::LogQEPErr(int16_t Address, int16_t Channel, int16_t Code) {

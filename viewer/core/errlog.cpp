@@ -4,10 +4,11 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "core/dates.h"
 #include "core/program_folder.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
+#include "shared/files.h"
 
 namespace {
 int g_errLogFd = -1;

@@ -3,8 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "core/form_kit.h"
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
+#include "shared/numbers.h"
 
 void CentreOnScreen(QWidget *w) {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -21,11 +22,9 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent) {
     setFixedSize(Twips(3735), Twips(2430));
     setModal(false);
 
-    lblAbout = new QLabel(this);
-    lblAbout->setObjectName(QStringLiteral("lblAbout"));
+    lblAbout = MakeLabel(this, QStringLiteral("lblAbout"), QString(), 120, 120, 3375, 1095);
     lblAbout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblAbout->setTextFormat(Qt::PlainText);
-    lblAbout->setGeometry(Twips(120), Twips(120), Twips(3375), Twips(1095));
 
     linAbout = new QFrame(this);
     linAbout->setObjectName(QStringLiteral("linAbout"));
@@ -33,15 +32,11 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent) {
     linAbout->setFrameShadow(QFrame::Sunken);
     linAbout->setGeometry(Twips(120), Twips(1320), Twips(3375), 2);
 
-    lblDLLVers = new QLabel(this);
-    lblDLLVers->setObjectName(QStringLiteral("lblDLLVers"));
+    lblDLLVers = MakeLabel(this, QStringLiteral("lblDLLVers"), QString(), 120, 1440, 3375, 495);
     lblDLLVers->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblDLLVers->setTextFormat(Qt::PlainText);
-    lblDLLVers->setGeometry(Twips(120), Twips(1440), Twips(3375), Twips(495));
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips(1320), Twips(1920), Twips(975), Twips(375));
+    cmdOK = MakeButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 1320, 1920, 975, 375);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 

@@ -7,44 +7,30 @@
 #include <QMenuBar>
 
 #include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/exit.h"
+#include "core/form_kit.h"
 #include "core/frmAbout.h"
 #include "core/icons.h"
+#include "core/room_services.h"
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
-#include "data/data_services.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 frmMain *g_mainForm = nullptr;
 
-// Places a control at x, y with width w and height h, all in twips.
-void place(QWidget *w, int x, int y, int width, int height) {
-    w->setGeometry(Twips(x), Twips(y), Twips(width), Twips(height));
-}
-
 QLabel *makeLabel(QWidget *parent, const char *name, const char *caption, int x, int y, int w, int h) {
-    auto *l = new QLabel(QString::fromLatin1(caption), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    place(l, x, y, w, h);
-    return l;
+    return MakeLabel(parent, QString::fromLatin1(name), QString::fromLatin1(caption), x, y, w, h);
 }
 
+// The main window's buttons take the focus from the keyboard only, and carry a tip.
 QPushButton *makeButton(QWidget *parent, const char *name, const char *caption, const char *tip, int x, int y, int w,
                         int h) {
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
+    QPushButton *b = MakeButton(parent, QString::fromLatin1(name), QString::fromLatin1(caption), x, y, w, h);
     if (tip) b->setToolTip(QString::fromLatin1(tip));
     b->setFocusPolicy(Qt::TabFocus);
-    place(b, x, y, w, h);
     return b;
-}
-
-Panel3D *makePanel(QWidget *parent, const QString &name, int x, int y, int w, int h) {
-    auto *p = new Panel3D(parent);
-    p->setObjectName(name);
-    place(p, x, y, w, h);
-    return p;
 }
 
 }  // namespace
@@ -126,19 +112,19 @@ void frmMain::buildControls() {
             auto *l = new QLabel(QStringLiteral("-"), client);
             l->setObjectName(IndexedName(streamNames[s], k));
             l->setAlignment(Qt::AlignCenter);
-            place(l, x, upper ? upperStreamY[s] : lowerStreamY[s], 135, 255);
+            PlaceTwips(l, x, upper ? upperStreamY[s] : lowerStreamY[s], 135, 255);
             (*streams[s])[static_cast<std::size_t>(k)] = l;
         }
         auto *t = new QLabel(client);
         t->setObjectName(IndexedName("lblQEPType", k));
         t->setAlignment(Qt::AlignCenter);
         t->setAutoFillBackground(true);
-        place(t, x, upper ? 2040 : 4680, 255, 255);
+        PlaceTwips(t, x, upper ? 2040 : 4680, 255, 255);
         lblQEPType[static_cast<std::size_t>(k)] = t;
 
         auto *img = new ImageBox(client);
         img->setObjectName(IndexedName("img_QEP", k));
-        place(img, x, upper ? 2400 : 4080, 255, 495);
+        PlaceTwips(img, x, upper ? 2400 : 4080, 255, 495);
         img->setVisible(false);
         img->setCursor(Qt::PointingHandCursor);
         img_QEP[static_cast<std::size_t>(k)] = img;
@@ -147,37 +133,37 @@ void frmMain::buildControls() {
 
     picQEPNum1 = new PictureBox(client);
     picQEPNum1->setObjectName(QStringLiteral("picQEPNum1"));
-    place(picQEPNum1, 600, 3000, 8895, 255);
+    PlaceTwips(picQEPNum1, 600, 3000, 8895, 255);
     img_6C = new ImageBox(client);
     img_6C->setObjectName(QStringLiteral("img_6C"));
-    place(img_6C, 0, 3240, 495, 495);
+    PlaceTwips(img_6C, 0, 3240, 495, 495);
     img_6C->setVisible(false);
     img_6C->setCursor(Qt::PointingHandCursor);
     connect(img_6C, &ImageBox::clicked, this, [this] { img_6C_Click(); });
     picLORR = new PictureBox(client);
     picLORR->setObjectName(QStringLiteral("picLORR"));
-    place(picLORR, 480, 3240, 9015, 495);
+    PlaceTwips(picLORR, 480, 3240, 9015, 495);
     picQEPNum2 = new PictureBox(client);
     picQEPNum2->setObjectName(QStringLiteral("picQEPNum2"));
-    place(picQEPNum2, 600, 3720, 8895, 255);
+    PlaceTwips(picQEPNum2, 600, 3720, 8895, 255);
     for (PictureBox *pb : {picQEPNum1, picLORR, picQEPNum2}) {
         pb->setFont(font);
         pb->Cls();
     }
 
-    pnlStatus = makePanel(client, QStringLiteral("pnlStatus"), 0, 6300, 9555, 330);
+    pnlStatus = MakePanel(client, QStringLiteral("pnlStatus"), 0, 6300, 9555, 330);
     pnlStatus->setFrameStyle(QFrame::Panel | QFrame::Raised);
     const int buttonX[6] = {15, 825, 1650, 2475, 3300, 4125};
     for (int i = 0; i < 6; ++i) {
-        auto *p = makePanel(pnlStatus, IndexedName("pnlButton", i), buttonX[i], 15, 825, 300);
+        auto *p = MakePanel(pnlStatus, IndexedName("pnlButton", i), buttonX[i], 15, 825, 300);
         pnlButton[static_cast<std::size_t>(i)] = p;
         connect(p, &Panel3D::doubleClicked, this, [this, i] { pnlButton_DblClick(static_cast<int16_t>(i)); });
     }
-    pnlContScan = makePanel(pnlStatus, QStringLiteral("pnlContScan"), 5040, 15, 1215, 300);
-    pnlErr = makePanel(pnlStatus, QStringLiteral("pnlErr"), 6240, 15, 1215, 300);
+    pnlContScan = MakePanel(pnlStatus, QStringLiteral("pnlContScan"), 5040, 15, 1215, 300);
+    pnlErr = MakePanel(pnlStatus, QStringLiteral("pnlErr"), 6240, 15, 1215, 300);
     connect(pnlErr, &Panel3D::doubleClicked, this, [this] { pnlErr_DblClick(); });
-    pnlPollCnt = makePanel(pnlStatus, QStringLiteral("pnlPollCnt"), 7500, 15, 885, 300);
-    pnlBars = makePanel(pnlStatus, QStringLiteral("pnlBars"), 8370, 15, 1125, 300);
+    pnlPollCnt = MakePanel(pnlStatus, QStringLiteral("pnlPollCnt"), 7500, 15, 885, 300);
+    pnlBars = MakePanel(pnlStatus, QStringLiteral("pnlBars"), 8370, 15, 1125, 300);
 
     tmrTransmit = new VbTimer(this);
     tmrTransmit->setObjectName(QStringLiteral("tmrTransmit"));
@@ -372,7 +358,7 @@ void frmMain::pnlButton_DblClick(int16_t Index) {
         if (Index <= 3)
             mnuViewDataItem_Click(Index);
         else if (Index == 4)
-            ShowGraphWindow();
+            Graph().ShowGraphWindow();
         else
             mnuViewItem_Click(1);
     });

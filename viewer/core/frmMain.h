@@ -8,8 +8,10 @@
 //   frmMain.cpp          layout, pictures, IconReverse, CheckItems, icon clicks, panels, close request
 //   frmMain_menus.cpp    the menu tree, the Options menu and the Help menu
 //   frmMain_buttons.cpp  the seven buttons
+//   frmMain_config_menu.cpp  the Config menu
+//   frmMain_room_menus.cpp   the View, Logging, Graph and Utilities menus (handed to their rooms)
 //   device_errors.cpp    LogQEPErr
-// and the files of start-up, transmission, polling, the configuration menu and the data menus.
+// and the files of start-up, transmission and polling.
 #ifndef TELLARC_CORE_FRMMAIN_H
 #define TELLARC_CORE_FRMMAIN_H
 

@@ -8,7 +8,7 @@
 #include "core/TX.h"
 #include "core/cardlink_binder.h"
 #include "core/frmMain.h"
-#include "core/qep_commands.h"
+#include "shared/qep_commands.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "shared/globals.h"

@@ -8,7 +8,7 @@
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
+#include "core/text.h"
 #include "shared/globals.h"
 
 namespace {

@@ -2,9 +2,10 @@
 #include "core/TX.h"
 #include "core/frmMain.h"
 #include "core/frmTxCmd.h"
-#include "core/qep_commands.h"
+#include "shared/qep_commands.h"
 #include "core/runtime_error.h"
-#include "data/data_services.h"
+#include "core/room_services.h"
+#include "shared/device_types.h"
 #include "shared/globals.h"
 
 // Offers "&Clear Event Counter..." only when every selected device is of type D1, U1 or U2, and event
@@ -14,17 +15,17 @@ void frmMain::mnuOperate_Click() {
         for (int item : {3, 4, 5}) mnuOperateItem[static_cast<std::size_t>(item)]->setEnabled(true);
         for (int i = 0; i < kMaxQeps; ++i) {
             if (g_QepSelected[i] != 1) continue;
-            const std::string code = g_QepTable[i].Ident.left(2);
-            if (code == "K1" || code == "K2" || code == "K3" || code == "K4") {
+            const DeviceType &type = DeviceTypeOf(GetQEPTypeCode(g_QepTable[i].Ident.left(2)));
+            if (type.index == qep_type::None) continue;
+            if (!type.eventCounters && !type.eventCapture) {
                 for (int item : {3, 4, 5}) mnuOperateItem[static_cast<std::size_t>(item)]->setEnabled(false);
                 break;
             }
-            if (code == "U1" || code == "U2") {
+            if (!type.eventCapture) {
                 mnuOperateItem[4]->setEnabled(false);
                 mnuOperateItem[5]->setEnabled(false);
-            } else if (code == "D2") {
-                mnuOperateItem[3]->setEnabled(false);
             }
+            if (!type.eventCounters) mnuOperateItem[3]->setEnabled(false);
         }
     });
 }
@@ -36,7 +37,7 @@ void frmMain::mnuOperateItem_Click(int16_t Index) {
         case 1: cmdHalt_Click(); break;
         case 3:
             g_SelChanMode = 1;
-            ShowNewSelChan();
+            Views().ShowNewSelChan();
             break;
         case 4:
         case 5:

@@ -6,10 +6,11 @@
 
 #include "core/MSGBOX.h"
 #include "core/TX.h"
+#include "core/form_kit.h"
 #include "core/frmAbout.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
+#include "core/text.h"
 #include "shared/globals.h"
 
 namespace {
@@ -34,25 +35,20 @@ frmTxCmd::frmTxCmd(QWidget *parent) : QDialog(parent) {
     setFixedSize(Twips(5400), Twips(1800));
     setModal(false);
 
-    lblTxCmd = new QLabel(QStringLiteral("&Enter Command String to Transmit:"), this);
-    lblTxCmd->setObjectName(QStringLiteral("lblTxCmd"));
-    lblTxCmd->setGeometry(Twips(120), Twips(120), Twips(5160), Twips(255));
+    lblTxCmd = MakeLabel(this, QStringLiteral("lblTxCmd"), QStringLiteral("&Enter Command String to Transmit:"), 120, 120,
+                         5160, 255);
 
     txtTxCmd = new QLineEdit(this);
     txtTxCmd->setObjectName(QStringLiteral("txtTxCmd"));
-    txtTxCmd->setGeometry(Twips(120), Twips(420), Twips(5160), Twips(375));
+    PlaceTwips(txtTxCmd, 120, 420, 5160, 375);
     txtTxCmd->setMaxLength(32767);
     txtTxCmd->installEventFilter(this);
     lblTxCmd->setBuddy(txtTxCmd);
 
-    cmdSend = new QPushButton(QStringLiteral("&Transmit Command String"), this);
-    cmdSend->setObjectName(QStringLiteral("cmdSend"));
-    cmdSend->setGeometry(Twips(120), Twips(1080), Twips(3000), Twips(495));
+    cmdSend = MakeButton(this, QStringLiteral("cmdSend"), QStringLiteral("&Transmit Command String"), 120, 1080, 3000, 495);
     connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
 
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips(3240), Twips(1080), Twips(2040), Twips(495));
+    cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 3240, 1080, 2040, 495);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     Form_Load();

@@ -1,8 +1,9 @@
 #include "core/frmWinMsg.h"
 
+#include "core/form_kit.h"
 #include "core/frmAbout.h"
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
+#include "shared/numbers.h"
 
 frmWinMsg::frmWinMsg(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frmWinMsg"));

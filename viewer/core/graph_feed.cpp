@@ -1,21 +1,17 @@
-// The graph feed: peak hold and sample push (graph_feed.h), and the registration of the graph's sink.
+// The graph feed: peak hold and sample push (graph_feed.h).
 #include "core/graph_feed.h"
 
 #include <cmath>
 #include <vector>
 
-#include "core/vbtext.h"
-#include "data/graph_feed.h"
+#include "core/room_services.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
-GraphFeedSink *g_sink = nullptr;
-
 // A millisecond count rounded to a whole millisecond, halves to the even neighbour.
 int64_t wholeMs(double ms) { return static_cast<int64_t>(RoundHalfEven(ms)); }
 }  // namespace
-
-void SetGraphFeedSink(GraphFeedSink *sink) { g_sink = sink; }
 
 void GraphPeakHold(int16_t i, int16_t ch, float v) {
     if (i < 0 || i >= kMaxQeps || ch < 0 || ch >= kMaxChannels) return;
@@ -36,7 +32,7 @@ void GraphSamplePush(int32_t &tickGraphElapsed) {
     if (tickGraphElapsed < interval) return;
     tickGraphElapsed = Saturate32(tickGraphElapsed - wholeMs(interval));
 
-    GraphFeedSink *sink = g_sink;
+    GraphFeedSink *sink = GraphFeed();
     if (!sink || !sink->WGIsDescValid(g_GraphHandle) || g_GraphActive != 1) return;
 
     std::vector<double> sample;

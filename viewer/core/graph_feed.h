@@ -4,7 +4,7 @@
 // plotted point is the reading that deviated most from the previous plotted point during the sample
 // interval and short excursions between samples still show. Once per sample interval the poll tick
 // pushes one sample of all graphed channels, and one value of the running sample time, into the graph
-// (data/graph_feed.h: the sink the graph window registers).
+// (core/room_services.h: the sink the graph window installs).
 //
 // State: g_GraphChan (On, RefValue, MaxDev, PlotValue per device and channel), g_GraphQep,
 // g_GraphActive, g_GraphSampleSecs, g_GraphCounter, g_GraphHandle, g_GraphDataSet, g_GraphCounterSet,

@@ -7,35 +7,24 @@
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
+#include "core/colours.h"
 #include "core/frmMain.h"
 #include "core/graph_feed.h"
+#include "core/room_services.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/streams.h"
-#include "core/vbtext.h"
-#include "data/data_services.h"
-#include "data/view_refresh.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 PollTickState g_state;
-PollHandOff g_handOff;
 bool g_inTick = false;
 
-constexpr uint32_t kColourYellow = 0x00FFFF;
 constexpr int kGaugeTicks = 10;
 constexpr int kMaxBars = 11;
 
-void writeLogFile(int16_t logNo, uint32_t now) {
-    const auto tick = static_cast<int32_t>(now);
-    if (g_handOff.writeLogFile)
-        g_handOff.writeLogFile(logNo, 0, tick);
-    else
-        Write_Log_File(logNo, 0, tick);
-}
-void refreshStream0View() { g_handOff.refreshStream0View ? g_handOff.refreshStream0View() : RefreshStream0View(); }
-void refreshStream1View() { g_handOff.refreshStream1View ? g_handOff.refreshStream1View() : RefreshStream1View(); }
-void displayStream2() { g_handOff.displayStream2 ? g_handOff.displayStream2() : DisplayStream2(); }
+void writeLogFile(int16_t logNo, uint32_t now) { Logging().Write_Log_File(logNo, 0, static_cast<int32_t>(now)); }
 
 // Logged loosely: the device belongs to a log and a log runs. Logged strictly: it belongs to a log that
 // runs.
@@ -178,9 +167,9 @@ void pollTick(frmMain &f) {
     if (g_PollRate > 0 && s.TickSinceBoundary >= g_PollRate) {
         ++s.TickPollCount;
         s.TickSinceBoundary -= g_PollRate;
-        if (g_StreamViewOpen[0] == 1) refreshStream0View();
+        if (g_StreamViewOpen[0] == 1) Views().RefreshStream0View();
         if (g_StreamViewOpen[1] == 1 && g_Stream1Arrived == 1) {
-            refreshStream1View();
+            Views().RefreshStream1View();
             g_Stream1Arrived = 0;
         }
         if (g_ScanLogActive == 1) {
@@ -196,7 +185,7 @@ void pollTick(frmMain &f) {
         const int16_t viewed = g_EventViewQep;
         if (g_StreamViewOpen[2] == 1 && viewed >= 0 && viewed < kMaxQeps && g_QepTable[viewed].StreamNew[2] == 1) {
             s.TickEventsArrived = 0;
-            displayStream2();
+            Views().DisplayStream2();
         }
         if (g_EventLogActive == 1) {
             s.TickEventsArrived = 0;
@@ -210,7 +199,6 @@ void pollTick(frmMain &f) {
 
 PollTickState &PollTick() { return g_state; }
 
-void SetPollHandOffForTests(PollHandOff handOff) { g_handOff = std::move(handOff); }
 
 PollGauge ComputePollGauge(int64_t gaugeTimeMs, int pollRateMs) {
     PollGauge g;

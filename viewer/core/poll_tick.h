@@ -15,6 +15,7 @@
 //   5. at each poll-rate boundary refreshes the open stream-0 and stream-1 views and writes the scan
 //      log when its interval is due;
 //   6. hands newly arrived events to the event view and the event log;
+//   (5 and 6 reach the views and the logs through core/room_services.h)
 //   7. feeds the live graph (graph_feed.h).
 //
 // Elapsed times are differences of the tick count (GetTickCount, seams.h) modulo 2^32, so the counter's
@@ -27,7 +28,6 @@
 #define TELLARC_CORE_POLL_TICK_H
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // The tick's own state: survives from tick to tick and is touched by no other code.
@@ -54,16 +54,5 @@ PollGauge ComputePollGauge(int64_t gaugeTimeMs, int pollRateMs);
 // The poll timer's next interval: interval corrected by how late (or early) the tick came against
 // pollTick, then shortened so that the next tick lands on the next poll-rate boundary.
 int CorrectPollInterval(int interval, int64_t elapsed, int pollTick, int64_t sinceBoundary, int pollRate);
-
-// Where the tick hands its results on: the logs and the data views. Each member left empty calls the
-// real procedure (Write_Log_File of data_services.h; RefreshStream0View, RefreshStream1View and
-// DisplayStream2 of view_refresh.h). Tests put recorders in.
-struct PollHandOff {
-    std::function<void(int16_t LogNo, int16_t Flush, int32_t Tick)> writeLogFile;
-    std::function<void()> refreshStream0View;
-    std::function<void()> refreshStream1View;
-    std::function<void()> displayStream2;
-};
-void SetPollHandOffForTests(PollHandOff handOff);
 
 #endif

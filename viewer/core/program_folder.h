@@ -14,15 +14,5 @@ std::string ProgramFile(const std::string &name);
 // folder in the temporary folder is created with mode 0700 and refused when it is not a folder (a
 // link, say) or another user owns it, since any user may create names there.
 bool EnsureProgramFolder(std::string *error);
-// Writes all bytes to an open file, retrying interrupted and partial writes; answers 0 or the errno.
-int WriteAllBytes(int fd, const std::string &bytes);
-// Opens a file for reading when it is an ordinary file, without waiting: a pipe or a device at the name
-// would wait for a writer or never end. Answers the descriptor, or -1 with the reason in *why.
-int OpenOrdinaryFile(const std::string &path, std::string *why);
-// Opens a file that the program keeps on its own account for appending, never through a symbolic link
-// and never a pipe or a device (refused at once, without waiting). Fresh: whatever stands at the name
-// is removed first (a link itself, not what it points to) and the file is created anew. Answers the
-// descriptor, or -1 with errno set.
-int OpenOwnFileForAppend(const std::string &path, bool fresh);
 
 #endif

@@ -13,7 +13,8 @@
 #include <unistd.h>
 
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 
 namespace {
 MessageBoxHandler g_messageBoxHandler;

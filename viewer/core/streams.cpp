@@ -12,8 +12,8 @@
 #include "core/frmMain.h"
 #include "core/graph_feed.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 constexpr int16_t kStatusBad = 128;  // a status above it is 128 plus a device error code

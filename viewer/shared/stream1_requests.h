@@ -23,7 +23,7 @@
 #include <deque>
 #include <string_view>
 
-#include "core/qep_commands.h"
+#include "shared/qep_commands.h"
 
 // The kind of a request; the values are the codes that the stream-1 results queue keeps for the
 // stream-1 view (0 a measure answer, 1 an initialise answer).

@@ -1,0 +1,3 @@
+#include "core/colours.h"
+
+QColor BgrColor(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }

@@ -1,0 +1,87 @@
+#include "core/form_kit.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QFocusEvent>
+#include <QTimer>
+
+#include "core/seams.h"
+#include "core/text.h"
+
+void PlaceTwips(QWidget *control, int x, int y, int w, int h) {
+    control->setGeometry(Twips(x), Twips(y), Twips(w), Twips(h));
+}
+
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption, int x, int y, int w, int h) {
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    PlaceTwips(l, x, y, w, h);
+    return l;
+}
+
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int x, int y, int w, int h) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    PlaceTwips(b, x, y, w, h);
+    return b;
+}
+
+Panel3D *MakePanel(QWidget *parent, const QString &name, int x, int y, int w, int h) {
+    auto *p = new Panel3D(parent);
+    p->setObjectName(name);
+    PlaceTwips(p, x, y, w, h);
+    return p;
+}
+
+FormTextBox::FormTextBox(QWidget *parent) : QLineEdit(parent) {}
+
+FormTextBox::FormTextBox(QWidget *parent, const QString &name, int x, int y, int w, int h) : QLineEdit(parent) {
+    setObjectName(name);
+    PlaceTwips(this, x, y, w, h);
+}
+
+void FormTextBox::focusInEvent(QFocusEvent *event) {
+    QLineEdit::focusInEvent(event);
+    // After the mouse press that gave the focus has placed the cursor.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus()) selectAll();
+    });
+}
+
+namespace {
+bool isCancelButton(const QWidget *w) {
+    const auto *b = qobject_cast<const QPushButton *>(w);
+    return b && b->text() == QStringLiteral("&Cancel");
+}
+}  // namespace
+
+void FormTextBox::focusOutEvent(QFocusEvent *event) {
+    QLineEdit::focusOutEvent(event);
+    if (!check_ || checking_) return;
+    // Qt names the control that gets the focus before this box hears that it lost it.
+    QWidget *next = QApplication::focusWidget();
+    if (!next || next->window() != window() || isCancelButton(next)) return;
+    const std::optional<std::string> message = check_(text());
+    if (!message) return;
+    checking_ = true;
+    Beep();
+    ShowMessageBox(*message, 48, "TELLARC");
+    setFocus(Qt::OtherFocusReason);
+    checking_ = false;
+}
+
+BusyPointer::BusyPointer() {
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        active_ = true;
+    }
+}
+
+BusyPointer::~BusyPointer() { Release(); }
+
+void BusyPointer::Release() {
+    if (active_) {
+        QGuiApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+}

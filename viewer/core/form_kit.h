@@ -1,0 +1,78 @@
+// The form kit: what every form of the viewer builds its controls with. Geometry is given in twips
+// (15 a pixel); each control gets its objectName, which for elements of control arrays is name_index
+// (IndexedName, controls.h).
+//
+//   Twips, PlaceTwips             twips to pixels, and a control's place and size in twips
+//   MakeLabel, MakeButton,        a label, a command button and a 3D status panel, named and placed
+//   MakePanel
+//   BusyPointer                   the hourglass pointer while a form builds itself or works
+//   FormTextBox                   the dialogs' text box: selects its whole text when it gets the focus
+//                                 and checks its value when it loses it
+//
+// Controls the viewer paints itself (Panel3D, ImageBox, PictureBox in controls.h) give their caption
+// or state to Qt's accessibility as standard widgets do: a panel's caption is its accessible name, an
+// image's picture source its accessible description, a picture box's printed text its description.
+#ifndef TELLARC_CORE_FORM_KIT_H
+#define TELLARC_CORE_FORM_KIT_H
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/controls.h"
+
+// Twips to pixels: 15 twips a pixel.
+inline constexpr int Twips(int twips) { return twips / 15; }
+
+// Places a control at x, y with width w and height h, all in twips.
+void PlaceTwips(QWidget *control, int x, int y, int w, int h);
+
+// A label with its caption (an "&" marks the access key of its buddy).
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption, int x, int y, int w, int h);
+// A command button with its caption.
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int x, int y, int w, int h);
+// A 3D status panel with an empty caption.
+Panel3D *MakePanel(QWidget *parent, const QString &name, int x, int y, int w, int h);
+
+// The dialogs' text box. It selects its whole text when it gets the focus. When it loses the focus to
+// another control of its window, other than a button captioned "&Cancel", it runs its check: a check
+// that answers a message fails, and then the box beeps, shows the message (exclamation icon, OK
+// button, caption "TELLARC") and takes the focus back. Without a check every value passes.
+class FormTextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    // Answers nothing when the text passes, else the message to show.
+    using Check = std::function<std::optional<std::string>(const QString &text)>;
+
+    explicit FormTextBox(QWidget *parent = nullptr);
+    FormTextBox(QWidget *parent, const QString &name, int x, int y, int w, int h);
+    void setCheck(Check check) { check_ = std::move(check); }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    Check check_;
+    bool checking_ = false;
+};
+
+// The hourglass pointer while an object lives; Release() shows the normal pointer earlier.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+    void Release();
+
+private:
+    bool active_ = false;
+};
+
+#endif

@@ -1,0 +1,168 @@
+#include "shared/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+std::string errnoText(int err) { return std::strerror(err); }
+
+// The file a path names, following symbolic links (the path itself when it does not exist yet).
+std::string resolveTarget(const std::string &path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char *real = realpath(path.c_str(), nullptr)) {
+            std::string r(real);
+            std::free(real);
+            return r;
+        }
+    }
+    return path;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std::string *Error) {
+    const std::string target = resolveTarget(Path);
+    auto fail = [&](const std::string &why) {
+        if (Error) *Error = why;
+        return false;
+    };
+
+    mode_t mode;
+    struct stat st {};
+    if (stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return fail(target + ": not a file");
+        if (access(target.c_str(), W_OK) != 0) return fail(target + ": " + errnoText(errno));
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string tmp = dir + "/." + base + ".tmp-XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) return fail(dir + ": " + errnoText(errno));
+
+    int err = WriteAllBytes(fd, Bytes);
+    if (err == 0 && fchmod(fd, mode) != 0) err = errno;
+    if (err == 0 && fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(tmp.c_str());
+        return fail(target + ": " + errnoText(err));
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::string *Error) {
+    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int err = fd < 0 ? errno : WriteAllBytes(fd, Bytes);
+    if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0 && Error) *Error = Path + ": " + errnoText(err);
+    return err == 0;
+}
+
+int WriteAllBytes(int fd, const std::string &bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int OpenOrdinaryFile(const std::string &path, std::string *why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    const char *reason = nullptr;
+    if (fstat(fd, &st) != 0)
+        reason = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        reason = "not a file";
+    if (!reason) return fd;
+    if (why) *why = reason;
+    ::close(fd);
+    return -1;
+}
+
+int OpenOwnFileForAppend(const std::string &path, bool fresh) {
+    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    if (fresh) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+        flags |= O_EXCL;
+    }
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISREG(st.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    // Writes to the file itself wait as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FileCloser::~FileCloser() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool LineReader::next(std::string &line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (pos_ == len_) {
+            if (!fill()) return any;
+        }
+        const char c = buf_[pos_++];
+        any = true;
+        if (c == '\n') return true;
+        if (c == '\r') {
+            if (pos_ == len_ && !fill()) return true;
+            if (buf_[pos_] == '\n') ++pos_;
+            return true;
+        }
+        if (line.size() < kMaxLine) line.push_back(c);
+    }
+}
+
+bool LineReader::fill() {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf_, sizeof buf_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (onReadError_) onReadError_(errno);
+            pos_ = len_ = 0;
+            return false;
+        }
+        pos_ = 0;
+        len_ = static_cast<std::size_t>(n);
+        return n > 0;
+    }
+}
