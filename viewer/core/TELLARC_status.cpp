@@ -8,6 +8,7 @@
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/startup.h"
+#include "shared/device_types.h"
 #include "shared/globals.h"
 
 std::string g_StatusCommand;
@@ -18,10 +19,10 @@ namespace {
 constexpr int kStatusTextLength = 12;
 constexpr uint32_t kMsPerAwaitedDevice = 500;
 
+// The channel count of a device by its type code; 20 for a code of no known type.
 int16_t channelsOf(const std::string &code) {
-    if (code == "K2") return 10;
-    if (code == "D2") return 32;
-    return 20;
+    const DeviceType &type = DeviceTypeOf(GetQEPTypeCode(code));
+    return type.index == qep_type::None ? 20 : type.channels;
 }
 }  // namespace
 

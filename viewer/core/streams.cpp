@@ -12,6 +12,7 @@
 #include "core/frmMain.h"
 #include "core/graph_feed.h"
 #include "core/seams.h"
+#include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -162,7 +163,7 @@ bool ReadStream2(int16_t i) {
     }
     if (flag != 0) return false;
     std::memcpy(q.Stream2Text.data, buffer, kStream2Chars);
-    const bool isD2 = q.Ident.left(2) == "D2";
+    const bool isD2 = GetQEPTypeCode(q.Ident.left(2)) == qep_type::D2;
     ParseEventText(i, reinterpret_cast<const unsigned char *>(q.Stream2Text.data), kStream2Chars, isD2);
     return true;
 }

@@ -1,26 +1,11 @@
-// The configuration file reader: open_file with its dialogs, the load frame (header check, backup,
-// record loop, end of the load), the handlers of every record and the configuration error log.
-#include <unistd.h>
-
-#include <cerrno>
+// The configuration file reader's record handlers: the interface, device and channel records of a
+// configuration file, each checked against the devices connected now (the load frame is cfg_load.cpp).
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <memory>
-#include <sys/stat.h>
 
-#include "core/common_dialog.h"
-#include "core/form_kit.h"
+#include "config_files/cfg_load.h"
 #include "config_files/confact.h"
-#include "core/TELLARC.h"
-#include "core/colours.h"
-#include "core/dates.h"
-#include "core/program_folder.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
-#include "core/text.h"
-#include "shared/config_defaults.h"
-#include "shared/files.h"
+#include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -33,30 +18,8 @@ std::string get_next_field(std::string &Text) {
     return field;
 }
 
+namespace cfgload {
 namespace {
-constexpr const char *kCfgFilter = "Config files(*.CFG)|*.CFG";
-constexpr int16_t kMaxErrorCount = 32767;
-
-// Ends the whole load at once (no free log name and no overwrite, or a log that cannot be written);
-// the configuration has already been put back and the user told.
-struct LoadEnded {};
-
-// The state of one load, shared by the record handlers.
-struct Load {
-    std::string FileName;
-    std::string Line;
-    int16_t CurQep = 0;
-    std::string CurType;
-    bool DegF = false;
-    int16_t ErrorCount = 0;
-    std::string LogName;
-    // The run state that a failed load puts back besides the 50 device configurations.
-    int16_t SavedPollRate = 0;
-    int16_t SavedPowerOff = 0;
-};
-
-std::string trimmedText(const std::string &s) { return std::string(TrimBlanks(s)); }
-
 // A number of a message as a plain integer.
 std::string intText(double v) {
     if (std::fabs(v) < 9.0e18) return PlainText(static_cast<long long>(v));
@@ -86,69 +49,6 @@ bool intField(const std::string &f, double &v) {
 }
 // A numeric field's value rounded to single precision; a value beyond the single range is refused.
 bool realField(const std::string &f, float &v) { return IsNumeric(f) && ToSingle(NumericValue(f), v); }
-
-void restorePrevious(const Load &L) {
-    for (int i = 0; i < kMaxQeps; ++i) g_QepConfig[i] = g_QepConfigEdit[i];
-    g_PollRate = L.SavedPollRate;
-    g_PowerOffOnExit = L.SavedPowerOff;
-}
-
-bool pathExists(const std::string &path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-}
-
-// The log cannot be written: the load ends with the previous configuration in force.
-[[noreturn]] void logUnwritable(Load &L, const std::string &why) {
-    restorePrevious(L);
-    Beep();
-    ShowMessageBox("Errors Occurred during the Load of the Configuration File, but the Error Log could not be Written: " +
-                       why + "\n\nOriginal Configuration Restored.",
-                   mb::OK | mb::Exclamation, "TELLARC");
-    throw LoadEnded{};
-}
-
-// Records one error line of the running load in the configuration error log.
-void log_config_error(Load &L, const std::string &Message) {
-    if (L.ErrorCount == 0) {
-        const std::string stem = trimmedText(L.FileName);
-        const std::string base = stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : std::string();
-        L.LogName.clear();
-        for (int n = 0; n <= 99; ++n) {
-            const std::string name = base + "L" + TwoDigitText(n);
-            if (!pathExists(name)) {
-                L.LogName = name;
-                break;
-            }
-        }
-        if (L.LogName.empty()) {
-            const std::string name = base + "L01";
-            const int answer = ShowMessageBox("Errors in the Configuration & No Free Log Files available.\n\nCan " +
-                                                  trimmedText(name) + " be Overwritten?",
-                                              mb::YesNo | mb::Question, "TELLARC");
-            if (answer != mb::IdYes) {
-                restorePrevious(L);
-                ShowMessageBox("Previous Configuration Restored. No Log File Available", mb::OK | mb::Information, "TELLARC");
-                throw LoadEnded{};
-            }
-            if (::unlink(name.c_str()) != 0 && errno != ENOENT) logUnwritable(L, name + ": " + std::strerror(errno));
-            L.LogName = name;
-        }
-    }
-
-    std::string entry;
-    if (L.ErrorCount == 0) {
-        entry += "TELLARC QEP CONFIGURATION FILE ERROR LOG FOR " + trimmedText(L.FileName) + " " + DateTimeStamp() + "\r\n";
-        entry += "\r\n";
-    }
-    entry += Message + "\r\n";
-    entry += "\r\n";
-
-    std::string why;
-    if (!AppendFileBytes(L.LogName, entry, &why)) logUnwritable(L, why);
-    // The count only tells whether anything was logged; it stops at the top of its range.
-    if (L.ErrorCount < kMaxErrorCount) ++L.ErrorCount;
-}
 
 // ---- Interface and device records ----
 
@@ -582,6 +482,8 @@ void recordCH(Load &L) {
     log_config_error(L, "Unknown channel command. " + line);
 }
 
+}  // namespace
+
 void dispatch(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
     const std::string k = L.Line.substr(0, 2);
@@ -623,134 +525,4 @@ void dispatch(Load &L) {
     log_config_error(L, "Unknown command of " + k);
 }
 
-void loadFile(const std::string &FileName) {
-    BusyPointer busy;
-    auto refuse = [&](const std::string &why) {
-        busy.Release();
-        Beep();
-        ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + why + "\n\nPrevious Configuration not Overwritten.",
-                       mb::OK | mb::Exclamation, "TELLARC");
-    };
-    // Only an ordinary file is read: a pipe or a device named like a configuration file would wait for
-    // a writer or never end.
-    std::string why;
-    const int fd = OpenOrdinaryFile(FileName, &why);
-    if (fd < 0) return refuse(why);
-    FileCloser closer(fd);
-    auto reader = std::make_unique<LineReader>(fd, [](int err) {
-        RaiseError(kErrDeviceIO, std::string("Device I/O error (") + std::strerror(err) + ")");
-    });
-
-    Load L;
-    L.FileName = FileName;
-    std::string first;
-    bool haveFirst;
-    try {
-        haveFirst = reader->next(first);
-    } catch (const RuntimeError &e) {
-        return refuse(e.description());
-    }
-    std::string head = trimmedText(first).substr(0, 30);
-    for (char &c : head) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    if (!haveFirst || head != "TELLARC QEP CONFIGURATION FILE") {
-        busy.Release();
-        Beep();
-        ShowMessageBox("Selected File is not an QEP Configuration File: Header Record missing\n\nPrevious Configuration not Overwritten.",
-                       mb::OK | mb::Exclamation, "TELLARC");
-        return;
-    }
-
-    // Backup of every device configuration (and the run state that the file sets), then a clean
-    // table: a device that the file does not mention has no configuration.
-    L.SavedPollRate = g_PollRate;
-    L.SavedPowerOff = g_PowerOffOnExit;
-    for (int i = 0; i < kMaxQeps; ++i) {
-        g_QepConfigEdit[i] = g_QepConfig[i];
-        default_QEP_config(g_QepConfig[i], 0, 0);
-    }
-
-    try {
-        std::string raw;
-        for (;;) {
-            bool more;
-            try {
-                more = reader->next(raw);
-            } catch (const RuntimeError &e) {
-                restorePrevious(L);
-                busy.Release();
-                Beep();
-                ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + e.description() +
-                                   "\n\nPrevious Configuration Restored.",
-                               mb::OK | mb::Exclamation, "TELLARC");
-                return;
-            }
-            if (!more) break;
-            L.Line = trimmedText(raw);
-            dispatch(L);
-        }
-    } catch (const LoadEnded &) {
-        return;
-    }
-
-    if (L.ErrorCount == 0) {
-        g_ConfigFileName = FileName;
-        g_ConfigUnsaved = 0;
-        DispMsg(" Configuration file Loaded - must be Transmitted to take Effect", kColourBlue);
-        return;
-    }
-    restorePrevious(L);
-    busy.Release();
-    Beep();
-    const int answer = ShowMessageBox(
-        "Errors Occurred during the Load of the Configuration File. Original Configuration Restored.\n\nWould you like to View the Error Log now?",
-        mb::YesNo | mb::Question, "TELLARC");
-    if (answer == mb::IdYes && !StartTextViewer(PathToQ(L.LogName))) {
-        Beep();
-        ShowMessageBox("Configuration Log File could not be Displayed", mb::OK | mb::Exclamation, "TELLARC");
-    }
-}
-}  // namespace
-
-void LoadConfigFile(const std::string &FileName) {
-    Trap("confact/open_file", [&] { loadFile(FileName); });
-}
-
-void open_file() {
-    Trap("confact/open_file", [&] {
-        ClearStatusLine();
-        if (g_ConfigUnsaved == 1) {
-            const int answer = ShowMessageBox(
-                "Configuration changes made but not saved.\n\nSave before Opening another Configuration File?",
-                mb::YesNoCancel | mb::Question, "TELLARC");
-            if (answer == mb::IdCancel) return;
-            if (answer == mb::IdYes) save_file(0);
-        }
-        std::string fileName;
-        for (;;) {
-            CommonDialog &dlg = SharedFileDialog();
-            dlg.Filter = kCfgFilter;
-            dlg.FileName = "*.CFG";
-            dlg.DefaultExt = "CFG";
-            dlg.InitDir = ProgramFolder();
-            dlg.DialogTitle = "Open QEP Configuration";
-            dlg.Flags = 6150;
-            dlg.CancelError = true;
-            try {
-                dlg.ShowOpen();
-            } catch (const RuntimeError &e) {
-                if (e.number() == kErrCancel) return;
-                throw;
-            }
-            if (dlg.Flags == 7174) {
-                const int answer = ShowMessageBox(
-                    "File is not an QEP Configuration File. Please Select a File with an Extension of .CFG",
-                    mb::OKCancel | mb::Exclamation, "TELLARC");
-                if (answer == mb::IdOK) continue;
-                return;
-            }
-            fileName = dlg.FileName;
-            break;
-        }
-        loadFile(fileName);
-    });
-}
+}  // namespace cfgload
