@@ -1,5 +1,5 @@
 // Start-up and exit through the simulated interface card. The card's initialisation waits 6.3 s and
-// 200 ms for every device asked for (start-up asks for all 50), so this path has one test.
+// 200 ms for every device asked for (start-up asks for all 50), on the card library's scripted clock.
 #include "core/TELLARC.h"
 #include "core/exit.h"
 #include "core/seams.h"
@@ -22,6 +22,9 @@ TEST_F(StartupCard, FindsTheCardQueriesItsDevicesAndPowersOffAtExit) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].text, "Connected to Interface Card at Address: C800");
     EXPECT_EQ(g_CardHandle, 0);
+    // The card's start-up pauses passed on the card library's clock: 6.3 s, and 200 ms for each of the 50
+    // devices asked for.
+    EXPECT_GE(CardSleptMs(), 6300u + 50u * 200u);
     // The card found the three devices; each was sent "RE;ST" as one command, and the card refused the
     // one to device 40.
     EXPECT_TRUE(network().Received(40).empty());

@@ -1,5 +1,6 @@
 #include "viewer_e2e.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 namespace viewer_e2e {
 
 namespace fs = std::filesystem;
+
+const std::string kScriptedClockDir = TELLARC_E2E_SCRIPTED_CLOCK_DIR;
 
 std::string SerialRegistryEntry(const std::string &address, const std::string &port) {
     return "\"" + address + "_Type\"=\"7W\"\r\n\"" + address + "_7W_Port\"=\"" + port + "\"\r\n";
@@ -126,6 +129,16 @@ void ViewerE2E::StartCard(const std::string &scenario, int cards, const qepsim::
     sim_->server = std::make_unique<qepsim::card::CardServer>(pciRoot, served);
     ASSERT_TRUE(sim_->server->Start(&error)) << error;
     WriteRegistry(RegistryFile());
+    Cardlink::SetLibraryPathForTests(kScriptedClockDir + "/libcardlink.so");
+}
+
+uint64_t ViewerE2E::CardSleptMs() {
+    void *card = dlopen((kScriptedClockDir + "/libcardlink_real.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!card) return 0;
+    auto slept = reinterpret_cast<uint64_t (*)()>(dlsym(card, "ScriptedClock_SleptMs"));
+    const uint64_t ms = slept ? slept() : 0;
+    dlclose(card);
+    return ms;
 }
 
 void ViewerE2E::WriteRegistry(const std::string &text) { WriteFileBytes(registryPath, text); }
