@@ -1,7 +1,7 @@
 // serial_fixture.h - the serial back-end driven directly against an in-process serial box in a
 // temporary port folder (CARDLINK_PORT_DIR).
-#ifndef TESTS_SIM_SERIAL_FIXTURE_H
-#define TESTS_SIM_SERIAL_FIXTURE_H
+#ifndef TESTS_DRIVER_CARDLINK_SERIAL_FIXTURE_H
+#define TESTS_DRIVER_CARDLINK_SERIAL_FIXTURE_H
 
 #include <gtest/gtest.h>
 

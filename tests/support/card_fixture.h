@@ -1,7 +1,7 @@
 // card_fixture.h - drives the card library's logic against an in-process simulated card, with a fake
 // clock (every sleep is recorded and moves the clock on), a fixed local time and captured traces.
-#ifndef TESTS_CARD_CARD_FIXTURE_H
-#define TESTS_CARD_CARD_FIXTURE_H
+#ifndef TESTS_SUPPORT_CARD_FIXTURE_H
+#define TESTS_SUPPORT_CARD_FIXTURE_H
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // cards in a PCI tree of a temp folder, and the test process loads the delivered libcardlink.so (or
 // libcardlink_real.so) from the build's bin folder as a client does. The simulator's access log shows
 // every byte the driver read and wrote.
-#ifndef TESTS_E2E_E2E_CARD_FIXTURE_H
-#define TESTS_E2E_E2E_CARD_FIXTURE_H
+#ifndef TESTS_DRIVER_CARDLINK_REAL_E2E_CARD_FIXTURE_H
+#define TESTS_DRIVER_CARDLINK_REAL_E2E_CARD_FIXTURE_H
 
 #include <gtest/gtest.h>
 

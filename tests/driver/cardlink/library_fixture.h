@@ -1,8 +1,8 @@
 // library_fixture.h - loads a private copy of libcardlink.so, as a client does (dlopen, then
 // Cardlink_Attach), in a temp folder of its own with a card library beside it, a registry file and a
 // trace file. A fresh copy per test gives each test a fresh library, attach state included.
-#ifndef TESTS_DRIVER_LIBRARY_FIXTURE_H
-#define TESTS_DRIVER_LIBRARY_FIXTURE_H
+#ifndef TESTS_DRIVER_CARDLINK_LIBRARY_FIXTURE_H
+#define TESTS_DRIVER_CARDLINK_LIBRARY_FIXTURE_H
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // cardlink_api.h - the entry points of a loaded driver library, looked up by name as a client does.
-#ifndef TESTS_DRIVER_CARDLINK_API_H
-#define TESTS_DRIVER_CARDLINK_API_H
+#ifndef TESTS_SUPPORT_CARDLINK_API_H
+#define TESTS_SUPPORT_CARDLINK_API_H
 
 #include <dlfcn.h>
 

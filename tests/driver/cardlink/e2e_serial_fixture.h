@@ -1,8 +1,8 @@
 // e2e_serial_fixture.h - the delivered libcardlink.so (with libcardlink_real.so beside it in bin/) driven
 // through its C interface against a qepsim process that plays the serial interface box, in a temp folder
 // of its own: the port folder, the scenario, the registry file and qepsim's byte log.
-#ifndef TESTS_E2E_E2E_SERIAL_FIXTURE_H
-#define TESTS_E2E_E2E_SERIAL_FIXTURE_H
+#ifndef TESTS_DRIVER_CARDLINK_E2E_SERIAL_FIXTURE_H
+#define TESTS_DRIVER_CARDLINK_E2E_SERIAL_FIXTURE_H
 
 #include <dlfcn.h>
 #include <fcntl.h>

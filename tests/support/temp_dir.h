@@ -1,6 +1,6 @@
 // temp_dir.h - a fresh temporary folder per test, removed with everything in it afterwards.
-#ifndef TESTS_CARD_TEMP_DIR_H
-#define TESTS_CARD_TEMP_DIR_H
+#ifndef TESTS_SUPPORT_TEMP_DIR_H
+#define TESTS_SUPPORT_TEMP_DIR_H
 
 #include <cstdlib>
 #include <filesystem>
