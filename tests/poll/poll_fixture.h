@@ -1,16 +1,14 @@
-// The poll tick's unit-test fixture: the main window offscreen, a scripted driver library in place of
-// libcardlink.so (scripted_cardlink.cpp), recorders of what the tick hands to the logs, the views and
+// The poll tick's unit-test fixture: the main window offscreen, the stand-in driver library in place
+// of libcardlink.so (tests/support/stand_in_cardlink.cpp) with the stream data scripted, recorders of what the tick hands to the logs, the views and
 // the graph, and ticks driven by the test's own tick count.
 #ifndef TELLARC_TESTS_POLL_POLL_FIXTURE_H
 #define TELLARC_TESTS_POLL_POLL_FIXTURE_H
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "poll_helpers.h"
+#include "stand_in_driver.h"
 #include "test_support.h"
 
 namespace polltest {
@@ -60,16 +59,7 @@ class PollTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        Cardlink::ResetBindingForTests();
-        Cardlink::SetLibraryPathForTests(SCRIPTED_CARDLINK_PATH);
-        lib = dlopen(SCRIPTED_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(lib, nullptr) << dlerror();
-        bind(reset_, "Script_Reset");
-        bind(queueNumeric_, "Script_QueueNumeric");
-        bind(queueString_, "Script_QueueString");
-        bind(forceTest_, "Script_ForceTest");
-        bind(takeCalls_, "Script_TakeCalls");
-        reset_();
+        driver.emplace();
 
         win = std::make_unique<frmMain>();
         CreateErrLog();
@@ -99,9 +89,7 @@ protected:
         InstallRooms();
         SetGraphFeedSink(nullptr);
         win.reset();
-        Cardlink::ResetBindingForTests();
-        Cardlink::SetLibraryPathForTests("");
-        if (lib) dlclose(lib);
+        driver.reset();
         ViewerTest::TearDown();
     }
 
@@ -126,33 +114,26 @@ protected:
 
     // Scripts one stream-0 scan of the given values, each with the given status.
     void queueScan(int address, std::vector<float> values, std::vector<int16_t> status) {
-        queueNumeric_(address, 0, 0, static_cast<int>(values.size()), values.data(), status.data());
+        driver->QueueNumeric(address, 0, 0, values, status);
     }
     void queueScan(int address, std::vector<float> values, int16_t status = 3) {
         queueScan(address, values, std::vector<int16_t>(values.size(), status));
     }
     void queueAnswer(int address, float first, float second, int16_t status = 3) {
-        float v[2] = {first, second};
-        int16_t s[2] = {status, status};
-        queueNumeric_(address, 1, 0, 2, v, s);
+        driver->QueueNumeric(address, 1, 0, {first, second}, {status, status});
     }
     void queueFailedRead(int address, int stream, int flag = 1) {
         if (stream == 0 || stream == 1)
-            queueNumeric_(address, stream, flag, 0, nullptr, nullptr);
+            driver->QueueNumeric(address, stream, flag, {}, {});
         else
-            queueString_(address, stream, flag, "", 0);
+            driver->QueueString(address, stream, flag, "");
     }
     void queueText(int address, int stream, const std::string &bytes) {
-        queueString_(address, stream, 0, bytes.data(), static_cast<int>(bytes.size()));
+        driver->QueueString(address, stream, 0, bytes);
     }
-    void forceTest(int address, int stream, int flag) { forceTest_(address, stream, flag); }
+    void forceTest(int address, int stream, int flag) { driver->ForceTest(address, stream, flag); }
     // The driver calls since the last look, one a line.
-    std::vector<std::string> calls() {
-        std::vector<std::string> out;
-        std::istringstream in(takeCalls_());
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> calls() { return driver->TakeCalls(); }
 
     // The lines of the error log after its header.
     std::vector<std::string> errLines() const { return ErrLogLines(home); }
@@ -166,18 +147,7 @@ protected:
     LogRecorder logs{&handedOn};
     ViewRecorder views{&handedOn};
 
-private:
-    template <typename F>
-    void bind(F &fn, const char *name) {
-        fn = reinterpret_cast<F>(dlsym(lib, name));
-        ASSERT_NE(fn, nullptr) << name;
-    }
-    void *lib = nullptr;
-    void (*reset_)() = nullptr;
-    void (*queueNumeric_)(int, int, int, int, const float *, const int16_t *) = nullptr;
-    void (*queueString_)(int, int, int, const char *, int) = nullptr;
-    void (*forceTest_)(int, int, int) = nullptr;
-    const char *(*takeCalls_)() = nullptr;
+    std::optional<StandInDriver> driver;
 };
 
 }  // namespace polltest

@@ -1,27 +1,18 @@
 // Fixture of the command transmission's widget tests: the main window offscreen, the error log open,
-// and a stand-in driver library (fake_tx_cardlink.c) that records every unit that Qep_Tx is given.
+// and the stand-in driver library (tests/support/stand_in_cardlink.cpp), which records every unit that
+// Qep_Tx is given.
 // Pacing waits are recorded and shortened to 1 ms unless a test asks for real pacing.
 #ifndef TELLARC_TESTS_TX_FIXTURE_H
 #define TELLARC_TESTS_TX_FIXTURE_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/frmMain.h"
+#include "stand_in_driver.h"
 #include "test_support.h"
-
-struct SentUnit {
-    int address;
-    std::string bytes;
-    int handle;
-    double ms;  // monotonic milliseconds when the driver was called
-
-    bool operator==(const SentUnit &o) const { return address == o.address && bytes == o.bytes; }
-};
-
-// (address, bytes) pairs, for comparisons.
-std::vector<std::pair<int, std::string>> Pairs(const std::vector<SentUnit> &units);
 
 class TxTest : public ViewerTest {
 protected:
@@ -48,7 +39,7 @@ protected:
     std::unique_ptr<frmMain> win;
 
 private:
-    void *lib_ = nullptr;
+    std::optional<StandInDriver> driver_;
 };
 
 #endif

@@ -18,14 +18,14 @@ class BinderTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        unsetenv("FAKE_CARDLINK_REFUSE");
+        unsetenv("STAND_IN_REFUSE_ATTACH");
         Cardlink::ResetBindingForTests();
-        Cardlink::SetLibraryPathForTests(FAKE_CARDLINK_PATH);
+        Cardlink::SetLibraryPathForTests(STAND_IN_CARDLINK_NO_POWEROFF_PATH);
     }
     void TearDown() override {
         Cardlink::ResetBindingForTests();
         Cardlink::SetLibraryPathForTests("");
-        unsetenv("FAKE_CARDLINK_REFUSE");
+        unsetenv("STAND_IN_REFUSE_ATTACH");
         ViewerTest::TearDown();
     }
     // Runs start-up and answers the fatal report's text ("" when start-up ended normally).
@@ -66,9 +66,9 @@ TEST_F(BinderTest, LoadsAtTheFirstCallAndAttachesOnce) {
     EXPECT_EQ(handle, 0);
     Cardlink::Qep_DLLDelay(1);
 
-    void *lib = dlopen(FAKE_CARDLINK_PATH, RTLD_NOW | RTLD_NOLOAD);
+    void *lib = dlopen(STAND_IN_CARDLINK_NO_POWEROFF_PATH, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
-    auto attaches = reinterpret_cast<int (*)()>(dlsym(lib, "FakeCardlink_Attaches"));
+    auto attaches = reinterpret_cast<int (*)()>(dlsym(lib, "StandIn_Attaches"));
     ASSERT_NE(attaches, nullptr);
     EXPECT_EQ(attaches(), 1);
     dlclose(lib);
@@ -97,14 +97,14 @@ TEST_F(BinderTest, MissingLibraryEndsStartUpThroughTheFatalReport) {
 }
 
 TEST_F(BinderTest, LibraryThatRefusesToAttach) {
-    setenv("FAKE_CARDLINK_REFUSE", "1", 1);
+    setenv("STAND_IN_REFUSE_ATTACH", "1", 1);
     const std::string text = startUp();
     const std::string prefix = "A serious error has occurred in TELLARC at frmMain/Form_Load\n\nError code : 48, "
-                               "Error in loading DLL: " FAKE_CARDLINK_PATH;
+                               "Error in loading DLL: " STAND_IN_CARDLINK_NO_POWEROFF_PATH;
     EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
     EXPECT_NE(text.find("refused to attach"), std::string::npos) << text;
     EXPECT_FALSE(Cardlink::IsLoaded());
-    EXPECT_EQ(dlopen(FAKE_CARDLINK_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library was closed again";
+    EXPECT_EQ(dlopen(STAND_IN_CARDLINK_NO_POWEROFF_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library was closed again";
 }
 
 TEST_F(BinderTest, FileThatIsNoLibrary) {
@@ -128,7 +128,7 @@ TEST_F(BinderTest, MissingEntryPointIsFoundAtItsOwnFirstCall) {
         FAIL();
     } catch (const RuntimeError &e) {
         EXPECT_EQ(e.number(), kErrDllEntry);
-        EXPECT_EQ(e.description(), std::string("Can't find DLL entry point Qep_PowerOff in ") + FAKE_CARDLINK_PATH);
+        EXPECT_EQ(e.description(), std::string("Can't find DLL entry point Qep_PowerOff in ") + STAND_IN_CARDLINK_NO_POWEROFF_PATH);
     }
     // Reported through a procedure's trap it ends the program.
     EXPECT_THROW(Trap("TELLARC/ExitTELLARC", [&] { Cardlink::Qep_PowerOff(&handle); }), ProgramEnded);
