@@ -8,10 +8,7 @@
 void CfgTest::SetUp() {
     ViewerTest::SetUp();
     for (auto &q : g_QepTable) q.Ident = "NC";
-    g_CardHandle = 0;
-    g_CardAddress = -14336;  // C800
-    g_PollRate = 1000;
-    g_PollTick = 100;
+    AssumeConnectedInterface();
     g_CurQep = 99;
     cfgPath = home + "/PLANT.CFG";
 }

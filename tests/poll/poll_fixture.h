@@ -61,12 +61,9 @@ protected:
         ViewerTest::SetUp();
         driver.emplace();
 
-        win = std::make_unique<frmMain>();
+        OpenWindow(false);
         CreateErrLog();
-        g_CardAddress = static_cast<int16_t>(0xC800);
-        g_CardHandle = 0;
-        g_PollRate = 1000;
-        g_PollTick = 100;
+        AssumeConnectedInterface();
         for (int i = 0; i < kMaxQeps; ++i) {
             g_QepTable[i].Ident = "NC";
             for (int ch = 0; ch < kMaxChannels; ++ch) {
@@ -142,7 +139,6 @@ protected:
     }
     static std::string FromQStr(const QString &s) { return s.toStdString(); }
 
-    std::unique_ptr<frmMain> win;
     HandOffLog handedOn;
     LogRecorder logs{&handedOn};
     ViewRecorder views{&handedOn};

@@ -52,15 +52,11 @@ class StartupWidgets : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        win = std::make_unique<frmMain>();
+        OpenWindow(false);
         win->picQEPNum1->setScale(PictureBox::Scale::Characters);
         win->picQEPNum2->setScale(PictureBox::Scale::Characters);
         win->show();
         ClearScreen();
-    }
-    void TearDown() override {
-        win.reset();
-        ViewerTest::TearDown();
     }
     // The colour (BGR) of picLORR at a point in twips.
     uint32_t lineColour(double x, double y) {
@@ -80,7 +76,6 @@ protected:
         g_PollTab[i] = 1;
         g_QepTable[i].Ident = ident;
     }
-    std::unique_ptr<frmMain> win;
 };
 
 TEST_F(StartupWidgets, DiagramOfDevicesAt3And30) {

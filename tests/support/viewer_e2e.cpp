@@ -85,7 +85,7 @@ void ViewerE2E::SetUp() {
 }
 
 void ViewerE2E::TearDown() {
-    main_.reset();
+    win.reset();
     sim_.reset();
     ViewerTest::TearDown();
     std::error_code ec;
@@ -148,8 +148,8 @@ void ViewerE2E::WriteIni(const std::string &excludeValue) {
 }
 
 std::optional<int> ViewerE2E::StartViewer() {
-    main_ = std::make_unique<frmMain>();
-    return Run([this] { main_->Form_Load(); });
+    OpenWindow(false);
+    return Run([this] { win->Form_Load(); });
 }
 
 std::optional<int> ViewerE2E::Run(const std::function<void()> &fn) {
@@ -182,8 +182,8 @@ bool ViewerE2E::RunUntil(const std::function<bool()> &pred, int timeoutMs) {
 }
 
 frmMain &ViewerE2E::main() {
-    if (!main_) main_ = std::make_unique<frmMain>();
-    return *main_;
+    if (!win) OpenWindow(false);
+    return *win;
 }
 
 qepsim::Network &ViewerE2E::network() { return sim_->network; }

@@ -127,7 +127,6 @@ protected:
 private:
     struct Sim;
     std::unique_ptr<Sim> sim_;
-    std::unique_ptr<frmMain> main_;
 };
 
 }  // namespace viewer_e2e

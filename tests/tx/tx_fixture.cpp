@@ -11,16 +11,12 @@ void TxTest::SetUp() {
     ViewerTest::SetUp();
     driver_.emplace();
     CreateErrLog();
-    g_PollRate = 1000;
-    g_PollTick = 100;
-    g_CardHandle = 0;
-    g_CardAddress = static_cast<int16_t>(0xC800);
+    AssumeConnectedInterface();
     SetTxPacingHookForTests([this](int ms) {
         paces.push_back(ms);
         return realPacing ? ms : 1;
     });
-    win = std::make_unique<frmMain>();
-    win->show();
+    OpenWindow();
 }
 
 void TxTest::TearDown() {

@@ -36,8 +36,6 @@ protected:
     std::vector<int> paces;
     bool realPacing = false;
 
-    std::unique_ptr<frmMain> win;
-
 private:
     std::optional<StandInDriver> driver_;
 };

@@ -34,13 +34,9 @@ class ErrorLogTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        win = std::make_unique<frmMain>();
+        OpenWindow(false);
         CreateErrLog();
         g_CardAddress = static_cast<int16_t>(0xC800);
-    }
-    void TearDown() override {
-        win.reset();
-        ViewerTest::TearDown();
     }
     std::string log() const { return ReadFileBytes(home + "/ERR_LOG.TXT"); }
     // The log after its header.
@@ -49,7 +45,6 @@ protected:
         const auto at = all.find(kHeaderTail);
         return at == std::string::npos ? all : all.substr(at + sizeof(kHeaderTail) - 1);
     }
-    std::unique_ptr<frmMain> win;
 };
 
 TEST_F(ErrorLogTest, FreshLogHoldsExactlyTheHeader) {

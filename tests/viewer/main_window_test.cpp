@@ -20,12 +20,7 @@ class MainWindowTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        win = std::make_unique<frmMain>();
-        win->show();
-    }
-    void TearDown() override {
-        win.reset();
-        ViewerTest::TearDown();
+        OpenWindow();
     }
 
     // Makes devices present (polled) with their icons shown as DispQEPS leaves them.
@@ -39,8 +34,6 @@ protected:
     }
     QString pictureOf(int k) const { return win->img_QEP[k]->pictureKey(); }
     bool shown(const QWidget *w) const { return !w->isHidden(); }
-
-    std::unique_ptr<frmMain> win;
 };
 
 QRect twips(int x, int y, int w, int h) { return QRect(x / 15, y / 15, w / 15, h / 15); }

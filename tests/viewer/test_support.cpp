@@ -83,7 +83,21 @@ void ViewerTest::SetUp() {
     SetProgramEndHandler([](int status) { throw ProgramEnded{status}; });
 }
 
+frmMain &ViewerTest::OpenWindow(bool show) {
+    win = std::make_unique<frmMain>();
+    if (show) win->show();
+    return *win;
+}
+
+void ViewerTest::AssumeConnectedInterface() {
+    g_CardAddress = static_cast<int16_t>(0xC800);
+    g_CardHandle = 0;
+    g_PollRate = 1000;
+    g_PollTick = 100;
+}
+
 void ViewerTest::TearDown() {
+    win.reset();
     CloseErrLog();
     SetMessageBoxHandler(nullptr);
     SetBeepHandler(nullptr);

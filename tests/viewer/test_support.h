@@ -1,5 +1,6 @@
-// Helpers of the viewer's tests: an offscreen application, a temporary program folder per test, and
-// recorders that stand in for message boxes, beeps, clocks and the end of the program.
+// The viewer in-process for its tests: an offscreen application, a temporary program folder per test,
+// recorders that stand in for message boxes, beeps, clocks and the end of the program, the main window
+// and the state a connected interface leaves. The end-to-end fixture (viewer_e2e.h) builds on it.
 #ifndef TELLARC_TESTS_VIEWER_TEST_SUPPORT_H
 #define TELLARC_TESTS_VIEWER_TEST_SUPPORT_H
 
@@ -8,10 +9,12 @@
 #include <QApplication>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/frmMain.h"
 #include "core/seams.h"
 
 // The one QApplication of the test program (created at the first call, offscreen).
@@ -32,6 +35,13 @@ protected:
     // Answers the next message boxes in order.
     void answerBoxes(std::initializer_list<int> codes) { answers.insert(answers.end(), codes); }
 
+    // Makes the main window (`win`), offscreen, and shows it unless told not to. TearDown closes it
+    // before the seams are put back.
+    frmMain &OpenWindow(bool show = true);
+    // The state start-up leaves after connecting the interface at C800: handle 0, the default poll
+    // rate (1000 ms) and poll tick (100 ms).
+    static void AssumeConnectedInterface();
+
     std::string home;                       // the program folder of this test
     std::vector<MessageBoxRequest> boxes;   // every message box shown
     std::deque<int> answers;
@@ -42,6 +52,7 @@ protected:
     bool textViewerWorks = true;
     std::vector<FileDialogRequest> fileDialogs;
     std::deque<std::optional<QString>> fileAnswers;
+    std::unique_ptr<frmMain> win;           // the main window, once OpenWindow made it
 };
 
 #endif
