@@ -1,6 +1,6 @@
 // viewer_e2e.h - the viewer run in-process against the simulated instrument network.
 //
-// A test derives its fixture from ViewerE2E (itself a ViewerTest, tests/viewer/test_support.h, so every
+// A test derives its fixture from ViewerE2E (itself a ViewerTest, test_support.h, so every
 // seam is replaced: message boxes answered from `answers` and recorded in `boxes`, beeps counted in
 // `beeps`, file dialogs answered from `fileAnswers`, the wall clock `clock`, the text viewer recorded in
 // `viewerStarts`, and the end of the program thrown as ProgramEnded). Then, in a test:

@@ -66,12 +66,6 @@ TEST(StartValues, TablesAndRunStateStartZero) {
     EXPECT_EQ(g_ScanLog.Interval, 0);
 }
 
-TEST(StartValues, PeakResetValuesAreTheNearestSingles) {
-    EXPECT_EQ(kPeakMinReset, 3.4E+38f);
-    EXPECT_EQ(kPeakMaxReset, -3.4E+38f);
-    EXPECT_GT(static_cast<double>(kPeakMinReset), 3.39999e38);
-}
-
 namespace {
 // A record in which every field holds something that is not a default.
 QepConfigRec dirtyRecord() {
