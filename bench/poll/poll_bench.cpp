@@ -158,7 +158,7 @@ TickCosts summarise(std::vector<double> costs) {
     return {costs[costs.size() / 2], sum / static_cast<double>(costs.size()), costs.back()};
 }
 
-#ifdef SCRIPTED_CARDLINK_PATH
+#ifdef STAND_IN_CARDLINK_PATH
 // The viewer's own work: the same ticks against the scripted stand-in driver, which answers from
 // memory at once.
 int runInstant(int ticks) {
@@ -168,21 +168,21 @@ int runInstant(int ticks) {
     if (!mkdtemp(tmpl.data())) return 1;
     const std::string dir = tmpl;
     setenv("TELLARC_HOME", dir.c_str(), 1);
-    void *lib = dlopen(SCRIPTED_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
+    void *lib = dlopen(STAND_IN_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
         std::fprintf(stderr, "poll_bench: %s\n", dlerror());
         return 1;
     }
     auto queueNumeric = reinterpret_cast<void (*)(int, int, int, int, const float *, const int16_t *)>(
-        dlsym(lib, "Script_QueueNumeric"));
-    auto queueString = reinterpret_cast<void (*)(int, int, int, const char *, int)>(dlsym(lib, "Script_QueueString"));
-    auto takeCalls = reinterpret_cast<const char *(*)()>(dlsym(lib, "Script_TakeCalls"));
+        dlsym(lib, "StandIn_QueueNumeric"));
+    auto queueString = reinterpret_cast<void (*)(int, int, int, const char *, int)>(dlsym(lib, "StandIn_QueueString"));
+    auto takeCalls = reinterpret_cast<const char *(*)()>(dlsym(lib, "StandIn_TakeCalls"));
     if (!queueNumeric || !queueString || !takeCalls) return 1;
 
     const std::unique_ptr<QApplication> app = offscreenApplication();
     SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
     SetBeepHandler([] {});
-    Cardlink::SetLibraryPathForTests(SCRIPTED_CARDLINK_PATH);
+    Cardlink::SetLibraryPathForTests(STAND_IN_CARDLINK_PATH);
     auto win = std::make_unique<frmMain>();
     CreateErrLog();
     // The state start-up leaves for 50 D2 devices.
@@ -421,7 +421,7 @@ int main(int argc, char **argv) {
         }
     }
     if (link == "card" || link == "serial") return runLink(link, ticks);
-#ifdef SCRIPTED_CARDLINK_PATH
+#ifdef STAND_IN_CARDLINK_PATH
     if (link == "instant") return runInstant(ticks);
 #endif
     if (!link.empty()) {
@@ -431,7 +431,7 @@ int main(int argc, char **argv) {
     // The driver library attaches once per process and reads its registry then: one process a link.
     int result = 0;
     std::vector<const char *> links = {"card", "serial"};
-#ifdef SCRIPTED_CARDLINK_PATH
+#ifdef STAND_IN_CARDLINK_PATH
     links.insert(links.begin(), "instant");
 #endif
     for (const char *l : links) {

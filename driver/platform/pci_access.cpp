@@ -138,7 +138,7 @@ public:
         if (!SendAll(req, sizeof req))
             return Break();
         uint8_t v;
-        if (!ReceiveOne(v))
+        if (Receive(&v, 1) != 1)
             return Break();
         return v;
     }
@@ -155,31 +155,44 @@ public:
 
     void ReadSequence(const uint32_t *localAddresses, uint8_t *dst, size_t n) override
     {
-        std::vector<uint8_t> req(n * 5);
-        for (size_t i = 0; i < n; ++i)
-            Encode(req.data() + i * 5, kSocketRead, localAddresses[i]);
-        if (broken_ || !SendAll(req.data(), req.size())) {
-            Break();
-            std::fill(dst, dst + n, static_cast<uint8_t>(0xFF));
-            return;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            if (!ReceiveOne(dst[i])) {
+        for (size_t done = 0; done < n;) {
+            size_t count = std::min(n - done, kSocketBatchMax);
+            size_t got = broken_ ? 0 : ReadBatch(localAddresses + done, dst + done, count);
+            if (got < count) {
                 Break();
-                std::fill(dst + i, dst + n, static_cast<uint8_t>(0xFF));
+                std::fill(dst + done + got, dst + n, static_cast<uint8_t>(0xFF));
                 return;
             }
+            done += count;
         }
     }
 
 private:
+    static void PutAddress(uint8_t *p, uint32_t a)
+    {
+        p[0] = static_cast<uint8_t>(a >> 24);
+        p[1] = static_cast<uint8_t>(a >> 16);
+        p[2] = static_cast<uint8_t>(a >> 8);
+        p[3] = static_cast<uint8_t>(a);
+    }
     static void Encode(uint8_t *req, char op, uint32_t a)
     {
         req[0] = static_cast<uint8_t>(op);
-        req[1] = static_cast<uint8_t>(a >> 24);
-        req[2] = static_cast<uint8_t>(a >> 16);
-        req[3] = static_cast<uint8_t>(a >> 8);
-        req[4] = static_cast<uint8_t>(a);
+        PutAddress(req + 1, a);
+    }
+    // One batch request of `count` reads (at most kSocketBatchMax); answers how many of their values
+    // arrived (fewer when the server failed).
+    size_t ReadBatch(const uint32_t *localAddresses, uint8_t *dst, size_t count)
+    {
+        std::vector<uint8_t> req(3 + count * 4);
+        req[0] = static_cast<uint8_t>(kSocketBatch);
+        req[1] = static_cast<uint8_t>(count >> 8);
+        req[2] = static_cast<uint8_t>(count);
+        for (size_t i = 0; i < count; ++i)
+            PutAddress(req.data() + 3 + i * 4, localAddresses[i]);
+        if (!SendAll(req.data(), req.size()))
+            return 0;
+        return Receive(dst, count);
     }
     uint8_t Break()
     {
@@ -200,36 +213,34 @@ private:
         }
         return true;
     }
-    // Waits at most kSocketReadTimeoutMs for the one answer byte. The simulator answers within a few
-    // microseconds, so the first 20 microseconds are spent asking again rather than sleeping in poll(): a
-    // sleeping reader costs a scheduler wake-up on every byte.
-    bool ReceiveOne(uint8_t &v)
+    // Takes n answer bytes, each wait for more lasting at most kSocketReadTimeoutMs; answers how many
+    // arrived before the server fell silent or went away. The simulator answers within a few
+    // microseconds, so the first 20 microseconds are spent asking again rather than sleeping in poll():
+    // a sleeping reader costs a scheduler wake-up on every answer.
+    size_t Receive(uint8_t *dst, size_t n)
     {
         constexpr auto kSpin = std::chrono::microseconds(20);
+        size_t got = 0;
         auto start = std::chrono::steady_clock::now();
-        for (;;) {
-            ssize_t k = ::recv(fd_, &v, 1, MSG_DONTWAIT);
-            if (k == 1)
-                return true;
+        while (got < n) {
+            ssize_t k = ::recv(fd_, dst + got, n - got, MSG_DONTWAIT);
+            if (k > 0) {
+                got += static_cast<size_t>(k);
+                start = std::chrono::steady_clock::now();
+                continue;
+            }
             if (k == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-                return false;
-            if (std::chrono::steady_clock::now() - start >= kSpin)
-                break;
-        }
-        for (;;) {
+                return got; // closed or failed
+            if (std::chrono::steady_clock::now() - start < kSpin)
+                continue;
             pollfd p{fd_, POLLIN, 0};
             int r = ::poll(&p, 1, kSocketReadTimeoutMs);
             if (r < 0 && errno == EINTR)
                 continue;
             if (r <= 0)
-                return false;
-            ssize_t k = ::recv(fd_, &v, 1, 0);
-            if (k == 1)
-                return true;
-            if (k < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            return false; // closed or failed
+                return got; // silent for too long
         }
+        return got;
     }
 
     int fd_;

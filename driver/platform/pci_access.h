@@ -44,6 +44,12 @@
 //                                           the server answers them in order)
 //          write: 'W' A3 A2 A1 A0 V      -> no answer; the server stores V at local address A before it
 //                                           serves the next request
+//          batch: 'B' N1 N0, then N addresses A3 A2 A1 A0
+//                                        -> the server answers N bytes at once, the values at the N
+//                                           addresses, each read exactly as one 'R' would read it, in
+//                                           order (N = 0 to 65535)
+//      ReadByte sends one 'R'; ReadSequence (and so ReadBlock) sends its reads as batches and takes each
+//      batch's answer with as few receives as the socket needs, usually one.
 //      A is the full 32-bit local address in local space 0 (the socket stands in for the whole local
 //      bus, so no window mapping applies). A server that does not answer a read within kSocketReadTimeoutMs,
 //      or closes the connection, breaks the card: every later read gives 0xFF (what a PCI read of a vanished
@@ -73,6 +79,8 @@ inline constexpr int kLocalSpace0Bar = 2;
 // Socket protocol of a simulated card.
 inline constexpr char kSocketRead = 'R';
 inline constexpr char kSocketWrite = 'W';
+inline constexpr char kSocketBatch = 'B';
+inline constexpr size_t kSocketBatchMax = 65535; // reads in one batch request (a 16-bit count)
 inline constexpr int kSocketReadTimeoutMs = 2000;
 
 // One opened card. Closing (destroying) it releases the mapping or the connection.
@@ -84,8 +92,8 @@ public:
     // Writes one byte of local space 0.
     virtual void WriteByte(uint32_t localAddress, uint8_t value) = 0;
     // Reads the n addresses one after the other, each as a single-byte read: exactly what n calls of
-    // ReadByte do. A simulated card sends the n requests at once and then takes the n answers, which
-    // the card still serves one after the other.
+    // ReadByte do. A simulated card sends the n reads as one batch request and takes the n answers
+    // together, which the card still serves one after the other.
     virtual void ReadSequence(const uint32_t *localAddresses, uint8_t *dst, size_t n)
     {
         for (size_t i = 0; i < n; ++i)

@@ -153,6 +153,28 @@ struct Connection {
     std::string pending; // bytes of a request not yet complete
 };
 
+uint32_t Address(const uint8_t *p)
+{
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
+}
+
+// The size of the request that begins at p, of which `left` bytes are there: 0 when it is no request
+// of the protocol; a batch whose count has not arrived yet counts as larger than what is there.
+size_t RequestSize(const uint8_t *p, size_t left)
+{
+    switch (p[0]) {
+    case 'R':
+        return 5;
+    case 'W':
+        return 6;
+    case 'B':
+        return left < 3 ? 3 : 3 + 4 * (static_cast<size_t>(p[1]) << 8 | p[2]);
+    default:
+        return 0;
+    }
+}
+
 // Serves the complete requests in `conn.pending`; false when the connection must be dropped.
 bool ServeRequests(int fd, Connection &conn)
 {
@@ -160,21 +182,22 @@ bool ServeRequests(int fd, Connection &conn)
     size_t at = 0;
     bool ok = true;
     while (at < conn.pending.size()) {
-        char op = conn.pending[at];
-        size_t size = op == 'R' ? 5 : op == 'W' ? 6 : 0;
+        const auto *p = reinterpret_cast<const uint8_t *>(conn.pending.data() + at);
+        size_t left = conn.pending.size() - at;
+        size_t size = RequestSize(p, left);
         if (size == 0) {
             ok = false; // not our protocol
             break;
         }
-        if (conn.pending.size() - at < size)
+        if (left < size)
             break;
-        const auto *p = reinterpret_cast<const uint8_t *>(conn.pending.data() + at);
-        uint32_t address = static_cast<uint32_t>(p[1]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
-                           static_cast<uint32_t>(p[3]) << 8 | p[4];
-        if (op == 'R')
-            replies.push_back(static_cast<char>(conn.card->Read(address)));
+        if (p[0] == 'R')
+            replies.push_back(static_cast<char>(conn.card->Read(Address(p + 1))));
+        else if (p[0] == 'W')
+            conn.card->Write(Address(p + 1), p[5]);
         else
-            conn.card->Write(address, p[5]);
+            for (size_t i = 3; i < size; i += 4)
+                replies.push_back(static_cast<char>(conn.card->Read(Address(p + i))));
         at += size;
     }
     conn.pending.erase(0, at);

@@ -11,6 +11,8 @@
 // The socket protocol (one request after the other, numbers big-endian; also in sim/README.md):
 //   'R' A3 A2 A1 A0      -> one byte: the card's byte at local address A
 //   'W' A3 A2 A1 A0 V    -> no answer: V written at local address A before the next request is served
+//   'B' N1 N0, then N addresses A3 A2 A1 A0
+//                        -> N bytes at once: the bytes at the N addresses, each read as one 'R' reads it
 // One thread serves every card and connection; requests of one connection are served in order.
 #ifndef QEPSIM_CARD_CARD_SERVER_H
 #define QEPSIM_CARD_CARD_SERVER_H

@@ -1,5 +1,6 @@
 #include "viewer_e2e.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 namespace viewer_e2e {
 
 namespace fs = std::filesystem;
+
+const std::string kScriptedClockDir = TELLARC_E2E_SCRIPTED_CLOCK_DIR;
 
 std::string SerialRegistryEntry(const std::string &address, const std::string &port) {
     return "\"" + address + "_Type\"=\"7W\"\r\n\"" + address + "_7W_Port\"=\"" + port + "\"\r\n";
@@ -82,7 +85,7 @@ void ViewerE2E::SetUp() {
 }
 
 void ViewerE2E::TearDown() {
-    main_.reset();
+    win.reset();
     sim_.reset();
     ViewerTest::TearDown();
     std::error_code ec;
@@ -126,6 +129,16 @@ void ViewerE2E::StartCard(const std::string &scenario, int cards, const qepsim::
     sim_->server = std::make_unique<qepsim::card::CardServer>(pciRoot, served);
     ASSERT_TRUE(sim_->server->Start(&error)) << error;
     WriteRegistry(RegistryFile());
+    Cardlink::SetLibraryPathForTests(kScriptedClockDir + "/libcardlink.so");
+}
+
+uint64_t ViewerE2E::CardSleptMs() {
+    void *card = dlopen((kScriptedClockDir + "/libcardlink_real.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!card) return 0;
+    auto slept = reinterpret_cast<uint64_t (*)()>(dlsym(card, "ScriptedClock_SleptMs"));
+    const uint64_t ms = slept ? slept() : 0;
+    dlclose(card);
+    return ms;
 }
 
 void ViewerE2E::WriteRegistry(const std::string &text) { WriteFileBytes(registryPath, text); }
@@ -135,8 +148,8 @@ void ViewerE2E::WriteIni(const std::string &excludeValue) {
 }
 
 std::optional<int> ViewerE2E::StartViewer() {
-    main_ = std::make_unique<frmMain>();
-    return Run([this] { main_->Form_Load(); });
+    OpenWindow(false);
+    return Run([this] { win->Form_Load(); });
 }
 
 std::optional<int> ViewerE2E::Run(const std::function<void()> &fn) {
@@ -169,8 +182,8 @@ bool ViewerE2E::RunUntil(const std::function<bool()> &pred, int timeoutMs) {
 }
 
 frmMain &ViewerE2E::main() {
-    if (!main_) main_ = std::make_unique<frmMain>();
-    return *main_;
+    if (!win) OpenWindow(false);
+    return *win;
 }
 
 qepsim::Network &ViewerE2E::network() { return sim_->network; }

@@ -1,6 +1,6 @@
 // viewer_e2e.h - the viewer run in-process against the simulated instrument network.
 //
-// A test derives its fixture from ViewerE2E (itself a ViewerTest, tests/viewer/test_support.h, so every
+// A test derives its fixture from ViewerE2E (itself a ViewerTest, test_support.h, so every
 // seam is replaced: message boxes answered from `answers` and recorded in `boxes`, beeps counted in
 // `beeps`, file dialogs answered from `fileAnswers`, the wall clock `clock`, the text viewer recorded in
 // `viewerStarts`, and the end of the program thrown as ProgramEnded). Then, in a test:
@@ -18,7 +18,8 @@
 // command units and injected data; faults() for the serial box's fault rules; the byte log and the card
 // access log for exact wire traffic.
 //
-// The viewer loads the delivered <build>/bin/libcardlink.so (and through it libcardlink_real.so). Its
+// The viewer loads the delivered <build>/bin/libcardlink.so (and through it libcardlink_real.so; after
+// StartCard, the card library built on a scripted clock instead). Its
 // registry file, port folder, PCI tree, trace file and program folder are in a temporary folder of the
 // test, named by CARDLINK_REGISTRY, CARDLINK_PORT_DIR, CARDLINK_PCI_ROOT, CARDLINK_TRACE and TELLARC_HOME.
 // The driver library attaches once per process and reads its registry then: run every test case in its
@@ -69,7 +70,9 @@ protected:
     // name it in the registry with SerialRegistryEntry).
     void AddSerialBox(const std::string &port);
     // The scenario's network behind `cards` simulated interface cards (PCI cards 0, 1, ...) in the PCI
-    // tree, each with `faults`; the registry file configures nothing (every slot is a card slot).
+    // tree, each with `faults`; the registry file configures nothing (every slot is a card slot). The
+    // viewer then loads the card library on a scripted clock (tests/support/scripted_clock_card.cpp):
+    // the card's start-up pauses take no time, and CardSleptMs() tells how long the library slept.
     void StartCard(const std::string &scenario, int cards = 1, const qepsim::card::CardFaults &faults = {});
 
     // Replaces the registry file (before StartViewer: the driver reads it once, at its first call).
@@ -101,6 +104,8 @@ protected:
     // Card: the access log of card n (driver and card accesses, in order).
     std::vector<qepsim::card::CardAccess> CardLog(int card = 0);
     qepsim::card::SimCard &Card(int card = 0);
+    // Card: the milliseconds the card library has slept on its scripted clock (0 before it is loaded).
+    uint64_t CardSleptMs();
 
     // --- What the driver saw ---
     // The driver library's trace (CARDLINK_TRACE), whole.
@@ -122,7 +127,6 @@ protected:
 private:
     struct Sim;
     std::unique_ptr<Sim> sim_;
-    std::unique_ptr<frmMain> main_;
 };
 
 }  // namespace viewer_e2e
