@@ -73,9 +73,8 @@ TEST(ConversionChannels, OfferedByTypeCode) {
 }
 
 std::string Fast(float v) {
-    std::string s;
-    AppendRealText(s, v);
-    return s;
+    char text[kMaxRealTextChars + 1];
+    return std::string(text, PutRealText(text, v));
 }
 
 float FromBits(uint32_t u) {

@@ -45,6 +45,7 @@ std::string CsvPathFor(const std::string &LogPath) {
 namespace {
 
 constexpr std::size_t kOutFlushBytes = 1 << 20;
+constexpr uint64_t kClockReadBytes = 16 * 1024;
 
 void put2(std::string &out, unsigned v) {
     out += static_cast<char>('0' + v / 10 % 10);
@@ -225,7 +226,7 @@ ConversionResult Converter::Run() {
 
     const uint64_t length = in_.Length();
     int16_t lastPercent = 0;
-    uint64_t passes = 0;
+    uint64_t lastClockRead = 0;
     using Clock = std::chrono::steady_clock;
     auto lastPump = Clock::now();
     const auto pumpInterval = std::chrono::milliseconds(options_.PumpIntervalMs);
@@ -242,13 +243,15 @@ ConversionResult Converter::Run() {
         if (step == Step::Truncated) break;
         if (out_.text.size() >= kOutFlushBytes && !out_.Flush(&result_.Error))
             return finish(ConversionEnd::CannotWrite, false);
-        ++passes;
-        if (options_.PumpIntervalMs <= 0 || ((passes & 63) == 0 && Clock::now() - lastPump >= pumpInterval)) {
+        // Window messages run after every record, or at most every PumpIntervalMs when records come
+        // fast: the clock is read only after every 16 KiB of the file.
+        const uint64_t pos = in_.Position();
+        if (options_.PumpIntervalMs <= 0 ||
+            (pos - lastClockRead >= kClockReadBytes && (lastClockRead = pos, Clock::now() - lastPump >= pumpInterval))) {
             if (host_.CancelRequested()) return finish(ConversionEnd::Cancelled, true);
             lastPump = Clock::now();
         }
         if (length) {
-            const uint64_t pos = in_.Position();
             const int16_t percent = static_cast<int16_t>(pos >= length ? 100 : pos * 100 / length);
             if (percent > lastPercent) {
                 lastPercent = percent;
@@ -404,11 +407,15 @@ Step Converter::scanRecord() {
             if (consumed + readings > n) return dropRow(Step::Corrupt);
             const unsigned char *p = in_.Take(static_cast<std::size_t>(readings) * 4);
             if (!p) return dropRow(Step::Truncated);
+            // Each chosen reading is "," and its number, written straight into room made for the most.
+            const std::size_t at = out.size();
+            out.resize(at + chosen_[i].size() * (1 + kMaxRealTextChars));
+            char *w = out.data() + at;
             for (uint8_t c : chosen_[i]) {
-                out += ',';
-                const uint32_t bits = LogReader::U32(p + 4 * c);
-                if (bits != kLogErrorMarkerBits) AppendRealText(out, LogReader::F32(p + 4 * c));
+                *w++ = ',';
+                if (LogReader::U32(p + 4 * c) != kLogErrorMarkerBits) w = PutRealText(w, LogReader::F32(p + 4 * c));
             }
+            out.resize(static_cast<std::size_t>(w - out.data()));
             consumed += readings;
             if (consumed < n) {
                 if (!in_.Single(address)) return dropRow(Step::Truncated);
