@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "choose_channels.h"
 #include "conversion/CSVPROG.h"
 
 namespace {
@@ -171,15 +172,7 @@ ConversionSelection ChooseAll(const std::string &path) {
         std::fprintf(stderr, "%s: not a log file\n", path.c_str());
         std::exit(1);
     }
-    ConversionSelection s;
-    s.LogPath = path;
-    s.SetDevices(header.Devices);
-    int total = 0;
-    for (std::size_t i = 0; i < s.DevAddress.size(); ++i) {
-        s.DevInConvList[i] = 1;
-        for (int c = 0; c < s.DevChanCount[i] && total < kMaxCsvChannels; ++c, ++total) s.ChanSelected[i][c] = 1;
-    }
-    return s;
+    return ChooseEveryChannel(path, header.Devices);
 }
 
 // The floor: the whole file read through a 64 KiB stdio buffer, every byte looked at.

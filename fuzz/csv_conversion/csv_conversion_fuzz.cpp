@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "choose_channels.h"
 #include "conversion/CSVPROG.h"
 
 namespace {
@@ -40,18 +41,8 @@ struct Host : ConversionHost {
 
 ConversionSelection Choose(const std::string &path) {
     LogHeader header;
-    ConversionSelection s;
-    s.LogPath = path;
-    if (ReadLogHeader(path, header, nullptr) != HeaderStatus::Ok) {
-        header.Devices = {{1, "K1", 20}, {2, "ZZ", 20}, {3, "D2", 32}};
-    }
-    s.SetDevices(header.Devices);
-    int total = 0;
-    for (std::size_t i = 0; i < s.DevAddress.size(); ++i) {
-        s.DevInConvList[i] = 1;
-        for (int c = 0; c < s.DevChanCount[i] && total < kMaxCsvChannels; ++c, ++total) s.ChanSelected[i][c] = 1;
-    }
-    return s;
+    if (ReadLogHeader(path, header, nullptr) != HeaderStatus::Ok) header.Devices = {{1, "K1", 20}, {2, "ZZ", 20}, {3, "D2", 32}};
+    return ChooseEveryChannel(path, header.Devices);
 }
 
 }  // namespace
