@@ -44,7 +44,7 @@ std::string CsvPathFor(const std::string &LogPath) {
 
 namespace {
 
-constexpr std::size_t kOutFlushBytes = 1 << 20;
+constexpr std::size_t kOutFlushBytes = 256 * 1024;
 constexpr uint64_t kClockReadBytes = 16 * 1024;
 
 void put2(std::string &out, unsigned v) {
@@ -69,6 +69,16 @@ void putTime(std::string &out, unsigned hh, unsigned mm, unsigned ss) {
     out += ':';
     put2(out, ss);
     out += '"';
+}
+
+// Two digits at w from the pair table; answers the end.
+char *putPair(char *w, unsigned v) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::memcpy(w, kPairs + 2 * (v % 100), 2);
+    return w + 2;
 }
 
 bool isWhole(float v) { return std::isfinite(v) && v == std::trunc(v); }
@@ -181,6 +191,7 @@ private:
 
     int16_t logNo_ = 0;
     RecordingDate date_;
+    std::string dateText_ = "00-00-00";  // date_ as "dd-mm-yy"
     int recordingYear_ = 0;
     bool decemberSeen_ = false;
     float previousTime_ = 0;
@@ -226,6 +237,7 @@ ConversionResult Converter::Run() {
 
     const uint64_t length = in_.Length();
     int16_t lastPercent = 0;
+    uint64_t nextPercentAt = 0;
     uint64_t lastClockRead = 0;
     using Clock = std::chrono::steady_clock;
     auto lastPump = Clock::now();
@@ -251,12 +263,14 @@ ConversionResult Converter::Run() {
             if (host_.CancelRequested()) return finish(ConversionEnd::Cancelled, true);
             lastPump = Clock::now();
         }
-        if (length) {
-            const int16_t percent = static_cast<int16_t>(pos >= length ? 100 : pos * 100 / length);
+        // The whole percentage read so far, worked out only when it may have grown.
+        if (length && pos >= nextPercentAt && lastPercent < 100) {
+            const auto percent = static_cast<int16_t>(pos >= length ? 100 : pos * 100 / length);
             if (percent > lastPercent) {
                 lastPercent = percent;
                 host_.ShowProgress(percent);
             }
+            nextPercentAt = ((lastPercent + 1) * length + 99) / 100;
         }
     }
     if (in_.Failed()) {
@@ -313,6 +327,8 @@ Step Converter::deviceRecord() {
     if (!in_.Int32(date) || !in_.Int16(count)) return Step::Truncated;
     if (count < 0 || count > kMaxLogDevices) return Step::Corrupt;
     date_.SetFromLog(date);
+    dateText_.clear();
+    date_.put(dateText_);
     recordingYear_ = date_.year;
     decemberSeen_ = false;
     previousTime_ = 0;
@@ -355,6 +371,8 @@ Step Converter::deviceRecord() {
 Step Converter::dayStep() {
     if (date_.valid()) {
         date_.nextDay();
+        dateText_.clear();
+        date_.put(dateText_);
         return Step::Next;
     }
     if (wrongDatesAccepted_) return Step::Next;
@@ -380,13 +398,22 @@ Step Converter::scanRecord() {
     // The row is built at the end of the output and taken back when the record is cut short.
     std::string &out = out_.text;
     const std::size_t rowStart = out.size();
+    // "dd-mm-yy","hh:mm:ss",mmm: the time's nine digits split as they stand, without carry.
     const auto t = static_cast<uint32_t>(whole);
-    out += '"';
-    date_.put(out);
-    out += "\",";
-    putTime(out, t / 10000000, t / 100000 % 100, t / 1000 % 100);
-    out += ',';
-    put3(out, t % 1000);
+    out.resize(rowStart + 32);
+    char *w = out.data() + rowStart;
+    *w++ = '"';
+    std::memcpy(w, dateText_.data(), 8);
+    std::memcpy(w + 8, "\",\"", 3);
+    w = putPair(w + 11, t / 10000000);
+    *w++ = ':';
+    w = putPair(w, t / 100000);
+    *w++ = ':';
+    w = putPair(w, t / 1000);
+    std::memcpy(w, "\",", 2);
+    w[2] = static_cast<char>('0' + t % 1000 / 100);
+    w = putPair(w + 3, t % 1000);
+    out.resize(static_cast<std::size_t>(w - out.data()));
 
     auto dropRow = [&](Step s) {
         out.resize(rowStart);

@@ -81,7 +81,7 @@ struct ConversionResult {
 
 struct ConversionOptions {
     // How often, at most, the conversion lets window messages run (0 = after every record).
-    int PumpIntervalMs = 10;
+    int PumpIntervalMs = 5;
 };
 
 // Converts the selection's log file into its CSV file.

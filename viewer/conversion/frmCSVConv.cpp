@@ -184,7 +184,7 @@ void frmCSVConv::cmdFile_Click() {
         CommonDialog &dlg = SharedFileDialog();
         try {
             for (;;) {
-                dlg.Filter = "Log files(*.DAT)|*.DAT";
+                dlg.Filter = "Log files(*.DAT)|*.DAT;*.dat";
                 dlg.FileName = "*.DAT";
                 dlg.CancelError = true;
                 dlg.DefaultExt = "DAT";

@@ -34,7 +34,7 @@ public:
     LogReader &operator=(const LogReader &) = delete;
 
     // Opens the file for reading; false with the reason in *error when it cannot.
-    bool Open(const std::string &path, std::string *error, std::size_t bufferBytes = 1 << 20);
+    bool Open(const std::string &path, std::string *error, std::size_t bufferBytes = 256 * 1024);
     void Close();
     // The file's length when it was opened, and the bytes taken so far.
     uint64_t Length() const { return length_; }
