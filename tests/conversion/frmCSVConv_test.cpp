@@ -8,8 +8,8 @@
 
 #include "conversion/frmCSVConv.h"
 #include "conversion/frmCSVProg.h"
+#include "core/frmMain.h"
 #include "dat_fixture.h"
-#include "data/data_services.h"
 #include "test_support.h"
 
 namespace {
@@ -63,7 +63,7 @@ protected:
     std::string logPath, csvPath;
 };
 
-TEST_F(CsvDialogTest, OpensWithOnlyTheFileChoice) {
+TEST_F(CsvDialogTest, UtilitiesMenuOpensOneDialogWithOnlyTheFileChoice) {
     LoadCSVConverter();
     frmCSVConv *f = CSVConvForm();
     ASSERT_NE(f, nullptr);
@@ -80,8 +80,13 @@ TEST_F(CsvDialogTest, OpensWithOnlyTheFileChoice) {
     EXPECT_EQ(f->findChild<QLabel *>("lblChanBot_15")->text(), "32");
     EXPECT_NE(f->findChild<QCheckBox *>("chkChanBot_7"), nullptr);
     // One dialog: the Utilities menu shows the one that is open.
-    LoadCSVConverter();
+    frmMain main;
+    main.mnuUtilitiesItem[0]->trigger();
     EXPECT_EQ(CSVConvForm(), f);
+    delete f;
+    main.mnuUtilitiesItem[0]->trigger();
+    ASSERT_NE(CSVConvForm(), nullptr);
+    EXPECT_TRUE(CSVConvForm()->isVisible());
 }
 
 TEST_F(CsvDialogTest, FileChoice) {

@@ -1,6 +1,5 @@
 #include "conversion/CSVPROG.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,19 +9,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "config_files/cfg_numbers.h"
-#include "conversion/real_text.h"
-#include "core/program_folder.h"
+#include "shared/device_types.h"
+#include "shared/files.h"
+#include "shared/numbers.h"
 
-int16_t ChannelCountByType(const std::string &TypeCode) {
-    static const struct {
-        const char *code;
-        int16_t channels;
-    } table[] = {{"K1", 20}, {"K2", 10}, {"K3", 20}, {"K4", 20}, {"D1", 20}, {"D2", 32}, {"U1", 20}, {"U2", 20}};
-    for (const auto &t : table)
-        if (TypeCode == t.code) return t.channels;
-    return 0;
-}
+int16_t ChannelCountByType(const std::string &TypeCode) { return ConfigChannelCount(GetQEPTypeCode(TypeCode)); }
 
 void ConversionSelection::SetDevices(const std::vector<LogDeviceEntry> &devices) {
     const std::size_t n = devices.size();
@@ -122,7 +113,7 @@ class CsvOut {
 public:
     ~CsvOut() { Close(); }
     bool Create(const std::string &path, std::string *error) {
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd_ = OpenOwnFileForAppend(path, true);
         if (fd_ < 0) *error = std::strerror(errno);
         return fd_ >= 0;
     }

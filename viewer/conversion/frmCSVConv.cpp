@@ -5,15 +5,16 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
-#include "config_files/cfg_ui.h"
 #include "conversion/frmCSVProg.h"
 #include "core/MSGBOX.h"
+#include "core/common_dialog.h"
 #include "core/controls.h"
+#include "core/form_kit.h"
 #include "core/frmAbout.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
-#include "data/data_services.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 
 namespace {
 
@@ -22,20 +23,6 @@ QPointer<frmCSVConv> g_convForm;
 constexpr int kBoxWidth = 450;  // twips; the 16 columns of both rows
 const char *const kLimitByHand = " channels exceeded for .CSV file.";
 const char *const kLimitBySelectAll = " channels exceeded for the .CSV file.";
-
-QPushButton *makeButton(QWidget *parent, const char *name, const char *caption, int x, int y, int w, int h) {
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(Twips(x), Twips(y), Twips(w), Twips(h));
-    return b;
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const char *caption, int x, int y, int w, int h) {
-    auto *l = new QLabel(QString::fromLatin1(caption), parent);
-    l->setObjectName(name);
-    l->setGeometry(Twips(x), Twips(y), Twips(w), Twips(h));
-    return l;
-}
 
 QListWidget *makeList(QWidget *parent, const char *name, QAbstractItemView::SelectionMode mode, int x) {
     auto *l = new QListWidget(parent);
@@ -102,20 +89,20 @@ frmCSVConv::frmCSVConv(QWidget *parent) : QDialog(parent) {
     setFixedSize(Twips(7800), Twips(5700));
     setModal(false);
 
-    cmdFile = makeButton(this, "cmdFile", "&Select Binary File...", 120, 120, 2400, 375);
-    lblFile = makeLabel(this, QStringLiteral("lblFile"), "Data File:", 2640, 180, 5040, 255);
-    lblQEPFile = makeLabel(this, QStringLiteral("lblQEPFile"), "&QEPs On File:", 120, 600, 2400, 255);
+    cmdFile = MakeButton(this, QStringLiteral("cmdFile"), QStringLiteral("&Select Binary File..."), 120, 120, 2400, 375);
+    lblFile = MakeLabel(this, QStringLiteral("lblFile"), QStringLiteral("Data File:"), 2640, 180, 5040, 255);
+    lblQEPFile = MakeLabel(this, QStringLiteral("lblQEPFile"), QStringLiteral("&QEPs On File:"), 120, 600, 2400, 255);
     lstQEPFile = makeList(this, "lstQEPFile", QAbstractItemView::ExtendedSelection, 120);
     lblQEPFile->setBuddy(lstQEPFile);
-    cmdCopyFromFile = makeButton(this, "cmdCopyFromFile", ">>", 2640, 1200, 600, 375);
+    cmdCopyFromFile = MakeButton(this, QStringLiteral("cmdCopyFromFile"), QStringLiteral(">>"), 2640, 1200, 600, 375);
     cmdCopyFromFile->setAccessibleName(QStringLiteral("Move to conversion list"));
-    cmdCopyToFile = makeButton(this, "cmdCopyToFile", "<<", 2640, 1800, 600, 375);
+    cmdCopyToFile = MakeButton(this, QStringLiteral("cmdCopyToFile"), QStringLiteral("<<"), 2640, 1800, 600, 375);
     cmdCopyToFile->setAccessibleName(QStringLiteral("Move back to file list"));
-    lblQEPConv = makeLabel(this, QStringLiteral("lblQEPConv"), "&QEPs For Conversion:", 3360, 600, 2400, 255);
+    lblQEPConv = MakeLabel(this, QStringLiteral("lblQEPConv"), QStringLiteral("&QEPs For Conversion:"), 3360, 600, 2400, 255);
     lstQEPConv = makeList(this, "lstQEPConv", QAbstractItemView::SingleSelection, 3360);
     lblQEPConv->setBuddy(lstQEPConv);
-    cmdConvert = makeButton(this, "cmdConvert", "&Convert", 6000, 840, 1560, 375);
-    cmdCancel = makeButton(this, "cmdCancel", "C&ancel", 6000, 1320, 1560, 375);
+    cmdConvert = MakeButton(this, QStringLiteral("cmdConvert"), QStringLiteral("&Convert"), 6000, 840, 1560, 375);
+    cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("C&ancel"), 6000, 1320, 1560, 375);
     buildChannelArea();
 
     connect(cmdFile, &QPushButton::clicked, this, [this] { cmdFile_Click(); });
@@ -141,7 +128,7 @@ void frmCSVConv::buildChannelArea() {
     for (int k = 0; k < 16; ++k) {
         const int x = 180 + k * kBoxWidth;
         const std::string top = std::to_string(k + 1), bottom = std::to_string(k + 17);
-        lblChanTop[k] = makeLabel(fmeChannels, IndexedName("lblChanTop", k), top.c_str(), x, 300, kBoxWidth, 255);
+        lblChanTop[k] = MakeLabel(fmeChannels, IndexedName("lblChanTop", k), QString::fromStdString(top), x, 300, kBoxWidth, 255);
         chkChanTop[k] = new QCheckBox(fmeChannels);
         chkChanTop[k]->setObjectName(IndexedName("chkChanTop", k));
         chkChanTop[k]->setGeometry(Twips(x), Twips(540), Twips(kBoxWidth), Twips(300));
@@ -150,7 +137,7 @@ void frmCSVConv::buildChannelArea() {
         chkChanBot[k]->setObjectName(IndexedName("chkChanBot", k));
         chkChanBot[k]->setGeometry(Twips(x), Twips(900), Twips(kBoxWidth), Twips(300));
         chkChanBot[k]->setAccessibleName(QStringLiteral("Channel ") + QString::fromStdString(bottom));
-        lblChanBot[k] = makeLabel(fmeChannels, IndexedName("lblChanBot", k), bottom.c_str(), x, 1200, kBoxWidth, 255);
+        lblChanBot[k] = MakeLabel(fmeChannels, IndexedName("lblChanBot", k), QString::fromStdString(bottom), x, 1200, kBoxWidth, 255);
         for (QWidget *w : {static_cast<QWidget *>(lblChanTop[k]), static_cast<QWidget *>(chkChanTop[k]),
                            static_cast<QWidget *>(chkChanBot[k]), static_cast<QWidget *>(lblChanBot[k])})
             w->hide();
@@ -158,10 +145,10 @@ void frmCSVConv::buildChannelArea() {
         connect(chkChanTop[k], &QCheckBox::toggled, this, [this, index] { chkChanTop_Click(index); });
         connect(chkChanBot[k], &QCheckBox::toggled, this, [this, index] { chkChanBot_Click(index); });
     }
-    lblNumSelLegend = makeLabel(fmeChannels, QStringLiteral("lblNumSelLegend"), "Total Selected:", 180, 1680, 1500, 255);
-    lblNumSelected = makeLabel(fmeChannels, QStringLiteral("lblNumSelected"), "0", 1700, 1680, 900, 255);
-    cmdSelect = makeButton(fmeChannels, "cmdSelect", "&Select All", 3000, 1620, 1800, 375);
-    cmdUnselect = makeButton(fmeChannels, "cmdUnselect", "&De-Select All", 5040, 1620, 1800, 375);
+    lblNumSelLegend = MakeLabel(fmeChannels, QStringLiteral("lblNumSelLegend"), QStringLiteral("Total Selected:"), 180, 1680, 1500, 255);
+    lblNumSelected = MakeLabel(fmeChannels, QStringLiteral("lblNumSelected"), QStringLiteral("0"), 1700, 1680, 900, 255);
+    cmdSelect = MakeButton(fmeChannels, QStringLiteral("cmdSelect"), QStringLiteral("&Select All"), 3000, 1620, 1800, 375);
+    cmdUnselect = MakeButton(fmeChannels, QStringLiteral("cmdUnselect"), QStringLiteral("&De-Select All"), 5040, 1620, 1800, 375);
 }
 
 void frmCSVConv::Form_Load() {

@@ -86,4 +86,8 @@ private:
 // The open conversion dialog, nullptr when none is.
 frmCSVConv *CSVConvForm();
 
+// The Utilities menu's "&Convert Log File to ASCII(.CSV) File...": loads the dialog, which shows itself,
+// or brings the open one to the front.
+void LoadCSVConverter();
+
 #endif

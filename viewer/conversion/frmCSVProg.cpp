@@ -6,7 +6,8 @@
 
 #include "core/frmAbout.h"
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
 
 int16_t g_CancelConversion = 0;
 

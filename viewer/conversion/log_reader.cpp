@@ -1,21 +1,22 @@
 #include "conversion/log_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "shared/files.h"
+
 LogReader::~LogReader() { Close(); }
 
 bool LogReader::Open(const std::string &path, std::string *error, std::size_t bufferBytes) {
     Close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    fd_ = OpenOrdinaryFile(path, &why);
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = fd_ < 0 ? errno : (S_ISREG(st.st_mode) ? errno : EISDIR);
-        if (error) *error = std::strerror(err);
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        if (error) *error = fd_ < 0 ? why : std::strerror(errno);
         Close();
         return false;
     }
