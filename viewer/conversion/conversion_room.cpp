@@ -1,13 +1,12 @@
-// Placeholder of the CSV conversion room: its hand-offs from core (core/room_services.h: ConversionRoom) do
-// nothing yet. The code that builds the room replaces these bodies (and may split them over its forms'
-// files: frmCSVConv, the CSVPROG module, frmCSVProg).
+// The CSV conversion room's hand-offs from core (core/room_services.h: ConversionRoom).
 #include "conversion/conversion_room.h"
 
+#include "conversion/frmCSVConv.h"
 #include "core/room_services.h"
 
 namespace {
 class ConversionRoomImpl final : public ConversionRoom {
-    void LoadCSVConverter() override {}
+    void LoadCSVConverter() override { ::LoadCSVConverter(); }
 };
 }  // namespace
 

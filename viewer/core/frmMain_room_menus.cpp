@@ -2,6 +2,7 @@
 // Each handler hands over to its room (room_services.h), which gives the menu its behaviour.
 #include "core/frmMain.h"
 #include "core/room_services.h"
+#include "core/runtime_error.h"
 
 void frmMain::mnuView_Click() { Views().mnuView_Click(); }
 void frmMain::mnuViewItem_Click(int16_t Index) { Views().mnuViewItem_Click(Index); }
@@ -18,6 +19,8 @@ void frmMain::mnuTrendItem_Click(int16_t Index) { Graph().mnuTrendItem_Click(Ind
 // Item 0 "&Convert Log File to ASCII(.CSV) File..." loads the converter, which shows itself; item 1
 // "&Printer Setup..." opens the charting kit's printer set-up.
 void frmMain::mnuUtilitiesItem_Click(int16_t Index) {
-    if (Index == 0) Conversion().LoadCSVConverter();
-    if (Index == 1) Graph().PrinterSetup();
+    Trap("frmMain/mnuUtilitiesItem_Click", [&] {
+        if (Index == 0) Conversion().LoadCSVConverter();
+        if (Index == 1) Graph().PrinterSetup();
+    });
 }

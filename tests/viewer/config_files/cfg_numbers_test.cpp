@@ -4,9 +4,12 @@
 #include <QLocale>
 
 #include <clocale>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <locale>
+#include <random>
 #include <string>
 
 #include "config_files/confact.h"
@@ -125,6 +128,56 @@ TEST(CfgNumbers, GetNextField) {
     EXPECT_EQ(t, "3");
     EXPECT_EQ(get_next_field(t), "Error");
     EXPECT_EQ(t, "3");
+}
+
+// The general form worked out the plain way: the single's exact value rounded to 7 significant digits
+// as printf's %.7G rounds it (halves to even), trailing zeros dropped.
+std::string Reference(float v) {
+    if (v == 0.0f) return "0";
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 7);
+    std::string s(buf, end);
+    for (char &c : s)
+        if (c == 'e') c = 'E';
+    return s;
+}
+
+std::string Fast(float v) {
+    char text[kMaxRealTextChars + 1];
+    return std::string(text, PutRealText(text, v));
+}
+
+float FromBits(uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+// The integer working of the general form (PutRealText, which RealText runs) gives the plain rounding
+// of the exact value, for every kind of single.
+TEST(CfgNumbers, RealFormOfEverySingle) {
+    for (float v : {0.0f, -0.0f, 1.0f, -2.0f, 0.5f, 1234567.0f, 1234567.5f, 1234568.5f, 9999999.0f, 9999999.5f,
+                    0.0001f, 0.00009999999f, 0.000099999994f, 1e-5f, 1e7f, 12345678.0f, 3.14159265f, 100.0f, 1e30f,
+                    FromBits(0x8000000A), std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()})
+        EXPECT_EQ(Fast(v), Reference(v)) << v;
+    // Near every power of ten from 1E-05 to 1E+08, and random bit patterns.
+    for (int e = -5; e <= 8; ++e) {
+        uint32_t u;
+        const float p = static_cast<float>(std::pow(10.0, e));
+        std::memcpy(&u, &p, 4);
+        for (uint32_t d = 0; d < 2000; ++d) {
+            for (uint32_t bits : {u + d, u - d, (u + d) | 0x80000000u}) ASSERT_EQ(Fast(FromBits(bits)), Reference(FromBits(bits))) << bits;
+        }
+    }
+    std::mt19937 rng(12345);
+    for (int i = 0; i < 200000; ++i) {
+        const uint32_t bits = rng();
+        ASSERT_EQ(Fast(FromBits(bits)), Reference(FromBits(bits))) << bits;
+        // Readings of everyday size: within 1E-04 .. 1E+07.
+        const float v = std::ldexp(static_cast<float>(rng() & 0xFFFFFF), static_cast<int>(rng() % 38) - 37);
+        ASSERT_EQ(Fast(v), Reference(v)) << v;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,289 @@
+// csv_bench: the log file conversion on four generated log files, each against a plain buffered read
+// of the same file in the same run (the floor), and the longest gap between two passes of the event
+// loop while it converts (the poll tick must keep running).
+//
+//   csv_bench [runs] [folder] [cases]   runs (default 5) rounds of each case; the files go to folder
+//                                       (default /dev/shm, else the temporary folder); cases is a
+//                                       subset of "abcd" (default all)
+//
+// (a) 10 K1 devices of 20 channels, 86,400 scan records, all 200 channels chosen (about 74 MB)
+// (b) 50 D2 devices of 32 channels, 20,000 scan records, 253 channels chosen
+// (c) 1,000,000 scan records with N = 0, one K1 device with its 20 channels chosen
+// (d) 50 D1 event devices with 28 events each in each of 10,000 event records, 253 channels chosen
+//
+// Prints for each case the ratio conversion / read in processor time of the thread (min, median, max
+// over the runs), the times behind the median ratio, the CSV size and the longest event-loop gap (the
+// largest over the runs) both on the wall clock and in processor time.
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "choose_channels.h"
+#include "conversion/CSVPROG.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The processor time of this thread in ms (user and system): on a machine shared with other work this
+// is the time the code itself takes, while the wall clock also counts the waits for a processor.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Writes a log file value by value into a large buffer.
+class DatWriter {
+public:
+    explicit DatWriter(const std::string &path) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+        if (fd_ < 0) {
+            std::perror(path.c_str());
+            std::exit(1);
+        }
+    }
+    ~DatWriter() {
+        flush();
+        ::close(fd_);
+    }
+    void single(float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        bits(u);
+    }
+    void bits(uint32_t u) {
+        for (int i = 0; i < 4; ++i) buf_ += static_cast<char>(u >> (8 * i));
+        if (buf_.size() > (1 << 20)) flush();
+    }
+    void int16(int16_t v) {
+        buf_ += static_cast<char>(v & 0xFF);
+        buf_ += static_cast<char>((v >> 8) & 0xFF);
+    }
+    void text(std::string s, std::size_t width) {
+        s.resize(width, ' ');
+        buf_ += s;
+    }
+    void header(int16_t logNo, const char *code, int devices, int channels) {
+        single(1.0f);
+        int16(logNo);
+        int16(9);
+        text("Bench run", 9);
+        single(2.0f);
+        bits(20261217);
+        int16(static_cast<int16_t>(devices));
+        for (int d = 1; d <= devices; ++d) {
+            int16(static_cast<int16_t>(d));
+            text(code, 2);
+            int16(static_cast<int16_t>(channels));
+            for (int c = 1; c <= channels; ++c) {
+                text("Channel " + std::to_string(c), 15);
+                text("degC", 5);
+            }
+        }
+    }
+
+private:
+    void flush() {
+        if (!buf_.empty() && ::write(fd_, buf_.data(), buf_.size()) != static_cast<ssize_t>(buf_.size())) {
+            std::perror("write");
+            std::exit(1);
+        }
+        buf_.clear();
+    }
+    int fd_;
+    std::string buf_;
+};
+
+// Readings as a logger stores them: values rounded to a few decimals, now and then an error marker.
+struct Readings {
+    uint32_t state = 12345;
+    float next() {
+        state = state * 1664525u + 1013904223u;
+        if ((state >> 24) == 0) return std::bit_cast<float>(kLogErrorMarkerBits);
+        return static_cast<float>(static_cast<int32_t>(state >> 8) % 2000000 - 1000000) / 1000.0f;
+    }
+};
+
+// hhmmssmmm of a time of day given in milliseconds, as the logger's clock writes it.
+float TimeValue(uint64_t ms) {
+    ms %= 86400000;
+    const uint64_t h = ms / 3600000, m = ms / 60000 % 60, s = ms / 1000 % 60;
+    return static_cast<float>(h * 10000000 + m * 100000 + s * 1000 + ms % 1000);
+}
+
+void ScanFile(const std::string &path, const char *code, int devices, int channels, int records, bool empty) {
+    DatWriter w(path);
+    w.header(0, code, devices, channels);
+    Readings r;
+    for (int i = 0; i < records; ++i) {
+        w.single(3.0f);
+        w.single(TimeValue(static_cast<uint64_t>(i) * 1000 + 500));
+        w.single(empty ? 0.0f : static_cast<float>(devices * (channels + 1)));
+        if (empty) continue;
+        for (int d = 1; d <= devices; ++d) {
+            w.single(static_cast<float>(d));
+            for (int c = 0; c < channels; ++c) w.single(r.next());
+        }
+    }
+}
+
+void EventFile(const std::string &path, int devices, int events, int records) {
+    DatWriter w(path);
+    w.header(1, "D1", devices, 20);
+    for (int i = 0; i < records; ++i) {
+        w.single(3.0f);
+        w.single(0.0f);
+        w.single(static_cast<float>(devices * (2 + 3 * events)));
+        const int second = i % 86400;
+        for (int d = 1; d <= devices; ++d) {
+            w.single(static_cast<float>(d));
+            w.single(static_cast<float>(events - 1));
+            for (int e = 0; e < events; ++e) {
+                const int day = 1 + i / 86400 % 28, month = 1 + i / (86400 * 28) % 12, channel = 1 + e % 20;
+                w.single(static_cast<float>(day * 10000 + month * 100 + channel));
+                w.single(static_cast<float>(second / 3600 * 10000 + second / 60 % 60 * 100 + second % 60));
+                w.single(static_cast<float>((e * 37) % 1000 * 100 + (e % 2) * 10 + (e / 2) % 2));
+            }
+        }
+    }
+}
+
+// Chooses channels in the order of the device list, up to the CSV limit.
+ConversionSelection ChooseAll(const std::string &path) {
+    LogHeader header;
+    if (ReadLogHeader(path, header, nullptr) != HeaderStatus::Ok) {
+        std::fprintf(stderr, "%s: not a log file\n", path.c_str());
+        std::exit(1);
+    }
+    return ChooseEveryChannel(path, header.Devices);
+}
+
+// The floor: the whole file read through a 64 KiB stdio buffer, every byte looked at.
+double PlainReadMs(const std::string &path) {
+    const double t0 = CpuMs();
+    FILE *f = std::fopen(path.c_str(), "rb");
+    std::vector<unsigned char> buf(64 * 1024);
+    uint32_t sum = 0;
+    std::size_t got;
+    while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0)
+        for (std::size_t i = 0; i < got; i += 4) sum += buf[i];
+    std::fclose(f);
+    const double ms = CpuMs() - t0;
+    if (sum == 0xFFFFFFFF) std::puts("");
+    return ms;
+}
+
+// Runs the event loop wherever the conversion lets it, and keeps the longest time between two runs.
+struct BenchHost : ConversionHost {
+    Clock::time_point last = Clock::now();
+    double lastCpu = CpuMs();
+    double longestGapMs = 0, longestGapCpuMs = 0;
+    bool ConfirmOverwrite(const std::string &) override { return true; }
+    void ShowProgress(int16_t) override {}
+    bool CancelRequested() override {
+        pass();
+        QCoreApplication::processEvents();
+        return false;
+    }
+    bool ContinueWithWrongDates() override { return true; }
+    void pass() {
+        const auto now = Clock::now();
+        const double cpu = CpuMs();
+        longestGapMs = std::max(longestGapMs, msBetween(last, now));
+        longestGapCpuMs = std::max(longestGapCpuMs, cpu - lastCpu);
+        last = now;
+        lastCpu = cpu;
+    }
+};
+
+struct Case {
+    char id;
+    const char *what;
+    void (*make)(const std::string &);
+};
+
+void Report(const Case &c, std::vector<double> ratios, std::vector<double> reads, std::vector<double> converts,
+            uint64_t bytes, uint64_t csvBytes, double gap, double gapCpu) {
+    std::vector<std::size_t> order(ratios.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ratios[a] < ratios[b]; });
+    const std::size_t med = order[order.size() / 2];
+    std::printf("(%c) %s\n    log %.1f MB, CSV %.1f MB\n    conversion / read: min %.2f  median %.2f  max %.2f"
+                "  (median run: read %.1f ms, conversion %.1f ms of processor time)\n"
+                "    longest event-loop gap: %.1f ms wall clock, %.1f ms of processor time\n",
+                c.id, c.what, bytes / 1e6, csvBytes / 1e6, ratios[order.front()], ratios[med], ratios[order.back()],
+                reads[med], converts[med], gap, gapCpu);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::string folder = argc > 2 ? argv[2] : (std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string());
+    const std::string cases = argc > 3 ? argv[3] : "abcd";
+    folder += "/csv_bench_" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+
+    const Case all[] = {
+        {'a', "10 devices x 20 channels, 86,400 scan records, 200 channels",
+         [](const std::string &p) { ScanFile(p, "K1", 10, 20, 86400, false); }},
+        {'b', "50 devices x 32 channels, 20,000 scan records, 253 channels",
+         [](const std::string &p) { ScanFile(p, "D2", 50, 32, 20000, false); }},
+        {'c', "1,000,000 scan records with N = 0, 20 channels",
+         [](const std::string &p) { ScanFile(p, "K1", 1, 20, 1000000, true); }},
+        {'d', "50 event devices x 28 events, 10,000 event records, 253 channels",
+         [](const std::string &p) { EventFile(p, 50, 28, 10000); }},
+    };
+    for (const Case &c : all) {
+        if (cases.find(c.id) == std::string::npos) continue;
+        const std::string path = folder + "/CASE_" + c.id + ".DAT";
+        c.make(path);
+        const ConversionSelection s = ChooseAll(path);
+        std::vector<double> ratios, reads, converts;
+        double gap = 0, gapCpu = 0;
+        uint64_t csvBytes = 0;
+        PlainReadMs(path);  // the file in the page cache before the first round
+        for (int r = 0; r < runs; ++r) {
+            const double readMs = PlainReadMs(path);
+            BenchHost host;
+            const double t0 = CpuMs();
+            const ConversionResult result = ConvertLogFile(s, host);
+            host.pass();
+            const double convertMs = CpuMs() - t0;
+            if (result.End != ConversionEnd::Completed) {
+                std::fprintf(stderr, "(%c) conversion did not complete (%d) %s\n", c.id, static_cast<int>(result.End),
+                             result.Error.c_str());
+                return 1;
+            }
+            csvBytes = std::filesystem::file_size(result.CsvPath);
+            std::filesystem::remove(result.CsvPath);
+            ratios.push_back(convertMs / readMs);
+            reads.push_back(readMs);
+            converts.push_back(convertMs);
+            gap = std::max(gap, host.longestGapMs);
+            gapCpu = std::max(gapCpu, host.longestGapCpuMs);
+        }
+        Report(c, ratios, reads, converts, std::filesystem::file_size(path), csvBytes, gap, gapCpu);
+        std::filesystem::remove(path);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,303 @@
+// The CSV text the converter writes for scan and event logs, and how it ends: corrupt records,
+// files cut short, the overwrite question, Cancel, wrong dates and files it cannot read or write.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "conversion_test_support.h"
+
+namespace {
+
+// Two K1/K2 devices, two recordings: the fixture of the scan tests.
+DatFile ScanLog() {
+    DatDevice k1 = NumberedDevice(3, "K1", 20);
+    k1.channels[0] = {"  Flow in ", " m3/h"};
+    DatDevice k2 = NumberedDevice(7, "K2", 10);
+    k2.channels[1] = {"Pressure", "bar"};
+    DatFile f;
+    f.Comment(0, "  Boiler test  ").Devices(20051231, {k1, k2});
+    f.Scan(143015120.0f, {{3, Readings(20, {1.5f, ErrorMarker(), 0.0f, 1.0f, 2.0f, 3.0f})},
+                          {7, Readings(10, {9.0f, -2.5e-7f})}});
+    f.Single(7.0f);  // filler between records
+    // Earlier in the day than the row before: the next day. 09:59:60 is written as stored.
+    f.Scan(95960000.0f, {{3, Readings(20, {3.0f, 1234567.0f, 0.0001f})}, {7, Readings(10, {1.0f, 12345678.0f})}});
+    f.Scan(100000000.0f, {});
+    // A second recording starts its own date and its own time, with its own labels.
+    f.Comment(0, "").Devices(20060105, {NumberedDevice(3, "K1", 20, "A", "a"), NumberedDevice(7, "K2", 10, "B", "b")});
+    f.Scan(50000000.0f, {{3, Readings(20, {-1.0f})}});
+    return f;
+}
+
+TEST_F(ConversionTest, ScanLogLines) {
+    ConversionSelection s = Select(ScanLog());
+    Choose(s, 0, {1, 2, 3});
+    Choose(s, 1, {2});
+    const ConversionResult r = Convert(s);
+    EXPECT_EQ(r.End, ConversionEnd::Completed);
+    EXPECT_EQ(r.CsvPath, csvPath);
+    const std::vector<std::string> expected = {
+        "\"" + csvPath + "\"",
+        "\"Boiler test\"",
+        "\"DATE\",\"TIME\",\"MILLISECOND\",\"QEP3/Ch1\",\"QEP3/Ch2\",\"QEP3/Ch3\",\"QEP7/Ch2\"",
+        ",,,\"Flow in\",\"L2\",\"L3\",\"Pressure\"",
+        ",,,\"m3/h\",\"U2\",\"U3\",\"bar\"",
+        "\"31-12-05\",\"14:30:15\",120,1.5,,0,-2.5E-07",
+        "\"01-01-06\",\"09:59:60\",000,3,1234567,0.0001,1.234568E+07",
+        "\"01-01-06\",\"10:00:00\",000,,,,",
+        "\"\"",
+        "\"DATE\",\"TIME\",\"MILLISECOND\",\"QEP3/Ch1\",\"QEP3/Ch2\",\"QEP3/Ch3\",\"QEP7/Ch2\"",
+        ",,,\"A1\",\"A2\",\"A3\",\"B2\"",
+        ",,,\"a1\",\"a2\",\"a3\",\"b2\"",
+        "\"05-01-06\",\"05:00:00\",000,-1,2,3,",
+    };
+    EXPECT_EQ(CsvLines(), expected);
+}
+
+DatFile EventLog() {
+    using E = DatFile::Event;
+    DatFile f;
+    f.Comment(1, "Events").Devices(20241130, {NumberedDevice(4, "D1", 20), NumberedDevice(9, "K1", 32)});
+    f.Events({{4,
+               {E{30, 11, 2, 13, 5, 9, 7, 0, 0},      // first chosen channel: one comma
+                E{31, 12, 3, 14, 0, 0, 0, 0, 1},      // channel not chosen: no row, no December
+                E{1, 12, 5, 0, 0, 1, 999, 0, 1}}},     // December
+              {9, {E{1, 1, 3, 23, 59, 59, 120, 1, 0},  // after December: next year
+                   E{1, 1, 20, 1, 2, 3, 4, 1, 1}}}});  // not chosen
+    f.Events({{9, {E{2, 1, 1, 8, 0, 0, 0, 1, 1}}}});
+    // A new recording: its own year, no December seen.
+    f.Comment(1, "Next").Devices(20250110, {NumberedDevice(4, "D1", 20), NumberedDevice(9, "K1", 32)});
+    f.Events({{4, {E{11, 1, 2, 9, 30, 0, 50, 0, 0}}}});
+    return f;
+}
+
+TEST_F(ConversionTest, EventLogLines) {
+    ConversionSelection s = Select(EventLog());
+    Choose(s, 0, {2, 5});
+    Choose(s, 1, {1, 3});
+    ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
+    const std::string columns =
+        "\"DATE\",\"TIME\",\"MILLISECOND\",\"QEP4/Ch2\",\"QEP4/Ch5\",\"QEP9/Ch1\",\"QEP9/Ch3\"";
+    const std::vector<std::string> expected = {
+        "\"" + csvPath + "\"",
+        "\"Events\"",
+        columns,
+        ",,,\"L2\",\"L5\",\"L1\",\"L3\"",
+        ",,,\"U2\",\"U5\",\"U1\",\"U3\"",
+        "\"30-11-2024\",\"13:05:09\",007,\"Hi to Lo\"",
+        "\"01-12-2024\",\"00:00:01\",999,,\"Lo to Hi\"",
+        "\"01-01-2025\",\"23:59:59\",120,,,,\"Low\"",
+        "\"02-01-2025\",\"08:00:00\",000,,,\"High\"",
+        "\"Next\"",
+        columns,
+        ",,,\"L2\",\"L5\",\"L1\",\"L3\"",
+        ",,,\"U2\",\"U5\",\"U1\",\"U3\"",
+        "\"11-01-2025\",\"09:30:00\",050,\"Hi to Lo\"",
+    };
+    EXPECT_EQ(CsvLines(), expected);
+}
+
+TEST_F(ConversionTest, JanuaryWithoutDecemberKeepsTheYear) {
+    using E = DatFile::Event;
+    DatFile f;
+    f.Comment(1, "").Devices(20240101, {NumberedDevice(4, "D1", 20)});
+    f.Events({{4, {E{1, 12, 7, 0, 0, 0, 0, 0, 0}, E{2, 1, 1, 0, 0, 0, 0, 0, 0}}}});
+    ConversionSelection s = Select(f);
+    Choose(s, 0, {1});  // the December event is on channel 7, not chosen
+    ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
+    EXPECT_EQ(CsvLines().back(), "\"02-01-2024\",\"00:00:00\",000,\"Hi to Lo\"");
+}
+
+// Faults of the data a log file may hold, each after one good record: the conversion stops with the
+// corrupt-file ending and leaves no CSV file.
+TEST_F(ConversionTest, CorruptRecordsLeaveNoCsv) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char *name;
+        int16_t logNo;
+        std::function<void(DatFile &)> bad;
+    } cases[] = {
+        {"block beyond N", 0, [](DatFile &f) {
+             f.Single(3).Single(2000).Single(5).Single(3);
+             for (float v : Readings(20)) f.Single(v);
+         }},
+        {"negative N", 0, [](DatFile &f) { f.Single(3).Single(1000).Single(-1); }},
+        {"N not whole", 0, [](DatFile &f) { f.Single(3).Single(1000).Single(2.5f); }},
+        {"N not a number", 0, [nan](DatFile &f) { f.Single(3).Single(1000).Single(nan); }},
+        {"negative time", 0, [](DatFile &f) { f.Single(3).Single(-5).Single(0); }},
+        {"time beyond nine digits", 0, [](DatFile &f) { f.Single(3).Single(1.5e9f).Single(0); }},
+        {"negative comment length", 0, [](DatFile &f) { f.Single(1).Int16(0).Int16(-4); }},
+        {"51 devices", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(51); }},
+        {"negative device count", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(-1); }},
+        {"33 channels", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(1).Int16(3).Text("K1", 2).Int16(33); }},
+        {"device address 0", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(1).Int16(0).Text("K1", 2).Int16(0); }},
+        {"event index beyond N", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(1).Single(10101).Single(0).Single(0); }},
+        {"negative event index", 1, [](DatFile &f) { f.Single(3).Single(0).Single(2).Single(3).Single(-1); }},
+        {"odd count", 1, [](DatFile &f) { f.Single(3).Single(0).Single(1).Single(3); }},
+        {"event address 0", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(0).Single(0).Single(10101).Single(0).Single(0); }},
+        {"event address 51", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(51).Single(0).Single(10101).Single(0).Single(0); }},
+        {"event channel 0", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10100).Single(0).Single(0); }},
+        {"event channel 33", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10133).Single(0).Single(0); }},
+        {"event value not whole", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10101).Single(0.5f).Single(0); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DatFile f;
+        f.Comment(c.logNo, "x").Devices(20240101, {NumberedDevice(3, "K1", 20)});
+        if (c.logNo == 0) f.Scan(1000, {{3, Readings(20)}});
+        else f.Events({{3, {DatFile::Event{1, 1, 1, 0, 0, 0, 0, 0, 0}}}});
+        c.bad(f);
+        ConversionSelection s = Select(f);
+        Choose(s, 0, {1});
+        EXPECT_EQ(Convert(s).End, ConversionEnd::Corrupt);
+        EXPECT_FALSE(std::filesystem::exists(csvPath));
+    }
+}
+
+// A file cut at any byte converts every whole record before the cut and ends without failing.
+TEST_F(ConversionTest, FileCutAnywhereKeepsTheWholeRecords) {
+    for (const DatFile &full : {ScanLog(), EventLog()}) {
+        ConversionSelection s = Select(full);
+        Choose(s, 0, {1, 2});
+        Choose(s, 1, {1, 3});
+        ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
+        const std::vector<std::string> all = CsvLines();
+        for (std::size_t cut = 0; cut < full.bytes.size(); ++cut) {
+            Write(logPath, full.bytes.substr(0, cut));
+            ASSERT_EQ(Convert(s).End, ConversionEnd::Completed) << cut;
+            const std::vector<std::string> part = CsvLines();
+            ASSERT_LT(part.size(), all.size()) << cut;
+            ASSERT_TRUE(std::equal(part.begin(), part.end(), all.begin())) << cut;
+        }
+    }
+}
+
+TEST_F(ConversionTest, OverwriteQuestion) {
+    ConversionSelection s = Select(ScanLog());
+    Choose(s, 0, {1});
+    Write(csvPath, "old");
+    host.overwrite = false;
+    EXPECT_EQ(Convert(s).End, ConversionEnd::OverwriteDeclined);
+    EXPECT_EQ(Read(csvPath), "old");
+    EXPECT_TRUE(host.percents.empty());
+    host.overwrite = true;
+    EXPECT_EQ(Convert(s).End, ConversionEnd::Completed);
+    EXPECT_EQ(host.overwriteAsked, (std::vector<std::string>{csvPath, csvPath}));
+    EXPECT_EQ(CsvLines().size(), 13u);
+}
+
+TEST_F(ConversionTest, CancelKeepsTheRowsWritten) {
+    ConversionSelection s = Select(ScanLog());
+    Choose(s, 0, {1});
+    host.cancelAt = 3;  // after the comment record, the device record and the first row
+    EXPECT_EQ(Convert(s).End, ConversionEnd::Cancelled);
+    const std::vector<std::string> lines = CsvLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines.back(), "\"31-12-05\",\"14:30:15\",120,1.5");
+}
+
+TEST_F(ConversionTest, ProgressGrowsFromZeroToAHundred) {
+    DatFile f;
+    f.Comment(0, "").Devices(20240101, {NumberedDevice(3, "K1", 20)});
+    for (int i = 0; i < 400; ++i) f.Scan(1000.0f * i, {{3, Readings(20)}});
+    ConversionSelection s = Select(f);
+    Choose(s, 0, {1});
+    ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
+    ASSERT_FALSE(host.percents.empty());
+    EXPECT_EQ(host.percents.front(), 0);
+    EXPECT_EQ(host.percents.back(), 100);
+    EXPECT_EQ(std::adjacent_find(host.percents.begin(), host.percents.end(), std::greater_equal<int>()),
+              host.percents.end());
+    EXPECT_LE(host.percents.size(), 101u);
+}
+
+// A day step on a date that is no calendar date asks once whether to go on; No ends the conversion and
+// keeps the rows. A date of fewer than eight digits is taken as its digits stand.
+TEST_F(ConversionTest, WrongDates) {
+    DatFile f;
+    f.Comment(0, "").Devices(20051332, {NumberedDevice(3, "K1", 20)});
+    for (float t : {5000.0f, 4000.0f, 3000.0f}) f.Scan(t, {{3, Readings(20)}});
+    f.Comment(0, "").Devices(123, {NumberedDevice(3, "K1", 20)});
+    f.Scan(2000.0f, {{3, Readings(20)}});
+    ConversionSelection s = Select(f);
+    Choose(s, 0, {1});
+
+    host.wrongDates = false;
+    EXPECT_EQ(Convert(s).End, ConversionEnd::DatesRefused);
+    EXPECT_EQ(CsvLines().back(), "\"32-13-05\",\"00:00:05\",000,1");
+
+    host = RecordingHost{};
+    EXPECT_EQ(Convert(s).End, ConversionEnd::Completed);
+    EXPECT_EQ(host.dateQuestions, 1);
+    const std::vector<std::string> lines = CsvLines();
+    EXPECT_EQ(lines[7], "\"32-13-05\",\"00:00:03\",000,1");
+    EXPECT_EQ(lines.back(), "\"23-01-00\",\"00:00:02\",000,1");
+}
+
+TEST_F(ConversionTest, FilesThatCannotBeReadOrWritten) {
+    ConversionSelection s = Select(ScanLog());
+    Choose(s, 0, {1});
+    // The CSV name is taken by a folder that cannot be removed.
+    std::filesystem::create_directory(csvPath);
+    Write(csvPath + "/inside", "x");
+    ConversionResult r = Convert(s);
+    EXPECT_EQ(r.End, ConversionEnd::CannotWrite);
+    EXPECT_FALSE(r.Error.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(csvPath));
+    std::filesystem::remove_all(csvPath);
+
+    std::filesystem::remove(logPath);
+    host = RecordingHost{};
+    r = Convert(s);
+    EXPECT_EQ(r.End, ConversionEnd::CannotRead);
+    EXPECT_TRUE(host.overwriteAsked.empty());
+    EXPECT_FALSE(std::filesystem::exists(csvPath));
+}
+
+// Mends of the conversion of data from devices the list does not describe.
+TEST_F(ConversionTest, UnknownTypeIsPassedOverByItsOwnChannelCount) {
+    DatFile f;
+    f.Comment(0, "").Devices(20240101, {NumberedDevice(2, "K1", 20), NumberedDevice(5, "ZZ", 20), NumberedDevice(9, "K1", 20)});
+    f.Scan(1000, {{2, Readings(20)}, {5, Readings(20, {1.0f, 2.0f, 3.0f, 9.0f})}, {9, Readings(20, {9.5f})}});
+    ConversionSelection s = Select(f);
+    EXPECT_EQ(s.DevChanCount, (std::vector<int16_t>{20, 0, 20}));
+    Choose(s, 0, {1});
+    s.DevInConvList[1] = 1;
+    Choose(s, 2, {1});
+    ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
+    EXPECT_EQ(CsvLines().back(), "\"01-01-24\",\"00:00:01\",000,1,9.5");
+}
+
+TEST_F(ConversionTest, DevicesBeyondTheListGiveNoColumns) {
+    DatFile f;
+    f.Comment(0, "").Devices(20240101, {NumberedDevice(2, "K1", 20)});
+    f.Comment(0, "").Devices(20240102, {NumberedDevice(2, "K1", 20, "A"), NumberedDevice(6, "K1", 20, "B")});
+    // Device 6's readings look like tags; they are passed over with their record.
+    f.Scan(1000, {{2, Readings(20, {4.0f})}, {6, Readings(20, {1.0f, 2.0f, 3.0f, 1.0f})}});
+    f.Scan(2000, {{2, Readings(20, {5.0f})}});
+    ConversionSelection s = Select(f);
+    Choose(s, 0, {1});
+    ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
+    const std::vector<std::string> lines = CsvLines();
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[7], ",,,\"A1\"");
+    EXPECT_EQ(lines[9], "\"02-01-24\",\"00:00:01\",000,4");
+    EXPECT_EQ(lines[10], "\"02-01-24\",\"00:00:02\",000,5");
+}
+
+TEST_F(ConversionTest, EventOfADeviceNotInTheListIsDropped) {
+    using E = DatFile::Event;
+    DatFile f;
+    f.Comment(1, "").Devices(20240101, {NumberedDevice(4, "D1", 20)});
+    f.Events({{12, {E{1, 1, 1, 0, 0, 0, 0, 0, 0}}}, {4, {E{1, 1, 1, 1, 0, 0, 0, 1, 1}}}});
+    ConversionSelection s = Select(f);
+    Choose(s, 0, {1});
+    ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
+    const std::vector<std::string> lines = CsvLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines.back(), "\"01-01-2024\",\"01:00:00\",000,\"High\"");
+}
+
+}  // namespace

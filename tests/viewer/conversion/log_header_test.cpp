@@ -1,0 +1,69 @@
+// The first recording's header as the conversion dialog reads it, and the channels each type offers.
+#include <gtest/gtest.h>
+
+
+#include "conversion_test_support.h"
+
+namespace {
+
+TEST_F(ConversionTest, HeaderListsTheFirstRecordingsDevices) {
+    DatFile f;
+    f.Comment(1, "abc").Devices(20240101, {NumberedDevice(3, "K2", 32), NumberedDevice(50, "XY", 0)});
+    f.Comment(0, "").Devices(20240101, {NumberedDevice(7, "K1", 20)});
+    Write(logPath, f.bytes);
+    LogHeader h;
+    ASSERT_EQ(ReadLogHeader(logPath, h, nullptr), HeaderStatus::Ok);
+    EXPECT_EQ(h.LogNo, 1);
+    ASSERT_EQ(h.Devices.size(), 2u);
+    EXPECT_EQ(h.Devices[0].Address, 3);
+    EXPECT_EQ(h.Devices[0].TypeCode, "K2");
+    EXPECT_EQ(h.Devices[0].ChanCount, 32);
+    EXPECT_EQ(h.Devices[1].Address, 50);
+    EXPECT_EQ(h.Devices[1].TypeCode, "XY");
+}
+
+TEST_F(ConversionTest, HeaderOfAFileThatIsNoLog) {
+    const DatDevice k1 = NumberedDevice(3, "K1", 1);
+    struct Case {
+        const char *name;
+        std::function<void(DatFile &)> build;
+    } cases[] = {
+        {"no device", [](DatFile &f) { f.Comment(0, "x").Devices(20240101, {}); }},
+        {"empty file", [](DatFile &) {}},
+        {"first tag", [&](DatFile &f) { f.Single(2).Int16(0).Int16(0).Devices(20240101, {k1}); }},
+        {"negative comment length", [](DatFile &f) { f.Single(1).Int16(0).Int16(-1); }},
+        {"comment beyond the end", [](DatFile &f) { f.Single(1).Int16(0).Int16(200).Text("x", 10); }},
+        {"second tag", [&](DatFile &f) { f.Comment(0, "").Single(3).Int32(0).Int16(1); }},
+        {"51 devices", [](DatFile &f) { f.Comment(0, "").Single(2).Int32(0).Int16(51); }},
+        {"address 0", [](DatFile &f) { f.Comment(0, "").Devices(20240101, {NumberedDevice(0, "K1", 1)}); }},
+        {"33 channels", [](DatFile &f) { f.Comment(0, "").Devices(20240101, {NumberedDevice(3, "D2", 33)}); }},
+        {"labels cut short", [&](DatFile &f) {
+             f.Comment(0, "").Devices(20240101, {k1});
+             f.bytes.resize(f.bytes.size() - 1);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DatFile f;
+        c.build(f);
+        Write(logPath, f.bytes);
+        LogHeader h;
+        EXPECT_EQ(ReadLogHeader(logPath, h, nullptr), HeaderStatus::Corrupt);
+    }
+    std::string error;
+    LogHeader h;
+    EXPECT_EQ(ReadLogHeader(dir + "/missing.DAT", h, &error), HeaderStatus::CannotOpen);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadLogHeader(dir, h, &error), HeaderStatus::CannotOpen);
+}
+
+TEST(ConversionChannels, OfferedByTypeCode) {
+    const struct {
+        const char *code;
+        int channels;
+    } cases[] = {{"K1", 20}, {"K2", 10}, {"K3", 20}, {"K4", 20}, {"D1", 20}, {"D2", 32},
+                 {"U1", 20}, {"U2", 20}, {"NC", 0},  {"k1", 0},  {"", 0}};
+    for (const auto &c : cases) EXPECT_EQ(ChannelCountByType(c.code), c.channels) << c.code;
+}
+
+}  // namespace
