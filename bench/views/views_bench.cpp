@@ -95,17 +95,6 @@ void queueScans(const Driver &d, int round) {
     d.takeCalls();
 }
 
-// Counts the cells the grid's model reports as changed.
-struct CellCounter {
-    explicit CellCounter(Grid *g) {
-        QObject::connect(g->model(), &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex &a, const QModelIndex &b) {
-                             cells += (b.row() - a.row() + 1) * (b.column() - a.column() + 1);
-                         });
-    }
-    long cells = 0;
-};
-
 // Sets the poll timer's clock to a boundary on every tick.
 uint32_t g_tick = 1000;
 
@@ -117,7 +106,6 @@ struct Pass {
 };
 Pass changedPass(frmMain &win, const Driver &d, int ticks, int &round) {
     Grid *grid = frmStrm0::Instance() ? frmStrm0::Instance()->grdStrm0 : nullptr;
-    std::unique_ptr<CellCounter> counter = grid ? std::make_unique<CellCounter>(grid) : nullptr;
     std::vector<double> refresh, tick;
     long cells = 0;
     for (int k = 0; k < ticks; ++k) {
@@ -133,12 +121,12 @@ Pass changedPass(frmMain &win, const Driver &d, int ticks, int &round) {
             refreshMs = msSince(t0);
         };
         SetPollHandOffForTests(handOff);
-        const long before = counter ? counter->cells : 0;
+        const long before = grid ? grid->CellsWritten() : 0;
         const auto t0 = Clock::now();
         win.tmrPoll_Timer();
         tick.push_back(msSince(t0));
         refresh.push_back(refreshMs);
-        if (counter) cells = counter->cells - before;
+        if (grid) cells = grid->CellsWritten() - before;
         SetPollHandOffForTests({});
     }
     return {median(refresh), median(tick), cells};

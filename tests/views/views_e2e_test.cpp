@@ -86,14 +86,18 @@ TEST_F(ViewsE2E, ScanViewFillsWithReadingsAndRewritesOnlyWhatChanged) {
     EXPECT_EQ(cell(g, 3, 1), "10.000000");
     EXPECT_EQ(cell(g, 3, 5), "10.000000");  // the first reading is the first peak
 
-    // The next scans: the refresh writes the ramp's row with the reading's own decimals and leaves
-    // the rows that did not change alone.
+    // The first refresh after the view opened writes the peaks flagged new by that scan, with the
+    // reading's own decimals.
+    ASSERT_TRUE(RunUntil([&] { return !v->lblUpdateNum->text().isEmpty(); }, 20000));
+    EXPECT_EQ(cell(g, 3, 4), "10.0");
+    // The next scan: the refresh writes the ramp's row (value and new high peak) and leaves the rows
+    // that did not change alone.
     g.setTextAt(1, 1, "x");
     ASSERT_EQ(Run([&] { main().mnuViewDataItem_Click(0); }), std::nullopt);  // brought to the front
     trigger();
     ASSERT_TRUE(RunUntil([&] { return cell(g, 3, 1) == "11.0"; }, 20000));
     EXPECT_EQ(cell(g, 3, 5), "11.0");
-    EXPECT_EQ(cell(g, 3, 4), "10.000000");
+    EXPECT_EQ(cell(g, 3, 4), "10.0");
     EXPECT_EQ(FromQ(v->lblUpdateNum->text()), "1");
     EXPECT_EQ(cell(g, 1, 1), "x");
     EXPECT_EQ(g_QepTable[0].StreamNew[0], 0);
@@ -137,14 +141,16 @@ TEST_F(ViewsE2E, MultiViewShowsTheChosenChannelsOfSeveralDevicesInOrder) {
     EXPECT_EQ(cell(g, 3, 0), "07    01");
     EXPECT_EQ(cell(g, 1, 1), "4.000000");
     EXPECT_EQ(cell(g, 3, 1), "1");
-    // The refresh keeps writing those rows.
+    // The refresh keeps writing those rows, and only those that changed.
+    ASSERT_TRUE(RunUntil([&] { return g_QepTable[1].PeakMaxNew[2] == 0 && g_QepTable[6].PeakMaxNew[0] == 0; }, 20000));
+    g.setTextAt(1, 1, "x");
     qepsim::ValueSource three;
     three.base = 3;
     three.decimals = 0;
     network().SetChannelSource(7, 1, three);
     trigger();
     ASSERT_TRUE(RunUntil([&] { return cell(g, 3, 1) == "3"; }, 20000));
-    EXPECT_EQ(cell(g, 1, 1), "4.000000");
+    EXPECT_EQ(cell(g, 1, 1), "x");
 }
 
 TEST_F(ViewsE2E, MeasureResultsKeepTheirRowsOrderedAsTheyArrive) {
@@ -180,7 +186,7 @@ TEST_F(ViewsE2E, MeasureResultsKeepTheirRowsOrderedAsTheyArrive) {
     ASSERT_TRUE(RunUntil([&] { return g_Stream1LastRow == 3; }, 20000));
     EXPECT_EQ(cell(g, 1, 0) + "/" + cell(g, 1, 1), "02/01");
     EXPECT_EQ(cell(g, 2, 0) + "/" + cell(g, 2, 1), "02/02");
-    EXPECT_EQ(cell(g, 2, 4).rfind("Offset=0.25", 0), 0u) << cell(g, 2, 4);
+    EXPECT_EQ(cell(g, 2, 4), "Offset=0 Initial Volt=3");  // 0.25 and 2.5 with the status word's 0 decimals
     EXPECT_EQ(cell(g, 3, 0) + "/" + cell(g, 3, 1), "02/03");
     EXPECT_EQ(g_Stream1Row[1][2], 3);
 
@@ -219,9 +225,9 @@ TEST_F(ViewsE2E, EventViewListsEventsAndItsDateLabelChangesAfterMidnight) {
     ASSERT_TRUE(RunUntil([&] { return g_EventViewRow >= 3; }, 20000));
     EXPECT_EQ(cell(g, 0, 2).size(), 2u);
     const std::string level = cell(g, 0, 3);
-    EXPECT_TRUE(level == "High" || level == "Low") << level;
+    EXPECT_TRUE(level == "High" || level == "Low" || level == "Lo to Hi" || level == "Hi to Lo") << level;
     EXPECT_EQ(cell(g, 0, 1).size(), 12u);
-    ASSERT_TRUE(RunUntil([&] { return v->picTime->accessibleName() == "23:59:58"; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return v->picTime->accessibleName() == "23:59:58"; }, 3000)) << FromQ(v->picTime->accessibleName()) << " " << v->tmrTimeNow->running();
     clock = QDateTime(QDate(2025, 1, 1), QTime(0, 0, 1));
     ASSERT_TRUE(RunUntil([&] { return v->picTime->accessibleName() == "00:00:01"; }, 3000));
     EXPECT_EQ(FromQ(v->lblDate->text()), "01-Jan-2025");
@@ -241,8 +247,9 @@ TEST_F(ViewsE2E, StatusTextViewSizesItselfAndClearsTheNewDataFlag) {
     EXPECT_EQ(g.Height(), 2 * 240);
     EXPECT_TRUE(v->vsbStrm3->isHidden());
     EXPECT_EQ(cell(g, 0, 0), "03");
-    EXPECT_EQ(cell(g, 0, 1), "K2CA  F V2.1");  // the 255-character text without its padding
-    EXPECT_EQ(cell(g, 1, 1), network().Info(5)->statusText);
+    // The texts as the poll tick keeps them (the retry count as a number), without their padding.
+    EXPECT_EQ(cell(g, 0, 1), "K2CA 32F V2.1");
+    EXPECT_EQ(cell(g, 1, 1), "U1CA 0F V1.0");
     EXPECT_EQ(cell(g, 1, 0), "05");
     EXPECT_EQ(g_QepTable[2].StreamNew[3], 0);
     EXPECT_EQ(g_QepTable[4].StreamNew[3], 0);

@@ -171,6 +171,7 @@ void frmStrm0::DispGrid1() {
         lblType1->setText(ToQ(item.size() > 5 ? item.substr(5) : ""));
         const int n = std::clamp<int>(g_QepTable[g_ViewQep].NumChannels, 0, kMaxChannels);
         setGridRowsAndHeight(n);
+        const Grid::Batch batch(*grdStrm0);
         for (int c = 0; c < n; ++c) {
             grdStrm0->setTextAt(c + 1, 0, DecText(c + 1, 2));
             fillRow(c + 1, g_ViewQep, c);
@@ -189,6 +190,7 @@ void frmStrm0::DispGrid2() {
         ForEachMultiViewChannel([&](int q, int c) { chosen.push_back({static_cast<int16_t>(q), static_cast<int16_t>(c)}); });
         const int r = static_cast<int>(chosen.size());
         setGridRowsAndHeight(r);
+        const Grid::Batch batch(*grdStrm0);
         for (int k = 0; k < r; ++k) {
             const int q = chosen[static_cast<std::size_t>(k)].qep, c = chosen[static_cast<std::size_t>(k)].chan;
             grdStrm0->setTextAt(k + 1, 0, DecText(q + 1, 2) + "    " + DecText(c + 1, 2));

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include "core/runtime_error.h"
 #include "core/vbtext.h"
 
@@ -30,6 +32,11 @@ Grid::Grid(QWidget *parent, const char *name, int cols)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // A grid that does not scroll is disabled, but its cells read as plainly as an enabled grid's.
+    QPalette p = palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::WindowText, QPalette::Button})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    setPalette(p);
 }
 
 QTableWidgetItem *Grid::cell(int row, int col) const {
@@ -58,7 +65,28 @@ std::string Grid::TextAt(int row, int col) const { return FromQ(cell(row, col)->
 void Grid::setTextAt(int row, int col, const std::string &text) {
     QTableWidgetItem *it = cell(row, col);
     const QString q = ToQ(text);
-    if (it->text() != q) it->setText(q);
+    if (it->text() == q) return;
+    it->setText(q);
+    ++written_;
+    if (batchDepth_ > 0) {
+        changedTop_ = changedTop_ < 0 ? row : std::min(changedTop_, row);
+        changedBottom_ = std::max(changedBottom_, row);
+        changedLeft_ = changedLeft_ < 0 ? col : std::min(changedLeft_, col);
+        changedRight_ = std::max(changedRight_, col);
+    }
+}
+
+Grid::Batch::Batch(Grid &grid) : grid_(grid), blocked_(grid.model()->signalsBlocked()) {
+    if (grid_.batchDepth_++ == 0) grid_.model()->blockSignals(true);
+}
+
+Grid::Batch::~Batch() {
+    if (--grid_.batchDepth_ > 0) return;
+    grid_.model()->blockSignals(blocked_);
+    if (grid_.changedTop_ < 0) return;
+    QAbstractItemModel *m = grid_.model();
+    emit m->dataChanged(m->index(grid_.changedTop_, grid_.changedLeft_), m->index(grid_.changedBottom_, grid_.changedRight_));
+    grid_.changedTop_ = grid_.changedBottom_ = grid_.changedLeft_ = grid_.changedRight_ = -1;
 }
 
 int Grid::ColWidth(int col) const {

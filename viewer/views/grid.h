@@ -74,6 +74,23 @@ public:
     void setHeight(int twips);
     void setGeometryTwips(int left, int top, int width, int height);
 
+    // How many cell writes changed a cell's text since the grid was made.
+    long CellsWritten() const { return written_; }
+
+    // Many cell writes in a row (a refresh): while a Batch lives, the cells change without a
+    // notification each; when it ends the grid reports the changed area once and repaints it.
+    class Batch {
+    public:
+        explicit Batch(Grid &grid);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Grid &grid_;
+        bool blocked_;
+    };
+
 private:
     QTableWidgetItem *cell(int row, int col) const;
     void styleRow(int row);
@@ -82,6 +99,9 @@ private:
     int row_ = 0, col_ = 0;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     int fixedRows_ = 0;
+    int batchDepth_ = 0;
+    long written_ = 0;
+    int changedTop_ = -1, changedBottom_ = -1, changedLeft_ = -1, changedRight_ = -1;
     std::vector<int> widths_;
     std::vector<int> alignments_;
 };

@@ -69,6 +69,7 @@ void RefreshStream0View() {
     frmStrm0 *view = frmStrm0::Instance();
     if (!view) return;
     Grid &grid = *view->grdStrm0;
+    const Grid::Batch batch(grid);
     const auto &rows = view->RowMap();
     int16_t count = 0;
     for (std::size_t r = 1; r < rows.size(); ++r) {
