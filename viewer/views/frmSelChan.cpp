@@ -31,18 +31,14 @@ frmSelChan *frmSelChan::OpenShared() {
         g_shared = new frmSelChan();
         g_shared->Form_Load();
     }
-    g_shared->show();
-    g_shared->raise();
-    g_shared->activateWindow();
+    ShowInFront(g_shared.data());
     return g_shared.data();
 }
 
 frmSelChan *frmSelChan::OpenNew() {
     auto *d = new frmSelChan();
     d->Form_Load();
-    d->show();
-    d->raise();
-    d->activateWindow();
+    ShowInFront(d);
     return d;
 }
 

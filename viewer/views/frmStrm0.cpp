@@ -37,16 +37,7 @@ int16_t g_Strm0BottomMargin = 0;
 
 frmStrm0 *frmStrm0::Instance() { return g_instance.data(); }
 
-frmStrm0 *frmStrm0::Open() {
-    if (!g_instance) {
-        g_instance = new frmStrm0();
-        g_instance->Form_Load();
-    }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance.data();
-}
+frmStrm0 *frmStrm0::Open() { return OpenSingleView(g_instance); }
 
 frmStrm0::frmStrm0() : ViewWindow("frmStrm0", "View Scan Data") {
     const int designGridHeight = kGridMaxHeight;

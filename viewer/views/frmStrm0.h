@@ -23,6 +23,9 @@
 class frmStrm0 : public ViewWindow {
     Q_OBJECT
 public:
+    // Built by Open only.
+    frmStrm0();
+
     // The open view, or nullptr.
     static frmStrm0 *Instance();
     // Opens the view (Form_Load) when it is not open, and shows it and brings it to the front.
@@ -62,7 +65,6 @@ protected:
     void Form_Unload() override;
 
 private:
-    frmStrm0();
     void fillRow(int row, int q, int c);
     void resetShown();
     void setGridRowsAndHeight(int dataRows);

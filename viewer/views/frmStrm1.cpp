@@ -16,16 +16,7 @@ constexpr ListViewLayout kLayout{12, 25, Grid::kRowHeight, 300 + Grid::kRowHeigh
 
 frmStrm1 *frmStrm1::Instance() { return g_instance.data(); }
 
-frmStrm1 *frmStrm1::Open() {
-    if (!g_instance) {
-        g_instance = new frmStrm1();
-        g_instance->Form_Load();
-    }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance.data();
-}
+frmStrm1 *frmStrm1::Open() { return OpenSingleView(g_instance); }
 
 frmStrm1::frmStrm1() : ViewWindow("frmStrm1", "View Measurement Data") {
     lblQEP = MakeLabel(this, "lblQEP", "QEP", 60, 60, 555, 240);

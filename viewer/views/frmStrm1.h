@@ -13,6 +13,9 @@
 class frmStrm1 : public ViewWindow {
     Q_OBJECT
 public:
+    // Built by Open only.
+    frmStrm1();
+
     static frmStrm1 *Instance();
     static frmStrm1 *Open();
 
@@ -31,7 +34,6 @@ protected:
     void Form_Unload() override;
 
 private:
-    frmStrm1();
 };
 
 #endif

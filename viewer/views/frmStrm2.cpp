@@ -19,16 +19,7 @@ std::string dateText(const QDate &d, const char *sep) {
 
 frmStrm2 *frmStrm2::Instance() { return g_instance.data(); }
 
-frmStrm2 *frmStrm2::Open() {
-    if (!g_instance) {
-        g_instance = new frmStrm2();
-        g_instance->Form_Load();
-    }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance.data();
-}
+frmStrm2 *frmStrm2::Open() { return OpenSingleView(g_instance); }
 
 frmStrm2::frmStrm2() : ViewWindow("frmStrm2", "View Event Data") {
     lblQEPNo = MakeLabel(this, "lblQEPNo", "QEP:", 60, 60, 900, 255);

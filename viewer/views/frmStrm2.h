@@ -15,6 +15,9 @@
 class frmStrm2 : public ViewWindow {
     Q_OBJECT
 public:
+    // Built by Open only.
+    frmStrm2();
+
     static constexpr int kRows = 22;
 
     static frmStrm2 *Instance();
@@ -35,7 +38,6 @@ protected:
     void Form_Unload() override;
 
 private:
-    frmStrm2();
     int32_t lastTimeShown_ = 0;  // hhmmss of the clock last drawn
 };
 

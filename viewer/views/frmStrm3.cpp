@@ -13,16 +13,7 @@ constexpr ListViewLayout kLayout{15, 20, Grid::kRowHeight, 300 + Grid::kRowHeigh
 
 frmStrm3 *frmStrm3::Instance() { return g_instance.data(); }
 
-frmStrm3 *frmStrm3::Open() {
-    if (!g_instance) {
-        g_instance = new frmStrm3();
-        g_instance->Form_Load();
-    }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance.data();
-}
+frmStrm3 *frmStrm3::Open() { return OpenSingleView(g_instance); }
 
 frmStrm3::frmStrm3() : ViewWindow("frmStrm3", "ASCII Data") {
     lblQEP = MakeLabel(this, "lblQEP", "QEP", 60, 60, 855, 240);

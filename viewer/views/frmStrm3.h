@@ -11,6 +11,9 @@
 class frmStrm3 : public ViewWindow {
     Q_OBJECT
 public:
+    // Built by Open only.
+    frmStrm3();
+
     static frmStrm3 *Instance();
     static frmStrm3 *Open();
 
@@ -28,7 +31,6 @@ protected:
     void Form_Unload() override;
 
 private:
-    frmStrm3();
 };
 
 #endif

@@ -83,16 +83,7 @@ std::string InterfaceLine() {
 
 frmViewStat *frmViewStat::Instance() { return g_instance.data(); }
 
-frmViewStat *frmViewStat::Open() {
-    if (!g_instance) {
-        g_instance = new frmViewStat();
-        g_instance->Form_Load();
-    }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance.data();
-}
+frmViewStat *frmViewStat::Open() { return OpenSingleView(g_instance); }
 
 frmViewStat::frmViewStat() : ViewWindow("frmViewStat", "View Status") {
     lblSysInfo = MakeLabel(this, "lblSysInfo", "", 120, 150, 5000, 255);

@@ -19,6 +19,9 @@
 class frmViewStat : public ViewWindow {
     Q_OBJECT
 public:
+    // Built by Open only.
+    frmViewStat();
+
     static frmViewStat *Instance();
     static frmViewStat *Open();
 
@@ -35,7 +38,6 @@ protected:
     void Form_Unload() override;
 
 private:
-    frmViewStat();
 };
 
 // The line of one device in the status view (without a line end): for a selected device its status

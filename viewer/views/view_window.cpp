@@ -52,6 +52,12 @@ void ViewWindow::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
+void ShowInFront(QWidget *w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 void PlaceTw(QWidget *w, int x, int y, int width, int height) {
     w->setGeometry(Twips(x), Twips(y), Twips(width), Twips(height));
 }

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
@@ -38,6 +39,21 @@ private:
     int width_ = 0, height_ = 0;
     bool unloaded_ = false;
 };
+
+// Shows a window and brings it to the front.
+void ShowInFront(QWidget *w);
+
+// Opens a single-instance view: builds it and runs its Form_Load when it is not open, then shows it
+// and brings it to the front. The view clears instance when it unloads.
+template <class Form>
+Form *OpenSingleView(QPointer<Form> &instance) {
+    if (!instance) {
+        instance = new Form();
+        instance->Form_Load();
+    }
+    ShowInFront(instance.data());
+    return instance.data();
+}
 
 // Controls placed in twips, named for their objectName.
 QLabel *MakeLabel(QWidget *parent, const char *name, const char *caption, int x, int y, int w, int h);
