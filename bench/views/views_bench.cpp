@@ -33,10 +33,12 @@
 
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
+#include "app/install_rooms.h"
 #include "core/poll_tick.h"
+#include "core/room_services.h"
 #include "core/frmMain.h"
 #include "core/seams.h"
-#include "data/view_refresh.h"
+#include "views/view_refresh.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "views/frmSelChan.h"
@@ -95,6 +97,22 @@ void queueScans(const Driver &d, int round) {
     d.takeCalls();
 }
 
+// The views room during a measured tick: the real refreshes, the stream-0 refresh timed.
+struct TimingRoom final : ViewsRoom {
+    void RefreshStream0View() override {
+        const auto t0 = Clock::now();
+        ::RefreshStream0View();
+        refreshMs = msSince(t0);
+    }
+    void RefreshStream1View() override { ::RefreshStream1View(); }
+    void DisplayStream2() override { ::DisplayStream2(); }
+    void ShowNewSelChan() override {}
+    void mnuView_Click() override {}
+    void mnuViewItem_Click(int16_t) override {}
+    void mnuViewDataItem_Click(int16_t) override {}
+    double refreshMs = 0;
+};
+
 // Sets the poll timer's clock to a boundary on every tick.
 uint32_t g_tick = 1000;
 
@@ -112,22 +130,16 @@ Pass changedPass(frmMain &win, const Driver &d, int ticks, int &round) {
         queueScans(d, ++round);
         g_tick += static_cast<uint32_t>(g_PollRate);
         // The tick reads the scans and refreshes the open views at its boundary; the refresh alone is
-        // timed through the hand-off of the tick, which calls the real refresh.
-        double refreshMs = 0;
-        PollHandOff handOff;
-        handOff.refreshStream0View = [&] {
-            const auto t0 = Clock::now();
-            RefreshStream0View();
-            refreshMs = msSince(t0);
-        };
-        SetPollHandOffForTests(handOff);
+        // timed by a views room that times the real refresh.
+        TimingRoom room;
+        SetViewsRoom(&room);
         const long before = grid ? grid->CellsWritten() : 0;
         const auto t0 = Clock::now();
         win.tmrPoll_Timer();
         tick.push_back(msSince(t0));
-        refresh.push_back(refreshMs);
+        refresh.push_back(room.refreshMs);
         if (grid) cells = grid->CellsWritten() - before;
-        SetPollHandOffForTests({});
+        InstallRooms();
     }
     return {median(refresh), median(tick), cells};
 }
@@ -228,6 +240,7 @@ int main(int argc, char **argv) {
     SetBeepHandler([] {});
     SetTickCountHandler([] { return g_tick; });
     Cardlink::SetLibraryPathForTests(SCRIPTED_CARDLINK_PATH);
+    InstallRooms();
     auto win = std::make_unique<frmMain>();
     CreateErrLog();
     g_CardHandle = 0;

@@ -7,7 +7,9 @@
 #include <QDir>
 
 #include "core/TX.h"
-#include "core/vbtext.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 #include "shared/globals.h"
 #include "views/frmSelChan.h"
 #include "views/frmStrm0.h"

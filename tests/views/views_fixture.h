@@ -9,7 +9,9 @@
 #include <string>
 
 #include "core/frmMain.h"
-#include "core/vbtext.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 #include "shared/globals.h"
 #include "test_support.h"
 

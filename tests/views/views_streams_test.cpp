@@ -2,7 +2,7 @@
 // double-click, and the status view's layouts that need no status query.
 #include <gtest/gtest.h>
 
-#include "data/view_refresh.h"
+#include "views/view_refresh.h"
 #include "views/frmStrm0.h"
 #include "views/frmStrm1.h"
 #include "views/frmStrm2.h"

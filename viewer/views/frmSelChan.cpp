@@ -7,7 +7,10 @@
 #include "core/TX.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 #include "shared/globals.h"
 #include "views/frmStrm0.h"
 
@@ -50,7 +53,7 @@ frmSelChan::frmSelChan() : ViewWindow("frmSelChan", "Select Channels") {
         auto *box = new QCheckBox(this);
         box->setObjectName(IndexedName("chkChan", i));
         box->setAccessibleName(ToQ("Channel " + number));
-        PlaceTw(box, x, y, 255, 255);
+        PlaceTwips(box, x, y, 255, 255);
         chkChan[static_cast<std::size_t>(i)] = box;
         lblChan[static_cast<std::size_t>(i)] = MakeLabel(this, "lblChan", number.c_str(), x + 255, y, 300, 255);
         lblChan[static_cast<std::size_t>(i)]->setObjectName(IndexedName("lblChan", i));

@@ -6,7 +6,10 @@
 
 #include "core/TELLARC.h"
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 #include "shared/globals.h"
 #include "views/frmSelChan.h"
 #include "views/view_state.h"
@@ -43,7 +46,7 @@ frmStrm0::frmStrm0() : ViewWindow("frmStrm0", "View Scan Data") {
     const int designGridHeight = kGridMaxHeight;
     const int designWidth = 8285;
     picStrm0 = makeStrip(this, "picStrm0");
-    PlaceTw(picStrm0, 0, 0, designWidth, kTopStripHeight);
+    PlaceTwips(picStrm0, 0, 0, designWidth, kTopStripHeight);
     lblQEP = MakeLabel(picStrm0, "lblQEP", " Viewing QEP:", 60, 60, 1140, 255);
     lblNum = MakeLabel(picStrm0, "lblNum", "", 1200, 60, 420, 255);
     lblType = MakeLabel(picStrm0, "lblType", "Type:", 1800, 60, 600, 255);
@@ -57,13 +60,13 @@ frmStrm0::frmStrm0() : ViewWindow("frmStrm0", "View Scan Data") {
 
     pic1Strm0 = makeStrip(this, "pic1Strm0");
     const int bottomTop = kTopStripHeight + designGridHeight - 10;
-    PlaceTw(pic1Strm0, 0, bottomTop, designWidth, kBottomStripHeight);
+    PlaceTwips(pic1Strm0, 0, bottomTop, designWidth, kBottomStripHeight);
     lblView = MakeLabel(pic1Strm0, "lblView", "View QEP:", 60, 120, 900, 255);
     cboView = new QComboBox(pic1Strm0);
     cboView->setObjectName(QStringLiteral("cboView"));
     cboView->setAccessibleName(QStringLiteral("View QEP:"));
     lblView->setBuddy(cboView);
-    PlaceTw(cboView, 960, 60, 1500, 315);
+    PlaceTwips(cboView, 960, 60, 1500, 315);
     cmdSelChan = MakeButton(pic1Strm0, "cmdSelChan", "&Select Chans...", 60, 480, 1700, 375);
     cmdToggle = MakeButton(pic1Strm0, "cmdToggle", "--> &Multi View", 1800, 480, 1800, 375);
     cmdMin = MakeButton(pic1Strm0, "cmdMin", "Reset M&in", 5820, 60, 1200, 375);
@@ -140,8 +143,8 @@ void frmStrm0::fillRow(int row, int q, int c) {
     grdStrm0->setCol(1);
     if (rec.ValueStatus[c] <= 128)
         grdStrm0->setText(FormatValue(rec.Value[c], decimals));
-    else
-        DispQEPErr(static_cast<int16_t>(rec.ValueStatus[c] - 128));
+    else if (const auto mnemonic = DispQEPErr(static_cast<int16_t>(rec.ValueStatus[c] - 128)))
+        grdStrm0->setText(*mnemonic);
     g_Strm0ShownValue.push_back(rec.Value[c]);
     g_Strm0ShownStatus.push_back(rec.ValueStatus[c]);
     rows_.push_back(RowSource{static_cast<int16_t>(q), static_cast<int16_t>(c)});
@@ -167,7 +170,7 @@ void frmStrm0::DispGrid1() {
             grdStrm0->setTextAt(c + 1, 0, DecText(c + 1, 2));
             fillRow(c + 1, g_ViewQep, c);
         }
-        PlaceTw(pic1Strm0, 0, grdStrm0->Top() + grdStrm0->Height() - 10, pic1Strm0->width() * 15, kBottomStripHeight);
+        PlaceTwips(pic1Strm0, 0, grdStrm0->Top() + grdStrm0->Height() - 10, pic1Strm0->width() * 15, kBottomStripHeight);
         setSizeTw(WidthTw(), pic1Strm0->y() * 15 + kBottomStripHeight + g_Strm0BottomMargin);
     });
 }
@@ -222,7 +225,7 @@ void frmStrm0::ResizeForm() {
         }
         picStrm0->resize(Twips(w), picStrm0->height());
         const int bottomTop = grdStrm0->Top() + grdStrm0->Height() - 10;
-        PlaceTw(pic1Strm0, 0, bottomTop, w, kBottomStripHeight);
+        PlaceTwips(pic1Strm0, 0, bottomTop, w, kBottomStripHeight);
         const int minLeft = grdStrm0->ColWidth(0) + grdStrm0->ColWidth(1) + grdStrm0->ColWidth(2) + grdStrm0->ColWidth(3) + 65;
         cmdMin->move(Twips(minLeft), cmdMin->y());
         cmdMax->move(cmdMin->x() + cmdMin->width(), cmdMax->y());

@@ -2,8 +2,11 @@
 
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
-#include "data/view_refresh.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
+#include "views/view_refresh.h"
 #include "shared/globals.h"
 #include "views/view_text.h"
 
@@ -28,7 +31,7 @@ frmStrm2::frmStrm2() : ViewWindow("frmStrm2", "View Event Data") {
     picTime = new PictureBox(this);
     picTime->setObjectName(QStringLiteral("picTime"));
     picTime->setBackColor(kColourGrey);
-    PlaceTw(picTime, 3900, 45, 1260, 285);
+    PlaceTwips(picTime, 3900, 45, 1260, 285);
     lblLstDate1 = MakeLabel(this, "lblLstDate1", "DATE", 60, 420, 800, 240);
     lblLstTime1 = MakeLabel(this, "lblLstTime1", "TIME", 860, 420, 1500, 240);
     lblLstChan1 = MakeLabel(this, "lblLstChan1", "CHAN", 2360, 420, 700, 240);

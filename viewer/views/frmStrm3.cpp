@@ -1,7 +1,10 @@
 #include "views/frmStrm3.h"
 
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 #include "shared/globals.h"
 #include "views/list_view.h"
 

@@ -9,7 +9,10 @@
 #include "core/controls.h"
 #include "core/runtime_error.h"
 #include "core/startup.h"
-#include "core/vbtext.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 #include "shared/globals.h"
 #include "views/view_text.h"
 
@@ -92,7 +95,7 @@ frmViewStat::frmViewStat() : ViewWindow("frmViewStat", "View Status") {
 
     fraQEPStat = new QGroupBox(QStringLiteral("QEP Setup"), this);
     fraQEPStat->setObjectName(QStringLiteral("fraQEPStat"));
-    PlaceTw(fraQEPStat, 120, kQepFrameTop, 9000, kQepFrameHeight);
+    PlaceTwips(fraQEPStat, 120, kQepFrameTop, 9000, kQepFrameHeight);
     lblQEPTitle = MakeLabel(fraQEPStat, "lblQEPTitle", "", 120, 270, 8760, 255);
     txtQEPStat = new QPlainTextEdit(fraQEPStat);
     txtQEPStat->setObjectName(QStringLiteral("txtQEPStat"));
@@ -100,16 +103,16 @@ frmViewStat::frmViewStat() : ViewWindow("frmViewStat", "View Status") {
     txtQEPStat->setReadOnly(true);
     txtQEPStat->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtQEPStat->setTabStopDistance(QFontMetricsF(txtQEPStat->font()).horizontalAdvance(QLatin1Char('x')) * 9);
-    PlaceTw(txtQEPStat, 120, 540, 8760, 1740);
+    PlaceTwips(txtQEPStat, 120, 540, 8760, 1740);
 
     fraAdapTitle = new QGroupBox(QStringLiteral("Interface Card Setup"), this);
     fraAdapTitle->setObjectName(QStringLiteral("fraAdapTitle"));
-    PlaceTw(fraAdapTitle, 120, kAdapFrameTop, 9000, kAdapFrameHeight);
+    PlaceTwips(fraAdapTitle, 120, kAdapFrameTop, 9000, kAdapFrameHeight);
     txtAdapStat = new QLineEdit(fraAdapTitle);
     txtAdapStat->setObjectName(QStringLiteral("txtAdapStat"));
     txtAdapStat->setAccessibleName(QStringLiteral("Interface Card Setup"));
     txtAdapStat->setReadOnly(true);
-    PlaceTw(txtAdapStat, 120, 300, 8760, 315);
+    PlaceTwips(txtAdapStat, 120, 300, 8760, 315);
 
     // The text boxes never keep the keyboard focus: it stays with cmdOK.
     txtQEPStat->setFocusPolicy(Qt::NoFocus);

@@ -6,7 +6,10 @@
 #include <algorithm>
 
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 
 namespace {
 Qt::Alignment alignmentFlags(int alignment) {

@@ -2,7 +2,10 @@
 
 #include <QSignalBlocker>
 
-#include "core/vbtext.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 
 void SizeListView(ViewWindow &window, Grid &grid, QScrollBar &scroll, const ListViewLayout &layout, int rows,
                   std::initializer_list<QWidget *> below) {
@@ -12,7 +15,7 @@ void SizeListView(ViewWindow &window, Grid &grid, QScrollBar &scroll, const List
         grid.setHeight(h * layout.visibleRows);
         const QSignalBlocker block(&scroll);
         scroll.setRange(0, rows - layout.visibleRows);
-        PlaceTw(&scroll, grid.Left() + grid.Width(), grid.Top(), 255, h * layout.visibleRows + layout.scrollExtra);
+        PlaceTwips(&scroll, grid.Left() + grid.Width(), grid.Top(), 255, h * layout.visibleRows + layout.scrollExtra);
         scroll.setVisible(true);
     } else {
         grid.setHeight(h * rows);

@@ -1,14 +1,15 @@
-// The poll tick's writes into the open data views (data/view_refresh.h): the stream-0 refresh with
-// DispChan, the stream-1 refresh, and the event view's DisplayStream2; and the current-cell write of the
-// stream-0 grid that the device-error mnemonic goes through.
+// The poll tick's writes into the open data views (views/view_refresh.h): the stream-0 refresh with
+// DispChan, the stream-1 refresh, and the event view's DisplayStream2.
 #include <algorithm>
 #include <cstring>
 
 #include "core/TELLARC.h"
 #include "core/runtime_error.h"
-#include "core/vbtext.h"
-#include "data/data_services.h"
-#include "data/view_refresh.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
+#include "views/view_refresh.h"
 #include "shared/globals.h"
 #include "views/frmStrm0.h"
 #include "views/frmStrm1.h"
@@ -37,18 +38,16 @@ void ForEachMultiViewChannel(const std::function<void(int q, int c)> &fn) {
     }
 }
 
-void Strm0GridSetCurrentText(const std::string &text) {
-    if (frmStrm0 *v = frmStrm0::Instance()) v->grdStrm0->setText(text);
-}
-
 void DispChan(int16_t Qep, int16_t Chan, int16_t &count) {
     Trap("frmMain/DispChan", [&] {
         QepRecord &rec = g_QepTable[Qep];
         Grid &grid = strm0Grid();
         grid.setCol(1);
-        if (rec.ValueStatus[Chan] > 128)
-            DispQEPErr(static_cast<int16_t>(rec.ValueStatus[Chan] - 128));
-        else
+        if (rec.ValueStatus[Chan] > 128) {
+            // A code without a mnemonic leaves the cell as it was.
+            if (const auto mnemonic = DispQEPErr(static_cast<int16_t>(rec.ValueStatus[Chan] - 128)))
+                grid.setText(*mnemonic);
+        } else
             grid.setText(FormatValue(rec.Value[Chan], rec.ValueStatus[Chan]));
         if (rec.PeakMinNew[Chan] == 1) {
             grid.setCol(4);

@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/vbtext.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 
 namespace {
 // The decimal digits of a number and where its point falls: value = 0.digits x 10^point.

@@ -5,7 +5,10 @@
 #include <QScreen>
 
 #include "core/frmMain.h"
-#include "core/vbtext.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
 
 ViewWindow::ViewWindow(const char *name, const char *caption) : QWidget(nullptr, Qt::Window) {
     setObjectName(QString::fromLatin1(name));
@@ -58,30 +61,11 @@ void ShowInFront(QWidget *w) {
     w->activateWindow();
 }
 
-void PlaceTw(QWidget *w, int x, int y, int width, int height) {
-    w->setGeometry(Twips(x), Twips(y), Twips(width), Twips(height));
-}
-
-QLabel *MakeLabel(QWidget *parent, const char *name, const char *caption, int x, int y, int w, int h) {
-    auto *l = new QLabel(QString::fromLatin1(caption), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    PlaceTw(l, x, y, w, h);
-    return l;
-}
-
-QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, int x, int y, int w, int h) {
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    PlaceTw(b, x, y, w, h);
-    return b;
-}
-
 QScrollBar *MakeVScroll(QWidget *parent, const char *name, int x, int y, int w, int h) {
     auto *s = new QScrollBar(Qt::Vertical, parent);
     s->setObjectName(QString::fromLatin1(name));
     s->setAccessibleName(QString::fromLatin1(name));
-    PlaceTw(s, x, y, w, h);
+    PlaceTwips(s, x, y, w, h);
     return s;
 }
 

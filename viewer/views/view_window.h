@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "core/form_kit.h"
+
 class ViewWindow : public QWidget {
     Q_OBJECT
 public:
@@ -55,11 +57,9 @@ Form *OpenSingleView(QPointer<Form> &instance) {
     return instance.data();
 }
 
-// Controls placed in twips, named for their objectName.
-QLabel *MakeLabel(QWidget *parent, const char *name, const char *caption, int x, int y, int w, int h);
-QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, int x, int y, int w, int h);
+// A vertical scroll bar named for its objectName, placed in twips (labels and buttons come from the
+// form kit, core/form_kit.h).
 QScrollBar *MakeVScroll(QWidget *parent, const char *name, int x, int y, int w, int h);
-void PlaceTw(QWidget *w, int x, int y, int width, int height);
 
 // The main window's status panel of a view (0 to 3 the stream views, 5 the status view): on with the
 // caption, or off with an empty caption. And the View menu's stream item k enabled or not.
