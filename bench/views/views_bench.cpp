@@ -31,14 +31,12 @@
 #include <string>
 #include <vector>
 
+#include "app/install_rooms.h"
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
-#include "app/install_rooms.h"
-#include "core/poll_tick.h"
-#include "core/room_services.h"
 #include "core/frmMain.h"
+#include "core/room_services.h"
 #include "core/seams.h"
-#include "views/view_refresh.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "views/frmSelChan.h"
@@ -46,6 +44,7 @@
 #include "views/frmStrm1.h"
 #include "views/frmStrm2.h"
 #include "views/frmStrm3.h"
+#include "views/view_refresh.h"
 
 namespace {
 

@@ -68,10 +68,7 @@ void frmStrm1::cmdOK_Click() {
 }
 
 void frmStrm1::vsbMeasure_Change() {
-    Trap("frmStrm1/vsbMeasure_Change", [&] {
-        if (vsbMeasure->value() >= 0 && vsbMeasure->value() < grdMeasure->Rows()) grdMeasure->setTopRow(vsbMeasure->value());
-        cmdOK->setFocus();
-    });
+    Trap("frmStrm1/vsbMeasure_Change", [&] { ScrollListView(*grdMeasure, *vsbMeasure, *cmdOK); });
 }
 
 void frmStrm1::vsbMeasure_GotFocus() { cmdOK->setFocus(); }

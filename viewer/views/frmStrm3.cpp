@@ -63,10 +63,7 @@ void frmStrm3::cmdOK_Click() {
 }
 
 void frmStrm3::vsbStrm3_Change() {
-    Trap("frmStrm3/vsbStrm3_Change", [&] {
-        if (vsbStrm3->value() >= 0 && vsbStrm3->value() < grdStrm3->Rows()) grdStrm3->setTopRow(vsbStrm3->value());
-        cmdOK->setFocus();
-    });
+    Trap("frmStrm3/vsbStrm3_Change", [&] { ScrollListView(*grdStrm3, *vsbStrm3, *cmdOK); });
 }
 
 void frmStrm3::vsbStrm3_GotFocus() { cmdOK->setFocus(); }

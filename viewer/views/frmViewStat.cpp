@@ -150,8 +150,10 @@ void frmViewStat::Form_Load() {
             txtQEPStat->setPlainText(ToQ(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         }
         if (iface) txtAdapStat->setText(ToQ(InterfaceLine()));
+        // Centred across by its width, down by its design height, with height H.
         setSizeTw(kDesignWidth, h);
         CentreOnScreen();
+        move(x(), (ScreenHeightTw() - kDesignHeight) / 2 / 15);
         lblSysInfo->setText(ToQ("Memory:  " + FreeMemoryText(AvailableMemoryBytes()) + " KB Free"));
         show();
         DispMsg("", kStatusLineColour);

@@ -25,3 +25,8 @@ void SizeListView(ViewWindow &window, Grid &grid, QScrollBar &scroll, const List
     window.setSizeTw(layout.designWidth, layout.designHeight + grid.Height() - h);
     window.CentreOnScreen();
 }
+
+void ScrollListView(Grid &grid, const QScrollBar &scroll, QWidget &ok) {
+    if (scroll.value() >= 0 && scroll.value() < grid.Rows()) grid.setTopRow(scroll.value());
+    ok.setFocus();
+}

@@ -24,4 +24,8 @@ struct ListViewLayout {
 void SizeListView(ViewWindow &window, Grid &grid, QScrollBar &scroll, const ListViewLayout &layout, int rows,
                   std::initializer_list<QWidget *> below);
 
+// The outside scroll bar moved: the grid shows from the scroll bar's row on, and the focus goes to ok
+// (the scroll bar never keeps it).
+void ScrollListView(Grid &grid, const QScrollBar &scroll, QWidget &ok);
+
 #endif
