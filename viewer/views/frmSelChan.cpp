@@ -1,0 +1,182 @@
+#include "views/frmSelChan.h"
+
+#include <algorithm>
+
+#include "core/MSGBOX.h"
+#include "core/controls.h"
+#include "core/TX.h"
+#include "core/runtime_error.h"
+#include "core/seams.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
+#include "shared/globals.h"
+#include "views/frmStrm0.h"
+
+namespace {
+QPointer<frmSelChan> g_shared;
+
+constexpr int kClearChannels = 20;
+constexpr int kPerRow = 8;
+
+bool isUniversal(int q) {
+    const std::string code = g_QepTable[q].Ident.left(2);
+    return code == "U1" || code == "U2";
+}
+}  // namespace
+
+frmSelChan *frmSelChan::Shared() { return g_shared.data(); }
+
+frmSelChan *frmSelChan::OpenShared() {
+    if (!g_shared) {
+        g_SelChanMode = 0;
+        g_shared = new frmSelChan();
+        g_shared->Form_Load();
+    }
+    ShowInFront(g_shared.data());
+    return g_shared.data();
+}
+
+frmSelChan *frmSelChan::OpenNew() {
+    auto *d = new frmSelChan();
+    d->Form_Load();
+    ShowInFront(d);
+    return d;
+}
+
+frmSelChan::frmSelChan() : ViewWindow("frmSelChan", "Select Channels") {
+    lblChanSel = MakeLabel(this, "lblChanSel", "Select Chans to View:", 120, 120, 4800, 255);
+    for (int i = 0; i < kMaxChannels; ++i) {
+        const int x = 120 + (i % kPerRow) * 600, y = 480 + (i / kPerRow) * 360;
+        const std::string number = DecText(i + 1);
+        auto *box = new QCheckBox(this);
+        box->setObjectName(IndexedName("chkChan", i));
+        box->setAccessibleName(ToQ("Channel " + number));
+        PlaceTwips(box, x, y, 255, 255);
+        chkChan[static_cast<std::size_t>(i)] = box;
+        lblChan[static_cast<std::size_t>(i)] = MakeLabel(this, "lblChan", number.c_str(), x + 255, y, 300, 255);
+        lblChan[static_cast<std::size_t>(i)]->setObjectName(IndexedName("lblChan", i));
+    }
+    cmdSelect = MakeButton(this, "cmdSelect", "&Select All", 120, 1980, 1215, 375);
+    cmdDeSelect = MakeButton(this, "cmdDeSelect", "&DeSelect All", 1440, 1980, 1215, 375);
+    cmdOK = MakeButton(this, "cmdOK", "&OK", 2760, 1980, 1215, 375);
+    cmdCancel = MakeButton(this, "cmdCancel", "&Cancel", 4080, 1980, 1215, 375);
+    cmdOK->setDefault(true);
+    setSizeTw(5400, 2520);
+
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
+    connect(cmdDeSelect, &QPushButton::clicked, this, [this] { cmdDeSelect_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmSelChan::Form_Load() {
+    Trap("frmSelChan/Form_Load", [&] {
+        purpose_ = g_SelChanMode == 1 ? 1 : 0;
+        int offered = kClearChannels;
+        if (purpose_ == 0) {
+            qep_ = g_ViewQep;
+            const frmStrm0 *view = frmStrm0::Instance();
+            const int halfW = view ? view->WidthTw() / 2 : 0, halfH = view ? view->HeightTw() / 2 : 0;
+            const int left = halfW + WidthTw() > ScreenWidthTw() ? ScreenWidthTw() - WidthTw() : halfW;
+            move(Twips(left), Twips(halfH));
+            offered = qep_ >= 0 && qep_ < kMaxQeps ? std::clamp<int>(g_QepTable[qep_].NumChannels, 0, kMaxChannels) : 0;
+            for (int i = 0; i < kMaxChannels; ++i)
+                chkChan[static_cast<std::size_t>(i)]->setChecked(i < offered && g_QepTable[qep_].MultiViewChan[i] == 1);
+        } else {
+            lblChanSel->setText(QStringLiteral("Select Event Totalise Channels to Clear:"));
+            CentreOnScreen();
+        }
+        for (int i = 0; i < kMaxChannels; ++i) {
+            chkChan[static_cast<std::size_t>(i)]->setVisible(i < offered);
+            lblChan[static_cast<std::size_t>(i)]->setVisible(i < offered);
+        }
+    });
+}
+
+int frmSelChan::offeredCount() const {
+    if (purpose_ == 1) return kClearChannels;
+    if (qep_ < 0 || qep_ >= kMaxQeps) return 0;
+    return std::clamp<int>(g_QepTable[qep_].NumChannels, 0, kMaxChannels);
+}
+
+void frmSelChan::cmdSelect_Click() {
+    Trap("frmSelChan/cmdSelect_Click", [&] {
+        for (int i = 0; i < offeredCount(); ++i) chkChan[static_cast<std::size_t>(i)]->setChecked(true);
+    });
+}
+
+void frmSelChan::cmdDeSelect_Click() {
+    Trap("frmSelChan/cmdDeSelect_Click", [&] {
+        for (int i = 0; i < offeredCount(); ++i) chkChan[static_cast<std::size_t>(i)]->setChecked(false);
+    });
+}
+
+void frmSelChan::clearCounters() {
+    if (RefuseWhileTransmitting()) return;
+    // The ticks are read before anything is sent: TXString lets events run, and this dialog may be
+    // closed meanwhile, after which nothing of it is touched.
+    bool ticked[kClearChannels];
+    for (int c = 0; c < kClearChannels; ++c) ticked[c] = chkChan[static_cast<std::size_t>(c)]->isChecked();
+    const QPointer<frmSelChan> self(this);
+    int16_t saved[kMaxQeps];
+    std::copy(std::begin(g_QepSelected), std::end(g_QepSelected), saved);
+    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
+    bool told = false;
+    for (int q = 0; q < kMaxQeps; ++q) {
+        if (saved[q] != 1) continue;
+        g_TxCommand.clear();
+        for (int c = 0; c < kClearChannels; ++c) {
+            if (isUniversal(q) && c < 18) {
+                if (!told) {
+                    told = true;
+                    Msg_Box("Channels other than 19 and 20 do not apply to QEP types U1 and U2", 0, "TELLARC");
+                }
+                continue;
+            }
+            if (ticked[c]) g_TxCommand += "CL" + DecText(c + 1) + ";";
+        }
+        if (g_TxCommand.empty()) continue;
+        g_QepSelected[q] = 1;
+        TXString();
+        g_QepSelected[q] = 0;
+    }
+    std::copy(std::begin(saved), std::end(saved), g_QepSelected);
+    if (self) self->cmdCancel_Click();
+}
+
+void frmSelChan::storeMultiViewChoice() {
+    if (qep_ >= 0 && qep_ < kMaxQeps) {
+        QepRecord &rec = g_QepTable[qep_];
+        bool any = false;
+        for (int c = 0; c < offeredCount(); ++c) {
+            const bool on = chkChan[static_cast<std::size_t>(c)]->isChecked();
+            rec.MultiViewChan[c] = on ? 1 : 0;
+            any = any || on;
+        }
+        g_MultiViewQep[qep_] = any ? 1 : 0;
+    }
+    if (frmStrm0 *view = frmStrm0::Instance()) view->EnableToggleFor(false);
+    cmdCancel_Click();
+}
+
+void frmSelChan::cmdOK_Click() {
+    Trap("frmSelChan/cmdOK_Click", [&] {
+        if (purpose_ == 1)
+            clearCounters();
+        else
+            storeMultiViewChoice();
+    });
+}
+
+void frmSelChan::cmdCancel_Click() {
+    Trap("frmSelChan/cmdCancel_Click", [&] { close(); });
+}
+
+void frmSelChan::Form_Unload() {
+    Trap("frmSelChan/Form_Unload", [&] {
+        if (purpose_ == 0 && g_shared == this) g_shared = nullptr;
+        g_SelChanMode = 0;
+    });
+}

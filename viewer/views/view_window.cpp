@@ -1,0 +1,83 @@
+#include "views/view_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "core/frmMain.h"
+#include "core/colours.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
+
+ViewWindow::ViewWindow(const char *name, const char *caption) : QWidget(nullptr, Qt::Window) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(QString::fromLatin1(caption));
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    if (frmMain *f = MainForm()) setWindowIcon(f->windowIcon());
+    QFont small = font();
+    small.setPointSizeF(8.25);
+    setFont(small);
+}
+
+void ViewWindow::setSizeTw(int width, int height) {
+    width_ = width;
+    height_ = height;
+    setFixedSize(Twips(width), Twips(height));
+}
+
+void ViewWindow::CentreOnScreen() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect s = screen->geometry();
+    move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
+}
+
+int ViewWindow::TopTw() const { return y() * 15; }
+
+int ViewWindow::ScreenWidthTw() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() * 15 : 0;
+}
+
+int ViewWindow::ScreenHeightTw() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() * 15 : 0;
+}
+
+void ViewWindow::closeEvent(QCloseEvent *event) {
+    if (!unloaded_) {
+        unloaded_ = true;
+        Form_Unload();
+    }
+    event->accept();
+}
+
+void ShowInFront(QWidget *w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+QScrollBar *MakeVScroll(QWidget *parent, const char *name, int x, int y, int w, int h) {
+    auto *s = new QScrollBar(Qt::Vertical, parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setAccessibleName(QString::fromLatin1(name));
+    PlaceTwips(s, x, y, w, h);
+    return s;
+}
+
+void MarkViewPanel(int index, const std::string &caption, bool open) {
+    frmMain *f = MainForm();
+    if (!f) return;
+    Panel3D *p = f->pnlButton[static_cast<std::size_t>(index)];
+    p->setEnabled(open);
+    p->setOpenFlag(open);
+    p->setCaption(caption);
+}
+
+void EnableStreamItem(int stream, bool enabled) {
+    if (frmMain *f = MainForm()) f->mnuViewDataItem[static_cast<std::size_t>(stream)]->setEnabled(enabled);
+}
