@@ -8,9 +8,10 @@
 #include <bit>
 
 #include "core/TX.h"
-#include "core/vbtext.h"
+#include "core/text.h"
 #include "dat_reader.h"
 #include "logging/LOGFILE.h"
+#include "core/form_kit.h"
 #include "logging/frmLogFile.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"

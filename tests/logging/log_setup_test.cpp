@@ -4,8 +4,9 @@
 #include <memory>
 
 #include "core/frmMain.h"
-#include "core/vbtext.h"
+#include "core/text.h"
 #include "logging/LOGFILE.h"
+#include "core/form_kit.h"
 #include "logging/frmLogFile.h"
 #include "shared/globals.h"
 #include "test_support.h"

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/frmMain.h"
+#include "core/room_services.h"
 #include "core/runtime_error.h"
 #include "dat_reader.h"
 #include "logging/LOGFILE.h"
@@ -412,7 +413,7 @@ TEST_F(LoggerTest, FlushAndStopLogsWritesBothLogsAndSetsTheMenu) {
     win->mnuLoggingItem[2]->setEnabled(true);
     scan(1, {2.0f});
     writeScan(4000);
-    FlushAndStopLogs();
+    Logging().FlushAndStopLogs();  // as the interface dialog reaches it, through core
     EXPECT_EQ(g_ScanLogActive, 0);
     EXPECT_EQ(g_EventLogActive, 0);
     EXPECT_EQ(readBack(g_ScanLog.FileName)[0].records.size(), 1u);

@@ -15,6 +15,7 @@
 #include "logging/dat_file.h"
 #include "logging/dat_format.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 int16_t g_LogWriteBusy = 0;
 
@@ -59,12 +60,6 @@ LogRun &runOf(int16_t LogNo) { return g_run[LogNo == 0 ? 0 : 1]; }
 LogFileInfo &infoOf(int16_t LogNo) { return LogNo == 0 ? g_ScanLog : g_EventLog; }
 int16_t &activeOf(int16_t LogNo) { return LogNo == 0 ? g_ScanLogActive : g_EventLogActive; }
 bool inLog(const QepRecord &q, int16_t LogNo) { return (LogNo == 0 ? q.InScanLog : q.InEventLog) == 1; }
-
-std::string trimBlanks(const std::string &s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 void syncClock() {
     g_clock.LastTick = GetTickCount();
@@ -141,7 +136,7 @@ void switchIcons(bool logging) {
 void startRecording(int16_t LogNo, std::vector<Member> members) {
     LogFileInfo &log = infoOf(LogNo);
     LogRun &run = runOf(LogNo);
-    log.Comment = trimBlanks(log.Comment);
+    log.Comment = std::string(TrimBlanks(log.Comment));
     run.file.Open(log.FileName);
     const std::string header = headerOf(LogNo, members);
     try {

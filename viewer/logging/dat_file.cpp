@@ -2,43 +2,21 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/runtime_error.h"
 
-namespace {
-int16_t errorNumberOf(int err) {
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR: return kErrPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS: return kErrPermission;
-    case EISDIR: return kErrPathFileAccess;
-    case ENOSPC:
-    case EDQUOT: return 61;  // Disk full
-    default: return kErrDeviceIO;
-    }
-}
-
-[[noreturn]] void raiseFileError(int err, const std::string &path) {
-    const int16_t n = errorNumberOf(err);
-    RaiseError(n, ErrorDescription(n) + " (" + path + ": " + std::strerror(err) + ")");
-}
-}  // namespace
-
 void DatFile::Open(const std::string &path) {
     CloseQuietly();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) raiseFileError(errno, path);
+    if (fd < 0) RaiseFileError(errno, path);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISREG(st.st_mode) ? errno : EISDIR;
         ::close(fd);
-        raiseFileError(err, path);
+        RaiseFileError(err, path);
     }
     fd_ = fd;
     end_ = static_cast<int64_t>(st.st_size);
@@ -75,14 +53,14 @@ void DatFile::Append(std::string_view bytes, const std::vector<std::size_t> &rec
     (void)cut;
     end_ += static_cast<int64_t>(keep);
     if (kept) *kept = keep;
-    raiseFileError(err, path_);
+    RaiseFileError(err, path_);
 }
 
 void DatFile::Close() {
     if (fd_ < 0) return;
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) raiseFileError(errno, path_);
+    if (::close(fd) != 0 && errno != EINTR) RaiseFileError(errno, path_);
 }
 
 void DatFile::CloseQuietly() {

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/vbtext.h"
+#include "shared/device_types.h"
+#include "shared/numbers.h"
 
 namespace dat {
 
@@ -41,9 +42,8 @@ std::string FixedField(std::string_view latin1, std::size_t width) {
 }
 
 int16_t ScanChannelCount(std::string_view typeCode) {
-    if (typeCode == "K2") return 10;
-    if (typeCode == "D2") return 32;
-    return 20;
+    const int16_t type = GetQEPTypeCode(std::string(typeCode));
+    return type == qep_type::None ? 20 : DeviceTypeOf(type).channels;
 }
 
 int16_t EventChannelCount(std::string_view typeCode) { return typeCode == "D1" ? 20 : 32; }

@@ -1,44 +1,27 @@
 #include "logging/frmLogFile.h"
 
-#include <QEvent>
-
 #include <cerrno>
 #include <unistd.h>
 
 #include "core/common_dialog.h"
+#include "core/form_kit.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
 #include "core/program_folder.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
+#include "core/text.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 constexpr int kCommentMax = 81;
 const char *const kTitle = "TELLARC";
 
-std::string trimBlanks(const std::string &s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+std::string trimBlanks(const std::string &s) { return std::string(TrimBlanks(s)); }
 
 LogFileInfo &setupLog() { return g_LogSetupIndex != 0 ? g_EventLog : g_ScanLog; }
 
-template <typename W>
-W *place(W *w, const char *name, int left, int top, int width, int height) {
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
-    return w;
-}
-
-// The file dialog of the main window, or one of the dialog's own when there is no main window.
-CommonDialog &fileDialog() {
-    if (frmMain *f = MainForm()) return f->CMDialog;
-    static CommonDialog own;
-    return own;
-}
 }  // namespace
 
 bool LogIntervalOffered(int32_t interval, int32_t pollRate) {
@@ -53,22 +36,28 @@ frmLogFile::frmLogFile(QWidget *parent) : QDialog(parent) {
     setFixedSize(Twips(5700), Twips(3000));
     setModal(true);
 
-    lblFileName = place(new QLabel(QStringLiteral("Data File: "), this), "lblFileName", 120, 120, 5460, 255);
-    cmdFile = place(new QPushButton(QStringLiteral("&Select Data File..."), this), "cmdFile", 120, 480, 2400, 375);
-    lblInterval = place(new QLabel(QStringLiteral("&Log Interval:"), this), "lblInterval", 120, 1080, 1320, 255);
-    cboInterval = place(new QComboBox(this), "cboInterval", 1500, 1020, 1800, 315);
-    lblFileComment = place(new QLabel(QStringLiteral("&File Comment:"), this), "lblFileComment", 120, 1560, 1500, 255);
-    txtFileComment = place(new QLineEdit(this), "txtFileComment", 120, 1860, 5460, 315);
-    cmdClear = place(new QPushButton(QStringLiteral("Clear &Details"), this), "cmdClear", 120, 2460, 1560, 375);
-    cmdOK = place(new QPushButton(QStringLiteral("&OK"), this), "cmdOK", 2700, 2460, 1320, 375);
-    cmdCancel = place(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", 4140, 2460, 1440, 375);
+    lblFileName = MakeLabel(this, QStringLiteral("lblFileName"), QStringLiteral("Data File: "), 120, 120, 5460, 255);
+    cmdFile = MakeButton(this, QStringLiteral("cmdFile"), QStringLiteral("&Select Data File..."), 120, 480, 2400, 375);
+    lblInterval = MakeLabel(this, QStringLiteral("lblInterval"), QStringLiteral("&Log Interval:"), 120, 1080, 1320, 255);
+    cboInterval = new QComboBox(this);
+    cboInterval->setObjectName(QStringLiteral("cboInterval"));
+    PlaceTwips(cboInterval, 1500, 1020, 1800, 315);
+    lblFileComment =
+        MakeLabel(this, QStringLiteral("lblFileComment"), QStringLiteral("&File Comment:"), 120, 1560, 1500, 255);
+    txtFileComment = new FormTextBox(this, QStringLiteral("txtFileComment"), 120, 1860, 5460, 315);
+    cmdClear = MakeButton(this, QStringLiteral("cmdClear"), QStringLiteral("Clear &Details"), 120, 2460, 1560, 375);
+    cmdOK = MakeButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 2700, 2460, 1320, 375);
+    cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 4140, 2460, 1440, 375);
 
     lblInterval->setBuddy(cboInterval);
     lblFileComment->setBuddy(txtFileComment);
     cboInterval->setAccessibleName(QStringLiteral("Log Interval"));
     txtFileComment->setAccessibleName(QStringLiteral("File Comment"));
     txtFileComment->setMaxLength(kCommentMax);
-    txtFileComment->installEventFilter(this);
+    txtFileComment->setCheck([this](const QString &) -> std::optional<std::string> {
+        txtFileComment_LostFocus();
+        return std::nullopt;
+    });
     cmdOK->setDefault(true);
     setTabOrder(cmdFile, cboInterval);
     setTabOrder(cboInterval, txtFileComment);
@@ -140,7 +129,7 @@ bool frmLogFile::refuse(const std::string &text) {
 }
 
 bool frmLogFile::chooseFileOnce() {
-    CommonDialog &d = fileDialog();
+    CommonDialog &d = SharedFileDialog();
     d.Filter = "Log files(*.DAT)|*.DAT;*.dat";
     const std::string current = trimBlanks(EditFileName);
     if (current.empty()) {
@@ -199,22 +188,10 @@ void frmLogFile::cmdClear_Click() {
     });
 }
 
-void frmLogFile::txtFileComment_GotFocus() {
-    Trap("frmLogFile/txtFileComment_GotFocus", [&] { txtFileComment->selectAll(); });
-}
-
 void frmLogFile::txtFileComment_LostFocus() {
     Trap("frmLogFile/txtFileComment_LostFocus", [&] {
         EditComment = trimBlanks(FromQ(txtFileComment->text())).substr(0, kCommentMax);
     });
-}
-
-bool frmLogFile::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == txtFileComment) {
-        if (event->type() == QEvent::FocusIn) txtFileComment_GotFocus();
-        if (event->type() == QEvent::FocusOut) txtFileComment_LostFocus();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmLogFile::cmdOK_Click() {

@@ -9,11 +9,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include <cstdint>
 #include <string>
+
+class FormTextBox;
 
 // The logging intervals a user may choose, in list order (ms; 0 = every poll).
 struct LogIntervalChoice {
@@ -39,7 +40,7 @@ public:
     QLabel *lblInterval;
     QComboBox *cboInterval;
     QLabel *lblFileComment;
-    QLineEdit *txtFileComment;
+    FormTextBox *txtFileComment;  // selects its whole text when it gets the focus
     QPushButton *cmdClear;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
@@ -53,13 +54,9 @@ public:
     void cboInterval_Click();
     void cmdFile_Click();
     void cmdClear_Click();
-    void txtFileComment_GotFocus();
     void txtFileComment_LostFocus();
     void cmdOK_Click();
     void cmdCancel_Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool scans() const;

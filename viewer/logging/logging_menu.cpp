@@ -1,5 +1,5 @@
-// The main window's Logging menu: "&Setup Log File" (scans, events), "S&tart Logging" and "St&op Logging"
-// (scans, events, both), each submenu's items offered by the logs' state when it opens.
+#include "logging/logging_menu.h"
+
 #include <algorithm>
 #include <string>
 
@@ -34,15 +34,17 @@ bool anySelected() {
 }
 }  // namespace
 
-void frmMain::mnuLoggingItem_Click(int16_t Index) {
+void mnuLoggingItem_Click(int16_t Index) {
     Trap("frmMain/mnuLoggingItem_Click", [&] {
+        frmMain *f = MainForm();
+        if (!f) return;
         if (Index == kSetup) {
             const bool any = anySelected();
-            for (QAction *a : mnuLoggingItemSetup) a->setEnabled(any);
-            if (any && anySelectedAnalog()) mnuLoggingItemSetup[kEvents]->setEnabled(false);
+            for (QAction *a : f->mnuLoggingItemSetup) a->setEnabled(any);
+            if (any && anySelectedAnalog()) f->mnuLoggingItemSetup[kEvents]->setEnabled(false);
             return;
         }
-        auto &items = Index == kStart ? mnuLoggingItemStart : mnuLoggingItemStop;
+        auto &items = Index == kStart ? f->mnuLoggingItemStart : f->mnuLoggingItemStop;
         for (QAction *a : items) a->setEnabled(false);
         if (Index == kStart) {
             const bool both = hasFile(g_ScanLog) && hasFile(g_EventLog);
@@ -57,32 +59,36 @@ void frmMain::mnuLoggingItem_Click(int16_t Index) {
     });
 }
 
-void frmMain::mnuLoggingItemSetup_Click(int16_t Index) {
+void mnuLoggingItemSetup_Click(int16_t Index) {
     Trap("frmMain/mnuLoggingItemSetup_Click", [&] {
         g_LogSetupIndex = Index;
         ShowLogFileSetup();
     });
 }
 
-void frmMain::mnuLoggingItemStart_Click(int16_t Index) {
+void mnuLoggingItemStart_Click(int16_t Index) {
     Trap("frmMain/mnuLoggingItemStart", [&] {
+        frmMain *f = MainForm();
         if (Index == kScans || Index == kBoth) Start_Log_File(0);
         if (Index == kEvents || Index == kBoth) Start_Log_File(1);
-        mnuLoggingItem[kSetup]->setEnabled(false);
+        if (!f) return;
+        f->mnuLoggingItem[kSetup]->setEnabled(false);
         if (Index == kBoth || (!hasFile(g_EventLog) && scanRuns()) || (!hasFile(g_ScanLog) && eventRuns()))
-            mnuLoggingItem[kStart]->setEnabled(false);
-        mnuLoggingItem[kStop]->setEnabled(true);
+            f->mnuLoggingItem[kStart]->setEnabled(false);
+        f->mnuLoggingItem[kStop]->setEnabled(true);
     });
 }
 
-void frmMain::mnuLoggingItemStop_Click(int16_t Index) {
+void mnuLoggingItemStop_Click(int16_t Index) {
     Trap("frmMain/mnuLoggingItemStop", [&] {
+        frmMain *f = MainForm();
         if (Index == kScans || Index == kBoth) Stop_Log_File(0);
         if (Index == kEvents || Index == kBoth) Stop_Log_File(1);
-        mnuLoggingItem[kSetup]->setEnabled(true);
-        mnuLoggingItem[kStart]->setEnabled(true);
+        if (!f) return;
+        f->mnuLoggingItem[kSetup]->setEnabled(true);
+        f->mnuLoggingItem[kStart]->setEnabled(true);
         if (!scanRuns() && !eventRuns()) {
-            mnuLoggingItem[kStop]->setEnabled(false);
+            f->mnuLoggingItem[kStop]->setEnabled(false);
             if (g_ContScanActive == 0) ConfigItems(1);
         }
     });
