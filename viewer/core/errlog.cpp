@@ -13,23 +13,6 @@
 namespace {
 int g_errLogFd = -1;
 
-int16_t errorNumberOf(int err) {
-    switch (err) {
-    case ENOENT: return kErrPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS: return kErrPermission;
-    case ENOSPC:
-    case EDQUOT: return 61;  // Disk full
-    default: return kErrDeviceIO;
-    }
-}
-
-[[noreturn]] void raiseFileError(int err, const std::string &what) {
-    const int16_t n = errorNumberOf(err);
-    RaiseError(n, ErrorDescription(n) + " (" + what + ": " + std::strerror(err) + ")");
-}
-
 }  // namespace
 
 std::string ErrLogPath() { return ProgramFile("ERR_LOG.TXT"); }
@@ -39,7 +22,7 @@ void CreateErrLog() {
     const std::string path = ErrLogPath();
     // The name is replaced, never written through: a link standing there is removed, not followed.
     const int fd = OpenOwnFileForAppend(path, true);
-    if (fd < 0) raiseFileError(errno, path);
+    if (fd < 0) RaiseFileError(errno, path);
     g_errLogFd = fd;
     WriteErrLog(GeneralDateText(Now()));
     WriteErrLog("");
@@ -49,7 +32,7 @@ void CreateErrLog() {
 
 void WriteErrLog(const std::string &text) {
     if (g_errLogFd < 0) RaiseError(kErrBadFile);
-    if (const int err = WriteAllBytes(g_errLogFd, text + "\r\n")) raiseFileError(err, ErrLogPath());
+    if (const int err = WriteAllBytes(g_errLogFd, text + "\r\n")) RaiseFileError(err, ErrLogPath());
 }
 
 bool ErrLogIsOpen() { return g_errLogFd >= 0; }

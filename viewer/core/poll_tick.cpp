@@ -105,8 +105,9 @@ void deviceLoop(frmMain &f) {
             case 0:
                 setIndicator(f, 0, i, QStringLiteral("0"));
                 q.StreamNew[0] = 1;
-                q.LogPending[0] = 1;
-                if (g_Triggered[i] == 1) ReadStream0(f, i);
+                // Only a scan that was read is new to the scan log: a failed read, or data left
+                // waiting by a device that was not triggered, must not log the old values again.
+                if (g_Triggered[i] == 1 && ReadStream0(f, i)) q.LogPending[0] = 1;
                 break;
             case 1:
                 ReadStream1(f, i);
@@ -114,8 +115,10 @@ void deviceLoop(frmMain &f) {
             case 2:
                 setIndicator(f, 2, i, QStringLiteral("2"));
                 q.StreamNew[2] = 1;
-                q.LogPending[2] = 1;
-                if (ReadStream2(i)) g_state.TickEventsArrived = 1;
+                if (ReadStream2(i)) {
+                    q.LogPending[2] = 1;  // only events that were read are new to the event log
+                    g_state.TickEventsArrived = 1;
+                }
                 break;
             default:
                 setIndicator(f, 3, i, QStringLiteral("3"));

@@ -1,5 +1,8 @@
 #include "core/runtime_error.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <new>
 #include <stdexcept>
 
@@ -56,4 +59,23 @@ std::pair<int16_t, std::string> ErrorFromException(std::exception_ptr e) {
     } catch (...) {
         return {kErrInternal, ErrorDescription(kErrInternal)};
     }
+}
+
+int16_t FileErrorNumber(int err) {
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR: return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kErrPermission;
+    case EISDIR: return kErrPathFileAccess;
+    case ENOSPC:
+    case EDQUOT: return 61;  // Disk full
+    default: return kErrDeviceIO;
+    }
+}
+
+void RaiseFileError(int err, const std::string &path) {
+    const int16_t n = FileErrorNumber(err);
+    RaiseError(n, ErrorDescription(n) + " (" + path + ": " + std::strerror(err) + ")");
 }

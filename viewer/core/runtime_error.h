@@ -70,6 +70,12 @@ private:
     throw RuntimeError(number, std::move(description));
 }
 
+// The error number of a failed file operation's errno: 76 no such path, 70 permission denied, 75 a
+// folder where a file was expected, 61 disk full, 57 anything else.
+int16_t FileErrorNumber(int err);
+// Raises that error, its description followed by the file and the system's text.
+[[noreturn]] void RaiseFileError(int err, const std::string &path);
+
 // Ends the program through the fatal-error report (declared here so that Trap can use it; defined
 // with the report in fatal_error.cpp).
 [[noreturn]] void ReportFatalError(int16_t ErrNum, const std::string &ProcName);

@@ -75,7 +75,7 @@ bool ScaleReading(float &v, float M, float C) {
     return true;
 }
 
-void ReadStream0(frmMain &f, int16_t i) {
+bool ReadStream0(frmMain &f, int16_t i) {
     QepRecord &q = g_QepTable[i];
     int16_t address = static_cast<int16_t>(i + 1), stream = 0, flag = 0;
     int16_t count = q.NumChannels;
@@ -84,9 +84,9 @@ void ReadStream0(frmMain &f, int16_t i) {
     Cardlink::Qep_Numeric(&address, &stream, &count, &flag, q.Value, q.ValueStatus, &g_CardHandle);
     if (flag == 1) {
         RxTxErr(i, 1, 1);
-        return;
+        return false;
     }
-    if (flag != 0) return;
+    if (flag != 0) return false;
     for (int16_t ch = 0; ch < count; ++ch) {
         if (q.ValueStatus[ch] > kStatusBad) {
             f.LogQEPErr(static_cast<int16_t>(i + 1), static_cast<int16_t>(ch + 1),
@@ -113,6 +113,7 @@ void ReadStream0(frmMain &f, int16_t i) {
         }
         GraphPeakHold(i, ch, v);
     }
+    return true;
 }
 
 void ReadStream1(frmMain &f, int16_t i) {

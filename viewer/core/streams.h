@@ -33,8 +33,9 @@ constexpr float NearZeroCutoff() { return std::bit_cast<float>(uint32_t{0x209F61
 inline constexpr int16_t kOverloadCode = 1;
 
 // Reads stream 0 of device index i (only called for triggered devices): the device's NumChannels
-// values straight into its Value and ValueStatus, then scales them and keeps the peaks.
-void ReadStream0(frmMain &f, int16_t i);
+// values straight into its Value and ValueStatus, then scales them and keeps the peaks. Answers true
+// when a scan was read (the tick then marks it for the scan log).
+bool ReadStream0(frmMain &f, int16_t i);
 // Reads every stream-1 answer that waits for device index i (at most kMaxStream1AnswersPerTick in one
 // tick; the rest waits for the next tick).
 void ReadStream1(frmMain &f, int16_t i);

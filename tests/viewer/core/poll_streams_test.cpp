@@ -337,6 +337,31 @@ TEST_F(PollTest, EventTextIsParsedIntoTheEventTable) {
     EXPECT_EQ(PollTick().TickEventsArrived, 1);
 }
 
+// Only data that was read is marked for the logs: a failed read, or a scan left waiting by a device
+// that was not triggered, never logs the old values or events again.
+TEST_F(PollTest, OnlyDataThatWasReadIsMarkedForTheLogs) {
+    addDevice(1, "K1", 20);  // triggered, scan read
+    addDevice(2, "K1", 20);  // not triggered: its scan waits unread
+    addDevice(3, "K1", 20);  // triggered, the read fails
+    addDevice(4, "D1", 20);  // events read
+    addDevice(5, "D1", 20);  // the event read fails
+    g_Triggered[0] = g_Triggered[2] = 1;
+    queueScan(1, std::vector<float>(20, 1.0f));
+    queueScan(2, std::vector<float>(20, 1.0f));
+    queueFailedRead(3, 0, 2);
+    queueText(4, 2, Bytes({0x03, 0x15, 0x14, 0x30, 0xE5, 0x42, 0x12, 0x30, 0x00}));
+    queueFailedRead(5, 2, 2);
+    startAt(1000);
+    const int16_t scanPending[] = {1, 0, 0, 0, 0};
+    const int16_t eventPending[] = {0, 0, 0, 1, 0};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(g_QepTable[i].LogPending[0], scanPending[i]) << i;
+        EXPECT_EQ(g_QepTable[i].LogPending[2], eventPending[i]) << i;
+    }
+    EXPECT_EQ(g_QepTable[1].StreamNew[0], 1) << "the indicator still shows the waiting scan";
+    EXPECT_EQ(g_QepTable[4].StreamNew[2], 1);
+}
+
 TEST(EventParserTest, GroupsFillersDatesAndLimits) {
     ResetProgramState();
     // An event before any date record, a filler, a date record in the middle, a level event, BCD digits

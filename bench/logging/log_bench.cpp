@@ -1,0 +1,257 @@
+// log_bench - what the scan and event logs add to the poll tick, and what one buffer flush costs.
+//
+// The viewer runs in-process (main window offscreen) against the test suite's stand-in driver, which
+// answers from memory at once: 50 D2 devices of 32 channels, a poll rate of 100 ms (every tick is a
+// poll-rate boundary, so the scan log takes a record on every tick), a new scan and a full event text
+// (26 events) from every device on every tick. The program measures, in alternating rounds, the tick's
+// cost without logs and with both logs running, and prints the mean cost that logging adds per tick
+// against the tick without logs (its floor). Then it times FlushLogBuffer with a full scan buffer
+// (65524 bytes) against a plain write of as many bytes to a file of the same folder (its floor). While
+// the logs run it watches the files' sizes after every tick and counts the ticks at which a file grew
+// by anything but whole flushed buffers of records.
+//
+//   log_bench [--rounds N] [--ticks N]
+#include <QApplication>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/cardlink_binder.h"
+#include "core/errlog.h"
+#include "core/frmMain.h"
+#include "core/seams.h"
+#include "logging/LOGFILE.h"
+#include "shared/config_defaults.h"
+#include "shared/globals.h"
+
+namespace {
+
+constexpr int kDevices = 50;
+constexpr int kChannels = 32;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+struct Spread {
+    double min, median, max;
+};
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+double mean(const std::vector<double> &v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return s / static_cast<double>(v.size());
+}
+int64_t sizeOf(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// The stand-in driver's script: data on streams 0 and 2 of every device before each tick.
+struct Script {
+    void (*queueNumeric)(int, int, int, int, const float *, const int16_t *) = nullptr;
+    void (*queueString)(int, int, int, const char *, int) = nullptr;
+    const char *(*takeCalls)() = nullptr;
+    std::vector<float> scan = std::vector<float>(kChannels);
+    std::vector<int16_t> status = std::vector<int16_t>(kChannels, 3);
+    std::string events;
+
+    bool bind(void *lib) {
+        queueNumeric = reinterpret_cast<decltype(queueNumeric)>(dlsym(lib, "Script_QueueNumeric"));
+        queueString = reinterpret_cast<decltype(queueString)>(dlsym(lib, "Script_QueueString"));
+        takeCalls = reinterpret_cast<decltype(takeCalls)>(dlsym(lib, "Script_TakeCalls"));
+        events = std::string("\x03\x15\x14\x30", 4);
+        for (int e = 0; e < 26; ++e) events += std::string("\xE5\x42\x12\x30", 4);
+        events.resize(112, '\0');
+        return queueNumeric && queueString && takeCalls;
+    }
+    void fill(int round) {
+        for (int a = 1; a <= kDevices; ++a) {
+            for (int ch = 0; ch < kChannels; ++ch)
+                scan[static_cast<std::size_t>(ch)] = static_cast<float>(a) + static_cast<float>(ch + round) / 1000.0f;
+            queueNumeric(a, 0, 0, kChannels, scan.data(), status.data());
+            queueString(a, 2, 0, events.data(), static_cast<int>(events.size()));
+        }
+        takeCalls();
+    }
+};
+
+std::unique_ptr<QApplication> offscreenApplication() {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char arg0[] = "log_bench";
+    static char *argv[] = {arg0, nullptr};
+    auto app = std::make_unique<QApplication>(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    return app;
+}
+
+// The state start-up leaves for 50 D2 devices, all in both logs.
+void setUpNetwork() {
+    g_CardHandle = 0;
+    g_CardAddress = static_cast<int16_t>(0xC800);
+    g_PollRate = 100;
+    g_PollTick = 100;
+    for (int i = 0; i < kDevices; ++i) {
+        g_PollTab[i] = 1;
+        g_Triggered[i] = 1;
+        g_QepTable[i].Ident = "D2CA 0  V1.0";
+        g_QepTable[i].NumChannels = kChannels;
+        g_QepTable[i].InScanLog = 1;
+        g_QepTable[i].InEventLog = 1;
+        default_QEP_config(g_QepConfig[i], QEP_TYPE_D2, 1);
+    }
+}
+
+struct Watch {
+    std::string path;
+    int64_t last = 0;
+    int growths = 0, partial = 0;
+    void after(bool expectFlush) {
+        const int64_t now = sizeOf(path);
+        if (now != last) ++growths;
+        if (now != last && !expectFlush) ++partial;
+        last = now;
+    }
+};
+
+// Plain write of n bytes to a fresh file: the floor of one flush.
+double plainWriteMs(const std::string &path, const std::string &bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const auto t0 = Clock::now();
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const double ms = msSince(t0);
+    ::close(fd);
+    return n == static_cast<ssize_t>(bytes.size()) ? ms : -1.0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    int rounds = 7, ticks = 200;
+    for (int k = 1; k + 1 < argc; k += 2) {
+        if (std::strcmp(argv[k], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[k + 1]));
+        if (std::strcmp(argv[k], "--ticks") == 0) ticks = std::max(10, std::atoi(argv[k + 1]));
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "log_bench_XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return 1;
+    const std::string dir = tmpl;
+    setenv("TELLARC_HOME", dir.c_str(), 1);
+    void *lib = dlopen(SCRIPTED_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
+    Script script;
+    if (!lib || !script.bind(lib)) {
+        std::fprintf(stderr, "log_bench: cannot load the stand-in driver\n");
+        return 1;
+    }
+    const std::unique_ptr<QApplication> app = offscreenApplication();
+    SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
+    SetBeepHandler([] {});
+    uint32_t tick = 100000;
+    SetTickCountHandler([&] { return tick; });
+    Cardlink::SetLibraryPathForTests(SCRIPTED_CARDLINK_PATH);
+    auto win = std::make_unique<frmMain>();
+    CreateErrLog();
+    setUpNetwork();
+    win->tmrPoll->setInterval(g_PollTick);
+    g_PollRestart = 0;
+    script.fill(0);
+    win->tmrPoll_Timer();
+
+    g_ScanLog.FileName = dir + "/scans.DAT";
+    g_EventLog.FileName = dir + "/events.DAT";
+    auto runTicks = [&](int n, Watch *watches) {
+        std::vector<double> costs;
+        for (int k = 0; k < n; ++k) {
+            script.fill(k);
+            tick += 100;
+            const int16_t scanBefore = LogBufferIndex(0), eventBefore = LogBufferIndex(1);
+            const auto t0 = Clock::now();
+            win->tmrPoll_Timer();
+            costs.push_back(msSince(t0));
+            if (watches) {
+                watches[0].after(LogBufferIndex(0) < scanBefore);
+                watches[1].after(LogBufferIndex(1) < eventBefore);
+            }
+        }
+        return mean(costs);
+    };
+
+    std::vector<double> without, with, added, ratio;
+    Watch watches[2] = {{g_ScanLog.FileName}, {g_EventLog.FileName}};
+    for (int r = 0; r < rounds; ++r) {
+        const double plain = runTicks(ticks, nullptr);
+        Start_Log_File(0);
+        Start_Log_File(1);
+        watches[0].last = sizeOf(g_ScanLog.FileName);
+        watches[1].last = sizeOf(g_EventLog.FileName);
+        const double logged = runTicks(ticks, watches);
+        Stop_Log_File(0);
+        Stop_Log_File(1);
+        without.push_back(plain);
+        with.push_back(logged);
+        added.push_back(logged - plain);
+        ratio.push_back(logged / plain);
+    }
+    const Spread w = spread(without), l = spread(with), a = spread(added), q = spread(ratio);
+    std::printf("poll tick with both logs, 50 D2 devices x 32 channels, poll rate 100 ms, a scan and 26 events "
+                "from every device every tick; %d rounds of %d ticks (min / median / max of the rounds' means)\n",
+                rounds, ticks);
+    std::printf("  tick without logs (floor): %.3f / %.3f / %.3f ms\n", w.min, w.median, w.max);
+    std::printf("  tick with both logs:       %.3f / %.3f / %.3f ms\n", l.min, l.median, l.max);
+    std::printf("  added by logging:          %.3f / %.3f / %.3f ms a tick (goal: at most 0.1 ms)\n", a.min,
+                a.median, a.max);
+    std::printf("  ratio to the floor:        %.3f / %.3f / %.3f\n", q.min, q.median, q.max);
+    std::printf("  file growth outside a flush: scan log %d, event log %d (of %d and %d growths)\n",
+                watches[0].partial, watches[1].partial, watches[0].growths, watches[1].growths);
+
+    // One flush of a full scan buffer: nine records of 1653 singles, then FlushLogBuffer.
+    std::vector<double> flushes, plains, flushRatio;
+    const std::string bytes(static_cast<std::size_t>(9 * 1653 * 4), 'x');
+    for (int r = 0; r < 5 * rounds; ++r) {
+        g_ScanLog.FileName = dir + "/flush.DAT";
+        fs::remove(g_ScanLog.FileName);
+        Start_Log_File(0);
+        for (int k = 0; k < 9; ++k) {
+            for (int i = 0; i < kDevices; ++i) g_QepTable[i].LogPending[0] = 1;
+            tick += 100;
+            Write_Log_File(0, 0, static_cast<int32_t>(tick));
+        }
+        const auto t0 = Clock::now();
+        FlushLogBuffer(0);
+        flushes.push_back(msSince(t0));
+        Stop_Log_File(0);
+        plains.push_back(plainWriteMs(dir + "/plain.bin", bytes));
+        flushRatio.push_back(flushes.back() / std::max(plains.back(), 1e-6));
+    }
+    const Spread f = spread(flushes), p = spread(plains), fr = spread(flushRatio);
+    std::printf("one buffer flush of %zu bytes, %d times (min / median / max)\n", bytes.size(), 5 * rounds);
+    std::printf("  FlushLogBuffer:           %.3f / %.3f / %.3f ms (goal: at most 2 ms)\n", f.min, f.median, f.max);
+    std::printf("  plain write (floor):      %.3f / %.3f / %.3f ms\n", p.min, p.median, p.max);
+    std::printf("  ratio to the floor:       %.2f / %.2f / %.2f\n", fr.min, fr.median, fr.max);
+
+    const bool ok = g_SessionErrorCount == 0 && watches[0].partial == 0 && watches[1].partial == 0;
+    win.reset();
+    CloseErrLog();
+    Cardlink::ResetBindingForTests();
+    dlclose(lib);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,199 @@
+// The scan and event logs end to end: the viewer in-process against the simulated network (serial box
+// and card), set up through the log set-up dialog, started and stopped from the Logging menu, with the
+// poll tick driven by a scripted clock; the files are read back with the tests' own .DAT reader.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <bit>
+
+#include "core/TX.h"
+#include "core/text.h"
+#include "dat_reader.h"
+#include "logging/LOGFILE.h"
+#include "core/form_kit.h"
+#include "logging/frmLogFile.h"
+#include "shared/globals.h"
+#include "viewer_e2e.h"
+
+namespace {
+
+using viewer_e2e::ViewerE2E;
+
+enum class Link { Serial, Card };
+
+class LogE2E : public ViewerE2E, public ::testing::WithParamInterface<Link> {
+protected:
+    void TearDown() override {
+        ResetLoggerForTests();
+        ViewerE2E::TearDown();
+    }
+    void start(const std::string &scenario) {
+        if (GetParam() == Link::Serial)
+            StartSerial(scenario);
+        else
+            StartCard(scenario);
+        ASSERT_EQ(StartViewer(), std::nullopt);
+        boxes.clear();
+    }
+    // Clicks device icons, as the user selects devices on the main window.
+    void click(std::initializer_list<int> addresses) {
+        for (int a : addresses) ASSERT_EQ(Run([&] { main().img_QEP_Click(static_cast<int16_t>(a - 1)); }), std::nullopt);
+    }
+    // The set-up dialog of a log: a file chosen, a comment typed, OK.
+    void setUp(int16_t log, const std::string &file, const std::string &comment) {
+        g_LogSetupIndex = log;
+        frmLogFile d(&main());
+        fileAnswers.push_back(PathToQ(file));
+        d.cmdFile_Click();
+        d.txtFileComment->setText(ToQ(comment));
+        d.cmdOK_Click();
+        ASSERT_EQ(d.result(), QDialog::Accepted);
+    }
+    void menu(void (frmMain::*item)(int16_t), int16_t index) {
+        ASSERT_EQ(Run([&] { (main().*item)(index); }), std::nullopt);
+    }
+    // From here the test drives the tick with its own clock.
+    void scriptClock(uint32_t at) {
+        main().tmrPoll->setEnabled(false);
+        tick = at;
+        SetTickCountHandler([this] { return tick; });
+    }
+    void tickAfter(uint32_t ms) {
+        tick += ms;
+        ASSERT_EQ(Run([this] { main().tmrPoll_Timer(); }), std::nullopt);
+    }
+    void trigger(std::initializer_list<int> addresses) {
+        int16_t saved[kMaxQeps];
+        std::copy(std::begin(g_QepSelected), std::end(g_QepSelected), saved);
+        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
+        for (int a : addresses) {
+            g_QepSelected[a - 1] = 1;
+            g_Triggered[a - 1] = 1;
+        }
+        g_TxCommand = "TR;";
+        ASSERT_EQ(Run([] { TXString(); }), std::nullopt);
+        std::copy(std::begin(saved), std::end(saved), g_QepSelected);
+    }
+    // Ticks of 100 ms until the device's stream-0 data waits in the simulator no more.
+    void tickUntilRead(int address) {
+        for (int k = 0; k < 50 && network().Info(address)->waiting[0] > 0; ++k) tickAfter(100);
+        ASSERT_EQ(network().Info(address)->waiting[0], 0u);
+    }
+    static int64_t sizeOf(const std::string &path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+    }
+};
+
+TEST_P(LogE2E, ScansAndEventsReachTheirFilesAndReadBack) {
+    start("device 2 K2\n"
+          "channel 2 1 constant 1.23456789 decimals 6\n"
+          "channel 2 2 constant -0.0000001 decimals 6\n"
+          "channel 2 3 error 7\n"
+          "device 5 D1 capture\n"
+          "device 9 K1\n");
+    clock = QDateTime(QDate(2024, 1, 31), QTime(14, 30, 15));
+    const std::string scans = home + "/scans.DAT", events = home + "/events.DAT";
+    g_QepConfig[1].Chan[0].Label = "Boiler inlet temperature";
+    g_QepConfig[1].Chan[0].Unit = "C";
+    click({2});
+    setUp(0, scans, "  run 1  ");
+    click({2, 5});  // device 2 off, device 5 on
+    setUp(1, events, "events");
+    EXPECT_EQ(g_QepTable[1].InScanLog, 1);
+    EXPECT_EQ(g_QepTable[4].InScanLog, 0);
+    EXPECT_EQ(g_QepTable[4].InEventLog, 1);
+
+    menu(&frmMain::mnuLoggingItem_Click, 1);
+    EXPECT_TRUE(main().mnuLoggingItemStart[2]->isEnabled());
+    menu(&frmMain::mnuLoggingItemStart_Click, 2);
+    EXPECT_EQ(g_QepTable[1].IconState, ICON_LOG_PLAIN);
+    EXPECT_EQ(g_QepTable[4].IconState, ICON_LOG_SELECTED);
+    EXPECT_EQ(main().img_QEP[4]->pictureKey(), main().PictureSourceFor(ICON_LOG_SELECTED)->pictureKey());
+    EXPECT_FALSE(main().mnuLoggingItem[0]->isEnabled());
+    const int64_t scanHeader = sizeOf(scans), eventHeader = sizeOf(events);
+
+    trigger({2, 9});
+    scriptClock(5000);
+    g_PollRestart = 0;
+    tickAfter(0);
+    tickUntilRead(2);
+    tickUntilRead(9);
+    for (int k = 0; k < 12; ++k) tickAfter(100);  // at least one boundary after the scan was read
+    ASSERT_TRUE(network().AddEvent(5, {3, true, false, 6, 15, 12, 30, 45, 500}));
+    ASSERT_TRUE(network().AddEvent(5, {4, false, true, 6, 15, 12, 30, 46, 20}));
+    for (int k = 0; k < 50 && network().Info(5)->waiting[2] > 0; ++k) tickAfter(100);
+    ASSERT_EQ(g_EventCount[4], 1);
+    for (int k = 0; k < 12; ++k) tickAfter(100);  // another boundary: a scan record with no new scan
+    EXPECT_EQ(sizeOf(scans), scanHeader) << "no data record before a flush or stop";
+    EXPECT_EQ(sizeOf(events), eventHeader);
+
+    EXPECT_EQ(g_QepTable[1].IconState, ICON_LOG_DATA);
+    EXPECT_EQ(g_QepTable[4].IconState, ICON_LOG_SELECTED_DATA);
+    menu(&frmMain::mnuLoggingItemStop_Click, 2);
+    EXPECT_EQ(g_QepTable[1].IconState, ICON_DATA);
+    EXPECT_EQ(g_QepTable[4].IconState, ICON_SELECTED_DATA);
+    EXPECT_EQ(main().img_QEP[4]->pictureKey(), main().PictureSourceFor(ICON_SELECTED_DATA)->pictureKey());
+    EXPECT_FALSE(main().mnuLoggingItem[2]->isEnabled());
+
+    const auto s = datread::ReadAll(ReadFileBytes(scans));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].comment, "run 1");
+    EXPECT_EQ(s[0].date, 20240131);
+    ASSERT_EQ(s[0].devices.size(), 1u);
+    EXPECT_EQ(s[0].devices[0].address, 2);
+    EXPECT_EQ(s[0].devices[0].type, "K2");
+    ASSERT_EQ(s[0].devices[0].channels.size(), 10u);
+    EXPECT_EQ(s[0].devices[0].channels[0].label, "Boiler inlet te");
+    EXPECT_EQ(s[0].devices[0].channels[0].unit, "C    ");
+    ASSERT_GE(s[0].records.size(), 2u);
+    const auto &first = s[0].records[0];
+    ASSERT_EQ(first.singles.size(), 11u) << "device 2 alone: device 9 is not in the scan log";
+    EXPECT_EQ(first.singles[0], 2.0f);
+    // A card reading carries its decimals in its six lowest bits: compared to within them.
+    const float within = GetParam() == Link::Card ? 2e-5f : 0.0f;
+    EXPECT_NEAR(first.singles[1], 1.234568f, within);
+    EXPECT_EQ(std::bit_cast<uint32_t>(first.singles[2]), 0u) << "minus zero is written as plus zero";
+    EXPECT_EQ(std::bit_cast<uint32_t>(first.singles[3]), 0x8000000Au);
+    EXPECT_NEAR(first.singles[4], 204.0f, within * 100);
+    EXPECT_EQ(first.time, 143015500.0f) << "the first record takes the wall clock with milliseconds 500";
+    EXPECT_TRUE(s[0].records.back().singles.empty()) << "a boundary without a new scan";
+    // One record a second; a single holds these times to within 16.
+    for (std::size_t k = 1; k < s[0].records.size(); ++k)
+        EXPECT_NEAR(s[0].records[k].time - s[0].records[k - 1].time, 1000.0f, 16.0f);
+
+    const auto e = datread::ReadAll(ReadFileBytes(events));
+    ASSERT_EQ(e.size(), 1u);
+    ASSERT_EQ(e[0].devices.size(), 1u);
+    EXPECT_EQ(e[0].devices[0].channels.size(), 20u);
+    std::vector<float> singles;
+    for (const auto &r : e[0].records) {
+        EXPECT_EQ(r.time, 0.0f);
+        singles.insert(singles.end(), r.singles.begin(), r.singles.end());
+    }
+    // Device 5, last event index 1, then (day month channel) (hour minute second) (ms kind level).
+    const std::vector<float> want = {5, 1, 150603, 123045, 50011, 150604, 123046, 2000};
+    EXPECT_EQ(singles, want);
+
+    // Started again: a second recording after the first, whose bytes stay as they were.
+    const std::string before = ReadFileBytes(scans);
+    menu(&frmMain::mnuLoggingItemStart_Click, 0);
+    trigger({2});
+    tickUntilRead(2);
+    for (int k = 0; k < 12; ++k) tickAfter(100);
+    menu(&frmMain::mnuLoggingItemStop_Click, 0);
+    const std::string after = ReadFileBytes(scans);
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    const auto again = datread::ReadAll(after);
+    ASSERT_EQ(again.size(), 2u);
+    ASSERT_FALSE(again[1].records.empty());
+    EXPECT_EQ(again[1].records[0].singles.size(), 11u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LogE2E, ::testing::Values(Link::Serial, Link::Card),
+                         [](const auto &info) { return info.param == Link::Serial ? "Serial" : "Card"; });
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The log set-up dialog and the Logging menu, offscreen.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/frmMain.h"
+#include "core/text.h"
+#include "logging/LOGFILE.h"
+#include "core/form_kit.h"
+#include "logging/frmLogFile.h"
+#include "shared/globals.h"
+#include "test_support.h"
+
+namespace {
+
+class LogSetupTest : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        ResetLoggerForTests();
+        win = std::make_unique<frmMain>();
+        g_PollRate = 1000;
+        for (int i = 0; i < kMaxQeps; ++i) g_QepTable[i].Ident = "NC";
+    }
+    void TearDown() override {
+        ResetLoggerForTests();
+        win.reset();
+        ViewerTest::TearDown();
+    }
+    std::unique_ptr<frmLogFile> open(int16_t log) {
+        g_LogSetupIndex = log;
+        return std::make_unique<frmLogFile>();
+    }
+    static std::vector<std::string> items(const frmLogFile &d) {
+        std::vector<std::string> out;
+        for (int k = 0; k < d.cboInterval->count(); ++k) out.push_back(d.cboInterval->itemText(k).toStdString());
+        return out;
+    }
+    void select(std::initializer_list<int> addresses, const char *type = "D1") {
+        for (int a : addresses) {
+            g_QepSelected[a - 1] = 1;
+            g_QepTable[a - 1].Ident = std::string(type) + "CA";
+        }
+    }
+    std::string path(const std::string &name) const { return home + "/" + name; }
+    void chooseFile(const std::string &p) { fileAnswers.push_back(PathToQ(p)); }
+
+    std::unique_ptr<frmMain> win;
+};
+
+TEST_F(LogSetupTest, IntervalListOffersWholeMultiplesOfThePollRate) {
+    const std::vector<std::string> all = {"Poll Rate", "1 sec",  "2 sec",  "5 sec",  "10 sec", "15 sec",
+                                          "30 sec",    "1 min",  "5 min",  "15 min", "30 min", "1 hr"};
+    struct Case {
+        int16_t rate;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {1000, all},
+        {3000, {"Poll Rate", "15 sec", "30 sec", "1 min", "5 min", "15 min", "30 min", "1 hr"}},
+        {700, {"Poll Rate"}},
+        {750, {"Poll Rate", "15 sec", "30 sec", "1 min", "5 min", "15 min", "30 min", "1 hr"}},
+    };
+    for (const Case &c : cases) {
+        g_PollRate = c.rate;
+        auto d = open(0);
+        EXPECT_EQ(items(*d), c.offered) << c.rate;
+        EXPECT_EQ(d->cboInterval->itemData(d->cboInterval->count() - 1).toInt(), c.rate == 700 ? 0 : 3600000);
+    }
+}
+
+TEST_F(LogSetupTest, LoadShowsTheLogsSetUp) {
+    auto none = open(0);
+    EXPECT_EQ(none->windowTitle(), "Scan Log File");
+    EXPECT_EQ(none->cboInterval->currentIndex(), -1);
+    for (QWidget *w : {static_cast<QWidget *>(none->lblFileName), static_cast<QWidget *>(none->cboInterval),
+                       static_cast<QWidget *>(none->txtFileComment), static_cast<QWidget *>(none->cmdClear)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+
+    g_ScanLog = {path("a.DAT"), 2000, 0, "  note ", 0};
+    g_PollRate = 3000;  // 2 sec is no longer offered: nothing selected, and OK keeps it
+    auto d = open(0);
+    EXPECT_EQ(d->lblFileName->text().toStdString(), "Data File : " + path("a.DAT"));
+    EXPECT_EQ(d->txtFileComment->text(), "note");
+    EXPECT_EQ(d->cboInterval->currentIndex(), -1);
+    EXPECT_TRUE(d->cboInterval->isEnabled());
+    select({3});
+    d->cmdOK_Click();
+    EXPECT_EQ(g_ScanLog.Interval, 2000);
+
+    g_EventLog.FileName = path("e.DAT");
+    auto ev = open(1);
+    EXPECT_EQ(ev->windowTitle(), "Event Log File");
+    EXPECT_TRUE(ev->cboInterval->isHidden());
+    EXPECT_TRUE(ev->lblInterval->isHidden());
+}
+
+TEST_F(LogSetupTest, FileChoiceAcceptsADatFileAndRefusesOthers) {
+    g_EventLog.FileName = path("events.DAT");
+    auto d = open(0);
+    // A wrong extension (OK: choose again), the event log's own file (Cancel: give up).
+    chooseFile(path("readings.txt"));
+    chooseFile(path("events.DAT"));
+    answerBoxes({mb::IdOK, mb::IdCancel});
+    d->cmdFile_Click();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Selected file is not a Log file. Please select a file with an extension of .DAT");
+    EXPECT_EQ(boxes[1].text,
+              "Selected file has also been specified for the Events file. Please select a different file.");
+    EXPECT_EQ(boxes[1].flags, mb::OKCancel | mb::Exclamation);
+    EXPECT_EQ(boxes[1].caption, "TELLARC");
+    EXPECT_EQ(beeps, 2);
+    EXPECT_TRUE(d->EditFileName.empty());
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_TRUE(fileDialogs[0].save);
+    EXPECT_EQ(fileDialogs[0].title, "Log File");
+    EXPECT_EQ(fileDialogs[0].fileName, "*.DAT");
+    EXPECT_EQ(fileDialogs[0].initialDir.toStdString(), home);
+    EXPECT_TRUE(fileDialogs[0].filter.contains("*.dat"));
+
+    // Letter case makes another file; the extension check ignores case.
+    chooseFile(path("EVENTS.dat"));
+    d->cmdFile_Click();
+    EXPECT_EQ(d->EditFileName, path("EVENTS.dat"));
+    EXPECT_EQ(d->cboInterval->currentText(), "Poll Rate");
+    EXPECT_TRUE(d->txtFileComment->isEnabled());
+    EXPECT_EQ(fileDialogs.back().fileName, "*.DAT");
+
+    // A second file keeps the interval and the comment; the dialog starts at the current file.
+    d->cboInterval->setCurrentIndex(3);
+    d->cboInterval_Click();
+    d->txtFileComment->setText("kept");
+    chooseFile(path("second.DAT"));
+    d->cmdFile_Click();
+    EXPECT_EQ(fileDialogs.back().fileName, "EVENTS.dat");
+    EXPECT_EQ(fileDialogs.back().initialDir.toStdString(), home);
+    EXPECT_EQ(d->EditInterval, 5000);
+    EXPECT_EQ(d->txtFileComment->text(), "kept");
+
+    fileAnswers.push_back(std::nullopt);  // cancelled: a quiet end
+    d->cmdFile_Click();
+    EXPECT_EQ(d->EditFileName, path("second.DAT"));
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(LogSetupTest, OkStoresTheSetUpAndDeletesAnExistingFile) {
+    WriteFileBytes(path("old.DAT"), "old recordings");
+    g_QepTable[0].InScanLog = 1;
+    g_QepTable[4].InEventLog = 1;
+    select({3, 7});
+    auto d = open(0);
+    chooseFile(path("old.DAT"));
+    d->cmdFile_Click();
+    d->txtFileComment->setText(QString::fromUtf8("  Kessel \u20AC 1  "));
+    d->cmdOK_Click();
+    EXPECT_FALSE(FileExists(path("old.DAT")));
+    EXPECT_EQ(g_ScanLog.FileName, path("old.DAT"));
+    EXPECT_EQ(g_ScanLog.Interval, 0);
+    EXPECT_EQ(g_ScanLog.Comment, "Kessel ? 1");
+    for (int i = 0; i < kMaxQeps; ++i) EXPECT_EQ(g_QepTable[i].InScanLog, (i == 2 || i == 6) ? 1 : 0) << i;
+    EXPECT_EQ(g_QepTable[4].InEventLog, 1);
+    EXPECT_TRUE(win->mnuLoggingItemSetup[0]->isChecked());
+    EXPECT_TRUE(win->mnuLoggingItem[1]->isEnabled());
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+
+    // Clear Details and OK: the log has no file; the start entry stays only while the other log has one.
+    auto again = open(0);
+    again->cmdClear_Click();
+    EXPECT_EQ(again->lblFileName->text(), "Data File:");
+    EXPECT_FALSE(again->cmdClear->isEnabled());
+    again->cmdOK_Click();
+    EXPECT_TRUE(g_ScanLog.FileName.empty());
+    EXPECT_FALSE(win->mnuLoggingItemSetup[0]->isChecked());
+    EXPECT_FALSE(win->mnuLoggingItem[1]->isEnabled());
+}
+
+TEST_F(LogSetupTest, OkIsRefusedWithoutDevicesOrWhileTheLogRuns) {
+    auto d = open(1);
+    chooseFile(path("events.DAT"));
+    d->cmdFile_Click();
+    d->cmdOK_Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "No QEP Selected for Logging. Please select the QEP(s) to Log before selecting OK.");
+    EXPECT_EQ(boxes[0].flags, mb::Exclamation);
+    EXPECT_TRUE(g_EventLog.FileName.empty());
+    EXPECT_NE(d->result(), QDialog::Accepted);
+
+    select({2});
+    d->cmdOK_Click();
+    ASSERT_EQ(g_EventLog.FileName, path("events.DAT"));
+    Start_Log_File(1);
+    ASSERT_EQ(g_EventLogActive, 1);
+    select({5});
+    auto running = open(1);
+    running->cmdClear_Click();
+    running->cmdOK_Click();
+    EXPECT_EQ(boxes.back().text, "Events are being Logged. Please stop Logging before changing the Log File Setup.");
+    EXPECT_EQ(g_EventLog.FileName, path("events.DAT"));
+    EXPECT_EQ(g_QepTable[4].InEventLog, 0);
+    EXPECT_TRUE(FileExists(path("events.DAT")));
+}
+
+TEST_F(LogSetupTest, CancelStoresNothing) {
+    select({1});
+    auto d = open(0);
+    chooseFile(path("x.DAT"));
+    d->cmdFile_Click();
+    d->cmdCancel_Click();
+    EXPECT_TRUE(g_ScanLog.FileName.empty());
+    EXPECT_EQ(g_QepTable[0].InScanLog, 0);
+}
+
+// The Logging submenus offer their items by the selection and the logs' state when they open.
+TEST_F(LogSetupTest, LoggingMenuOffersItemsByTheLogsState) {
+    win->mnuLoggingItem_Click(0);
+    EXPECT_FALSE(win->mnuLoggingItemSetup[0]->isEnabled());
+    EXPECT_FALSE(win->mnuLoggingItemSetup[1]->isEnabled());
+    select({1, 2}, "D2");
+    win->mnuLoggingItem_Click(0);
+    EXPECT_TRUE(win->mnuLoggingItemSetup[1]->isEnabled());
+    select({9}, "U1");
+    win->mnuLoggingItem_Click(0);
+    EXPECT_TRUE(win->mnuLoggingItemSetup[0]->isEnabled());
+    EXPECT_FALSE(win->mnuLoggingItemSetup[1]->isEnabled());
+
+    auto enabled = [](const std::array<QAction *, 3> &a) {
+        return std::vector<bool>{a[0]->isEnabled(), a[1]->isEnabled(), a[2]->isEnabled()};
+    };
+    g_QepTable[0].InScanLog = g_QepTable[0].InEventLog = 1;
+    g_ScanLog.FileName = path("s.DAT");
+    win->mnuLoggingItem_Click(1);
+    EXPECT_EQ(enabled(win->mnuLoggingItemStart), (std::vector<bool>{true, false, false}));
+    win->mnuLoggingItemStart_Click(0);
+    EXPECT_EQ(g_ScanLogActive, 1);
+    EXPECT_FALSE(win->mnuLoggingItem[0]->isEnabled());
+    EXPECT_FALSE(win->mnuLoggingItem[1]->isEnabled()) << "the event log has no file";
+    EXPECT_TRUE(win->mnuLoggingItem[2]->isEnabled());
+    win->mnuLoggingItemStop_Click(0);
+
+    g_EventLog.FileName = path("e.DAT");
+    win->mnuLoggingItem_Click(1);
+    EXPECT_EQ(enabled(win->mnuLoggingItemStart), (std::vector<bool>{true, true, true}));
+    win->mnuLoggingItemStart_Click(2);
+    EXPECT_EQ(g_EventLogActive, 1);
+    EXPECT_FALSE(win->mnuLoggingItem[1]->isEnabled());
+    win->mnuLoggingItem_Click(2);
+    EXPECT_EQ(enabled(win->mnuLoggingItemStop), (std::vector<bool>{true, true, true}));
+
+    win->mnuLoggingItemStop_Click(0);
+    win->mnuLoggingItem_Click(2);
+    EXPECT_EQ(enabled(win->mnuLoggingItemStop), (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(win->mnuLoggingItem[2]->isEnabled());
+    win->mnuLoggingItemStop_Click(1);
+    EXPECT_FALSE(win->mnuLoggingItem[2]->isEnabled());
+    EXPECT_TRUE(win->mnuLoggingItem[0]->isEnabled());
+    EXPECT_TRUE(win->mnuLoggingItem[1]->isEnabled());
+    EXPECT_TRUE(win->cmdConfig->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,427 @@
+// The logger: what the scan and event logs write, read back with the tests' own .DAT reader; the log
+// clock; the buffer and its flush rule; short writes; the icons; the fatal-error path.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <bit>
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+#include "core/frmMain.h"
+#include "core/room_services.h"
+#include "core/runtime_error.h"
+#include "dat_reader.h"
+#include "logging/LOGFILE.h"
+#include "shared/config_defaults.h"
+#include "shared/globals.h"
+#include "test_support.h"
+
+namespace {
+
+uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+class LoggerTest : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        ResetLoggerForTests();
+        g_PollRate = 1000;
+        for (int i = 0; i < kMaxQeps; ++i) {
+            g_QepTable[i].Ident = "NC";
+            g_EventCount[i] = -1;
+        }
+        g_ScanLog.FileName = home + "/scan.dat";
+        g_EventLog.FileName = home + "/event.dat";
+    }
+    void TearDown() override {
+        ResetLoggerForTests();
+        ViewerTest::TearDown();
+    }
+
+    // A device of the given type at an address, member of the scan log (and of the event log when asked).
+    void addDevice(int address, const char *type, bool scan = true, bool events = false) {
+        const int i = address - 1;
+        g_QepTable[i].Ident = std::string(type) + "CA 0F V1.0";
+        g_QepTable[i].NumChannels = dat_channels(type);
+        g_QepTable[i].InScanLog = scan ? 1 : 0;
+        g_QepTable[i].InEventLog = events ? 1 : 0;
+        default_QEP_config(g_QepConfig[i], GetQEPTypeCode(type), 0);
+    }
+    static int16_t dat_channels(const std::string &type) { return type == "K2" ? 10 : type == "D2" ? 32 : 20; }
+
+    // A scan of device address: values with their statuses; the device then has scan data pending.
+    void scan(int address, std::vector<float> values, int16_t status = 3) {
+        QepRecord &q = g_QepTable[address - 1];
+        for (std::size_t c = 0; c < values.size(); ++c) {
+            q.Value[c] = values[c];
+            q.ValueStatus[c] = status;
+        }
+        q.LogPending[0] = 1;
+    }
+    void writeScan(uint32_t at) {
+        tick = at;
+        Write_Log_File(0, 0, static_cast<int32_t>(at));
+    }
+    std::vector<datread::Recording> readBack(const std::string &path) {
+        return datread::ReadAll(ReadFileBytes(path));
+    }
+    int64_t fileSize(const std::string &path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+    }
+    // Runs body, which must end the program through the fatal-error report; answers the report's text.
+    template <typename F>
+    std::string fatalReport(F &&body) {
+        try {
+            body();
+        } catch (const ProgramEnded &e) {
+            EXPECT_EQ(e.status, kExitFatalError);
+            return boxes.empty() ? std::string() : boxes.back().text;
+        }
+        ADD_FAILURE() << "the program did not end";
+        return {};
+    }
+};
+
+TEST_F(LoggerTest, RecordingHeaderHoldsTrimmedCommentDateAndDevicesInAddressOrder) {
+    addDevice(7, "K2");
+    addDevice(3, "D2");
+    addDevice(12, "Q9");  // a code of no known type counts 20 channels
+    addDevice(20, "D1", false, true);
+    g_QepConfig[6].Chan[0].Label = "A label of twenty ch";
+    g_QepConfig[6].Chan[0].Unit = "V";
+    g_QepConfig[6].Chan[9].Label = "last";
+    g_QepConfig[6].Chan[9].Unit = "mmHg+x";
+    g_ScanLog.Comment = " ABCD ";
+    g_EventLog.Comment = "events";
+    Start_Log_File(0);
+    Start_Log_File(1);
+    EXPECT_EQ(g_ScanLog.Comment, "ABCD");
+    Stop_Log_File(0);
+    Stop_Log_File(1);
+
+    const auto scans = readBack(g_ScanLog.FileName);
+    ASSERT_EQ(scans.size(), 1u);
+    const auto &r = scans[0];
+    EXPECT_EQ(r.logNo, 0);
+    EXPECT_EQ(r.comment, "ABCD");
+    EXPECT_EQ(r.date, 20240305);
+    ASSERT_EQ(r.devices.size(), 3u);
+    const std::pair<int, std::string> expected[] = {{3, "D2"}, {7, "K2"}, {12, "Q9"}};
+    const std::size_t counts[] = {32, 10, 20};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(r.devices[k].address, expected[k].first);
+        EXPECT_EQ(r.devices[k].type, expected[k].second);
+        EXPECT_EQ(r.devices[k].channels.size(), counts[k]);
+    }
+    EXPECT_EQ(r.devices[1].channels[0].label, "A label of twen");
+    EXPECT_EQ(r.devices[1].channels[0].unit, "V    ");
+    EXPECT_EQ(r.devices[1].channels[9].label, "last           ");
+    EXPECT_EQ(r.devices[1].channels[9].unit, "mmHg+");
+    EXPECT_TRUE(r.records.empty());
+
+    const auto events = readBack(g_EventLog.FileName);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].logNo, 1);
+    ASSERT_EQ(events[0].devices.size(), 1u);
+    EXPECT_EQ(events[0].devices[0].channels.size(), 20u);  // D1 in the event log
+}
+
+TEST_F(LoggerTest, ScanBlocksRoundToSixDecimalsAndMarkErrorStatuses) {
+    addDevice(2, "K2");
+    addDevice(5, "K2");
+    Start_Log_File(0);
+    scan(2, {1.23456789f, -2.5000004f, 1e9f, -0.0000001f, 0.0000005f, 7.0f});
+    g_QepTable[1].ValueStatus[5] = 128;
+    g_QepTable[1].ValueStatus[6] = 129;
+    g_QepTable[1].ValueStatus[7] = 255;
+    writeScan(5000);
+    EXPECT_EQ(g_QepTable[1].LogPending[0], 0);
+    writeScan(6000);  // no device delivered: an empty record
+    Stop_Log_File(0);
+
+    const auto recs = readBack(g_ScanLog.FileName);
+    ASSERT_EQ(recs.size(), 1u);
+    ASSERT_EQ(recs[0].records.size(), 2u);
+    const auto &s = recs[0].records[0].singles;
+    ASSERT_EQ(s.size(), 11u);  // one device: its address and 10 channels
+    EXPECT_EQ(s[0], 2.0f);
+    EXPECT_EQ(s[1], 1.234568f);
+    EXPECT_EQ(s[2], -2.5f);
+    EXPECT_EQ(s[3], 1e9f);
+    EXPECT_EQ(bits(s[4]), 0u) << "minus zero is written as plus zero";
+    EXPECT_EQ(s[5], 0.0f);     // 0.0000005 rounds to the even neighbour
+    EXPECT_EQ(s[6], 7.0f);     // status 128 still logs the value
+    EXPECT_EQ(bits(s[7]), 0x8000000Au);
+    EXPECT_EQ(bits(s[8]), 0x8000000Au);
+    EXPECT_TRUE(recs[0].records[1].singles.empty());
+}
+
+TEST_F(LoggerTest, EventBlocksCarryTheLastEventIndexAndOneTriplePerEvent) {
+    addDevice(4, "D1", false, true);
+    addDevice(9, "D2", false, true);
+    addDevice(11, "D2", false, true);
+    EventRec &ev = g_EventTable[3];
+    const int16_t fields[3][9] = {
+        // chan day month hour minute second ms kind level
+        {3, 31, 12, 23, 59, 58, 999, 1, 1},
+        {17, 1, 1, 0, 0, 0, 0, 0, 0},
+        {20, 15, 6, 12, 30, 45, 500, 0, 1},
+    };
+    for (int e = 0; e < 3; ++e) {
+        ev.ChanNo[e] = fields[e][0], ev.Day[e] = fields[e][1], ev.Month[e] = fields[e][2];
+        ev.Hour[e] = fields[e][3], ev.Minute[e] = fields[e][4], ev.Second[e] = fields[e][5];
+        ev.Millisecond[e] = fields[e][6], ev.Kind[e] = fields[e][7], ev.Level[e] = fields[e][8];
+    }
+    g_EventCount[3] = 2;
+    g_QepTable[3].LogPending[2] = 1;
+    g_EventCount[8] = 0;  // events of device 9 were logged already: nothing pending
+    Start_Log_File(1);
+    tick = 777;
+    Write_Log_File(1, 0, 777);
+    EXPECT_EQ(g_QepTable[3].LogPending[2], 0);
+    Stop_Log_File(1);
+
+    const auto recs = readBack(g_EventLog.FileName);
+    ASSERT_EQ(recs[0].records.size(), 1u);
+    const auto &r = recs[0].records[0];
+    EXPECT_EQ(r.time, 0.0f);
+    const std::vector<float> want = {4, 2, 311203, 235958, 99911, 10117, 0, 0, 150620, 123045, 50001};
+    EXPECT_EQ(r.singles, want);
+}
+
+// The log clock: set from the wall clock at a recording's first record (milliseconds 500), then
+// advanced by the tick counts alone, modulo 2^32 and modulo 24 hours.
+TEST_F(LoggerTest, LogClockAdvancesByTickCounts) {
+    addDevice(1, "K2");
+    clock = QDateTime(QDate(2024, 3, 5), QTime(23, 59, 58));
+    Start_Log_File(0);
+    const uint32_t t0 = 0xFFFFFC18u;  // 1000 ms before the tick counter wraps
+    struct Step {
+        uint32_t tick;
+        float time;
+    } steps[] = {
+        {t0, 235958500.0f},          // first record: the wall clock, milliseconds 500
+        {t0 + 499, 235958999.0f},
+        {t0 + 500, 235959000.0f},    // milliseconds reaching 1000 carry into the seconds
+        {t0 + 1495, 235959995.0f},   // stored as 235960000, which a single cannot tell apart
+        {t0 + 1600, 100.0f},         // past midnight, across the counter's wrap
+        {t0 + 1600 + 3723001, 10203101.0f},
+    };
+    for (const Step &s : steps) writeScan(s.tick);
+    Stop_Log_File(0);
+    const auto recs = readBack(g_ScanLog.FileName);
+    ASSERT_EQ(recs[0].records.size(), std::size(steps));
+    for (std::size_t k = 0; k < std::size(steps); ++k) EXPECT_EQ(recs[0].records[k].time, steps[k].time) << k;
+    EXPECT_EQ(recs[0].records[3].time, 235960000.0f);
+}
+
+// A recording started again later takes its time of day afresh from the wall clock, so the hours never
+// run past 23 however long the program ran between recordings.
+TEST_F(LoggerTest, EveryScanRecordingStartsOnTheWallClock) {
+    addDevice(1, "K2");
+    clock = QDateTime(QDate(2024, 3, 5), QTime(22, 0, 0));
+    Start_Log_File(0);
+    writeScan(1000);
+    Stop_Log_File(0);
+    clock = QDateTime(QDate(2024, 3, 7), QTime(4, 10, 20));
+    Start_Log_File(0);
+    writeScan(1000 + 54u * 3600u * 1000u);  // 54 hours of ticks later
+    writeScan(1000 + 54u * 3600u * 1000u + 2000);
+    Stop_Log_File(0);
+    const auto recs = readBack(g_ScanLog.FileName);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].records[0].time, 220000500.0f);
+    EXPECT_EQ(recs[1].date, 20240307);
+    EXPECT_EQ(recs[1].records[0].time, 41020500.0f);
+    EXPECT_EQ(recs[1].records[1].time, 41022500.0f);
+}
+
+TEST_F(LoggerTest, RestartAppendsANewRecordingAndKeepsTheOldBytes) {
+    addDevice(1, "K2");
+    Start_Log_File(0);
+    scan(1, {1, 2, 3});
+    writeScan(2000);
+    Stop_Log_File(0);
+    const std::string first = ReadFileBytes(g_ScanLog.FileName);
+    g_ScanLog.Comment = "second";
+    Start_Log_File(0);
+    scan(1, {4, 5, 6});
+    writeScan(3000);
+    Stop_Log_File(0);
+    const std::string both = ReadFileBytes(g_ScanLog.FileName);
+    ASSERT_GT(both.size(), first.size());
+    EXPECT_EQ(both.substr(0, first.size()), first);
+    const auto recs = datread::ReadAll(both);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[1].comment, "second");
+    EXPECT_EQ(recs[1].records[0].singles[1], 4.0f);
+}
+
+// Records wait in the buffer: nothing reaches the file between the header and the flush, which comes
+// when the next record might not fit (or at stop), as whole records only.
+TEST_F(LoggerTest, RecordsReachTheFileOnlyWhenTheBufferIsFlushed) {
+    for (int a = 1; a <= 50; ++a) addDevice(a, "D2");
+    Start_Log_File(0);
+    const int64_t header = fileSize(g_ScanLog.FileName);
+    ASSERT_GT(header, 0);
+    // A record of 50 devices of 32 channels is 3 + 50 + 1600 singles: nine fit, the tenth flushes.
+    for (int r = 0; r < 9; ++r) {
+        for (int a = 1; a <= 50; ++a) scan(a, std::vector<float>(32, static_cast<float>(r)));
+        writeScan(1000 + 100 * r);
+    }
+    EXPECT_EQ(fileSize(g_ScanLog.FileName), header);
+    EXPECT_EQ(LogBufferIndex(0), 9 * 1653 - 1);
+    writeScan(5000);
+    EXPECT_EQ(fileSize(g_ScanLog.FileName), header + 9 * 1653 * 4);
+    EXPECT_EQ(LogBufferIndex(0), 2);  // the tenth record, empty
+    Stop_Log_File(0);
+    const auto recs = readBack(g_ScanLog.FileName);
+    ASSERT_EQ(recs[0].records.size(), 10u);
+    EXPECT_EQ(recs[0].records[8].singles.size(), 1650u);
+    EXPECT_EQ(recs[0].records[8].singles[1649], 8.0f);
+}
+
+TEST_F(LoggerTest, StartWritesNothingWithoutFileOrDevicesOrWhenRunning) {
+    addDevice(1, "K2");
+    g_ScanLog.FileName.clear();
+    Start_Log_File(0);
+    EXPECT_EQ(g_ScanLogActive, 0);
+
+    g_ScanLog.FileName = home + "/scan.dat";
+    g_QepTable[0].InScanLog = 0;
+    Start_Log_File(0);
+    EXPECT_EQ(g_ScanLogActive, 0);
+    EXPECT_FALSE(FileExists(g_ScanLog.FileName));
+
+    g_QepTable[0].InScanLog = 1;
+    Start_Log_File(0);
+    const std::string once = ReadFileBytes(g_ScanLog.FileName);
+    Start_Log_File(0);
+    EXPECT_EQ(ReadFileBytes(g_ScanLog.FileName), once);
+    Stop_Log_File(0);
+    EXPECT_EQ(ReadFileBytes(g_ScanLog.FileName), once) << "an empty buffer adds nothing at stop";
+    Stop_Log_File(0);
+    EXPECT_EQ(readBack(g_ScanLog.FileName).size(), 1u);
+}
+
+TEST_F(LoggerTest, EffectiveIntervalIsTheSetIntervalOrThePollRate) {
+    addDevice(1, "K2", true, true);
+    g_ScanLog.Interval = 0;
+    g_PollRate = 750;
+    Start_Log_File(0);
+    EXPECT_EQ(g_ScanLog.EffInterval, 750);
+    Stop_Log_File(0);
+    g_ScanLog.Interval = 5000;
+    Start_Log_File(0);
+    EXPECT_EQ(g_ScanLog.EffInterval, 5000);
+}
+
+TEST_F(LoggerTest, IconsSwitchToTheLoggingPicturesAndBack) {
+    auto win = std::make_unique<frmMain>();
+    const int16_t before[] = {0, 1, 2, 3, 4, 5};
+    for (int k = 0; k < 6; ++k) {
+        addDevice(k + 1, "D1", k % 2 == 0, k % 2 == 1);
+        g_QepTable[k].IconState = before[k];
+    }
+    addDevice(10, "D1", false, false);
+    g_QepTable[9].IconState = 1;
+    g_EventLog.FileName.clear();  // the event log is not set up: its devices switch all the same
+    Start_Log_File(1);
+    const int16_t running[] = {5, 6, 7, 8, 4, 5};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(g_QepTable[k].IconState, running[k]) << k;
+    EXPECT_EQ(g_QepTable[9].IconState, 1);
+    EXPECT_EQ(win->img_QEP[2]->pictureKey(), win->PictureSourceFor(7)->pictureKey());
+    Stop_Log_File(0);  // not running: only the icons go back
+    const int16_t stopped[] = {0, 1, 2, 3, 4, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(g_QepTable[k].IconState, stopped[k]) << k;
+    EXPECT_EQ(win->img_QEP[3]->pictureKey(), win->PictureSourceFor(3)->pictureKey());
+}
+
+TEST_F(LoggerTest, AFileThatCannotBeOpenedEndsTheProgramThroughTheReport) {
+    addDevice(1, "K2");
+    struct Case {
+        std::string path;
+        const char *expect;
+    } cases[] = {
+        {home, "Error code : 75"},                        // a folder
+        {home + "/missing/scan.dat", "Error code : 76"},  // no such folder
+    };
+    for (const Case &c : cases) {
+        g_ScanLog.FileName = c.path;
+        const std::string report = fatalReport([] { Start_Log_File(0); });
+        EXPECT_NE(report.find("LOGFILE/Start_Log_File"), std::string::npos) << report;
+        EXPECT_NE(report.find(c.expect), std::string::npos) << report;
+        EXPECT_EQ(g_ScanLogActive, 0);
+    }
+}
+
+// A file size limit stands in for a full disk: the flush writes what fits, the file is cut back to the
+// last whole record, the program ends through the report, and the report's closers try the rest.
+TEST_F(LoggerTest, AShortWriteLeavesOnlyWholeRecords) {
+    for (int a = 1; a <= 50; ++a) addDevice(a, "D2");
+    Start_Log_File(0);
+    const int64_t header = fileSize(g_ScanLog.FileName);
+    for (int r = 0; r < 9; ++r) {
+        for (int a = 1; a <= 50; ++a) scan(a, std::vector<float>(32, 1.5f));
+        writeScan(1000 + 100 * r);
+    }
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = static_cast<rlim_t>(header + 3 * 1653 * 4 + 1000);  // room for three and a bit
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string report = fatalReport([&] { writeScan(9000); });
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_NE(report.find("LOGFILE/FlushLogBuffer"), std::string::npos) << report;
+    EXPECT_EQ(g_ScanLogActive, 0) << "the report's closers stopped the log";
+    EXPECT_EQ(g_LogWriteBusy, 0);
+    EXPECT_EQ(fileSize(g_ScanLog.FileName), header + 3 * 1653 * 4);
+    const auto recs = readBack(g_ScanLog.FileName);
+    ASSERT_EQ(recs[0].records.size(), 3u);
+}
+
+// The fatal-error report writes what the running logs hold in their buffers before the program ends.
+TEST_F(LoggerTest, TheFatalErrorReportFlushesAndStopsRunningLogs) {
+    addDevice(1, "K2", true, true);
+    Start_Log_File(0);
+    Start_Log_File(1);
+    scan(1, {9.5f});
+    writeScan(4000);
+    g_QepTable[0].LogPending[2] = 1;
+    g_EventCount[0] = 0;
+    Write_Log_File(1, 0, 4000);
+    fatalReport([] { Trap("test/failing", [] { RaiseError(kErrInternal); }); });
+    EXPECT_EQ(g_ScanLogActive, 0);
+    EXPECT_EQ(g_EventLogActive, 0);
+    EXPECT_EQ(readBack(g_ScanLog.FileName)[0].records.size(), 1u);
+    EXPECT_EQ(readBack(g_EventLog.FileName)[0].records.size(), 1u);
+}
+
+TEST_F(LoggerTest, FlushAndStopLogsWritesBothLogsAndSetsTheMenu) {
+    auto win = std::make_unique<frmMain>();
+    addDevice(1, "K2", true, true);
+    Start_Log_File(0);
+    Start_Log_File(1);
+    win->mnuLoggingItem[0]->setEnabled(false);
+    win->mnuLoggingItem[2]->setEnabled(true);
+    scan(1, {2.0f});
+    writeScan(4000);
+    Logging().FlushAndStopLogs();  // as the interface dialog reaches it, through core
+    EXPECT_EQ(g_ScanLogActive, 0);
+    EXPECT_EQ(g_EventLogActive, 0);
+    EXPECT_EQ(readBack(g_ScanLog.FileName)[0].records.size(), 1u);
+    EXPECT_TRUE(win->mnuLoggingItem[0]->isEnabled());
+    EXPECT_TRUE(win->mnuLoggingItem[1]->isEnabled());
+    EXPECT_FALSE(win->mnuLoggingItem[2]->isEnabled());
+    Write_Log_File(0, 0, 5000);  // a stopped log takes no record
+    EXPECT_EQ(LogBufferIndex(0), -1);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+#include "logging/LOGFILE.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <algorithm>
+#include <bit>
+#include <string>
+#include <vector>
+
+#include "core/fatal_error.h"
+#include "core/frmMain.h"
+#include "core/runtime_error.h"
+#include "core/seams.h"
+#include "logging/dat_file.h"
+#include "logging/dat_format.h"
+#include "shared/globals.h"
+#include "shared/numbers.h"
+
+int16_t g_LogWriteBusy = 0;
+
+namespace {
+
+// A device of the running recording: its table index and the channel count its device entry gave.
+struct Member {
+    int16_t index;
+    int16_t channels;
+};
+
+// The run state of one log while it runs.
+struct LogRun {
+    DatFile file;
+    std::vector<float> buffer;              // g_ScanLogBuffer / g_EventLogBuffer
+    int16_t index = -1;                     // g_ScanLogIndex / g_EventLogIndex
+    std::vector<std::size_t> recordEnds;    // where each record in the buffer ends (bytes)
+    std::vector<Member> members;            // the devices of the device record, in address order
+    int32_t chanTotal = 0;                  // ScanChanTotal
+    int16_t devCount = 0;                   // ScanDevCount / EventDevCount
+    std::string scratch;                    // the buffer packed little-endian on other hosts
+
+    void put(float v) { buffer[static_cast<std::size_t>(++index)] = v; }
+    void release() {
+        buffer.clear();
+        buffer.shrink_to_fit();
+        recordEnds.clear();
+        members.clear();
+        index = -1;
+    }
+};
+
+LogRun g_run[2];
+
+// LogClock: the time of day of the scan records, advanced by the tick counts alone.
+struct LogClock {
+    int32_t ClockHours = 0, ClockMinutes = 0, ClockSeconds = 0, ClockMillis = 0;
+    uint32_t LastTick = 0;  // 0 = not set
+} g_clock;
+
+LogRun &runOf(int16_t LogNo) { return g_run[LogNo == 0 ? 0 : 1]; }
+LogFileInfo &infoOf(int16_t LogNo) { return LogNo == 0 ? g_ScanLog : g_EventLog; }
+int16_t &activeOf(int16_t LogNo) { return LogNo == 0 ? g_ScanLogActive : g_EventLogActive; }
+bool inLog(const QepRecord &q, int16_t LogNo) { return (LogNo == 0 ? q.InScanLog : q.InEventLog) == 1; }
+
+void syncClock() {
+    g_clock.LastTick = GetTickCount();
+    const QTime t = Now().time();
+    g_clock.ClockHours = t.hour();
+    g_clock.ClockMinutes = t.minute();
+    g_clock.ClockSeconds = t.second();
+    g_clock.ClockMillis = 500;  // the middle of the current second, which the wall clock gives no finer
+}
+
+void advanceClock(uint32_t tick) {
+    if (g_clock.LastTick == 0 || tick == 0) {
+        syncClock();
+        return;
+    }
+    const uint32_t d = tick - g_clock.LastTick;  // modulo 2^32: the counter's wrap gives the true time
+    uint32_t secs = d / 1000;
+    const uint32_t rem = d % 1000;
+    const uint32_t mins = secs / 60;
+    secs %= 60;
+    const uint32_t hrs = mins / 60;
+    LogClock &c = g_clock;
+    c.ClockMillis += static_cast<int32_t>(rem);
+    if (c.ClockMillis >= 1000) ++c.ClockSeconds, c.ClockMillis -= 1000;
+    c.ClockSeconds += static_cast<int32_t>(secs);
+    if (c.ClockSeconds >= 60) ++c.ClockMinutes, c.ClockSeconds -= 60;
+    c.ClockMinutes += static_cast<int32_t>(mins % 60);
+    if (c.ClockMinutes >= 60) ++c.ClockHours, c.ClockMinutes -= 60;
+    c.ClockHours = static_cast<int32_t>((static_cast<uint32_t>(c.ClockHours) + hrs) % 24);
+    c.LastTick = tick;
+}
+
+// The devices of log LogNo in address order, with their channel counts by type code.
+std::vector<Member> membersOf(int16_t LogNo) {
+    std::vector<Member> out;
+    for (int16_t i = 0; i < kMaxQeps; ++i) {
+        if (!inLog(g_QepTable[i], LogNo)) continue;
+        const std::string code = g_QepTable[i].Ident.left(2);
+        out.push_back({i, LogNo == 0 ? dat::ScanChannelCount(code) : dat::EventChannelCount(code)});
+    }
+    return out;
+}
+
+std::string headerOf(int16_t LogNo, const std::vector<Member> &members) {
+    std::vector<dat::DeviceEntry> entries;
+    for (const Member &m : members) {
+        dat::DeviceEntry e;
+        e.address = static_cast<int16_t>(m.index + 1);
+        e.typeCode = g_QepTable[m.index].Ident.left(2);
+        for (int c = 0; c < m.channels; ++c) {
+            e.labels.push_back(g_QepConfig[m.index].Chan[c].Label);
+            e.units.push_back(g_QepConfig[m.index].Chan[c].Unit);
+        }
+        entries.push_back(std::move(e));
+    }
+    const QDate today = Now().date();
+    const int32_t date = today.year() * 10000 + today.month() * 100 + today.day();
+    return dat::RecordingHeader(LogNo, infoOf(LogNo).Comment, date, entries);
+}
+
+// Icon switching at start (to the logging picture) and at stop (back), for every device of either log.
+void switchIcons(bool logging) {
+    frmMain *f = MainForm();
+    for (int i = 0; i < kMaxQeps; ++i) {
+        QepRecord &q = g_QepTable[i];
+        if (q.InScanLog != 1 && q.InEventLog != 1) continue;
+        const int16_t from = logging ? ICON_PLAIN : ICON_LOG_PLAIN;
+        if (q.IconState < from || q.IconState > from + 3) continue;
+        q.IconState = static_cast<int16_t>(q.IconState + (logging ? 5 : -5));
+        if (f) f->img_QEP[static_cast<std::size_t>(i)]->copyPictureFrom(f->PictureSourceFor(q.IconState));
+    }
+}
+
+void startRecording(int16_t LogNo, std::vector<Member> members) {
+    LogFileInfo &log = infoOf(LogNo);
+    LogRun &run = runOf(LogNo);
+    log.Comment = std::string(TrimBlanks(log.Comment));
+    run.file.Open(log.FileName);
+    const std::string header = headerOf(LogNo, members);
+    try {
+        std::size_t kept = 0;
+        run.file.Append(header, {header.size()}, &kept);
+    } catch (...) {
+        run.file.CloseQuietly();
+        throw;
+    }
+    run.members = std::move(members);
+    run.devCount = static_cast<int16_t>(run.members.size());
+    run.chanTotal = 0;
+    for (const Member &m : run.members) run.chanTotal += m.channels;
+    run.buffer.assign(kLogBufferSingles, 0.0f);
+    run.index = -1;
+    run.recordEnds.clear();
+    log.EffInterval = log.Interval > 0 ? log.Interval : g_PollRate;
+    log.FileNum = static_cast<int16_t>(LogNo + 1);
+    if (LogNo == 0) g_clock.LastTick = 0;  // each scan recording starts on the wall clock's time of day
+    activeOf(LogNo) = 1;
+    static const bool closerRegistered = [] {
+        RegisterFatalEndCloser(FlushAndStopLogs);
+        return true;
+    }();
+    (void)closerRegistered;
+}
+
+// Writes the buffer's records at the file's end and empties it. When the write fails, the records
+// that reached the file leave the buffer before the error is raised, so that a later flush (the
+// fatal-error report's) never writes them twice.
+void flushBuffer(LogRun &run) {
+    if (run.index < 0 || !run.file.IsOpen()) return;
+    const std::size_t singles = static_cast<std::size_t>(run.index) + 1;
+    std::string_view bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        bytes = std::string_view(reinterpret_cast<const char *>(run.buffer.data()), 4 * singles);
+    } else {
+        run.scratch.clear();
+        dat::PutSingles(run.scratch, run.buffer.data(), singles);
+        bytes = run.scratch;
+    }
+    std::size_t kept = 0;
+    try {
+        run.file.Append(bytes, run.recordEnds, &kept);
+    } catch (...) {
+        const std::size_t keptSingles = kept / 4;
+        std::copy(run.buffer.begin() + static_cast<std::ptrdiff_t>(keptSingles),
+                  run.buffer.begin() + static_cast<std::ptrdiff_t>(singles), run.buffer.begin());
+        run.index = static_cast<int16_t>(singles - keptSingles - 1);
+        std::vector<std::size_t> rest;
+        for (std::size_t end : run.recordEnds)
+            if (end > kept) rest.push_back(end - kept);
+        run.recordEnds = std::move(rest);
+        throw;
+    }
+    run.index = -1;
+    run.recordEnds.clear();
+}
+
+void endRecord(LogRun &run, int placeholder) {
+    run.buffer[static_cast<std::size_t>(placeholder)] = static_cast<float>(run.index - placeholder);
+    run.recordEnds.push_back(4 * (static_cast<std::size_t>(run.index) + 1));
+}
+
+void appendScanRecord(uint32_t tick) {
+    LogRun &run = g_run[0];
+    advanceClock(tick);
+    const LogClock &c = g_clock;
+    const auto time = static_cast<float>(dat::TimeOfDayField(c.ClockHours, c.ClockMinutes, c.ClockSeconds, c.ClockMillis));
+    if (run.index + run.chanTotal + run.devCount + 3 >= kLogBufferLastIndex) FlushLogBuffer(0);
+    run.put(dat::kTagData);
+    run.put(time);
+    run.put(0.0f);
+    const int placeholder = run.index;
+    for (const Member &m : run.members) {
+        QepRecord &q = g_QepTable[m.index];
+        if (q.LogPending[0] != 1 || q.InScanLog != 1) continue;
+        run.put(static_cast<float>(m.index + 1));
+        for (int ch = 0; ch < m.channels; ++ch) run.put(dat::ScanSingle(q.Value[ch], q.ValueStatus[ch]));
+        q.LogPending[0] = 0;
+    }
+    endRecord(run, placeholder);
+}
+
+// The index of a device's last event, held to the event table.
+int lastEventOf(int16_t i) { return std::clamp<int>(g_EventCount[i], -1, kMaxEvents - 1); }
+bool eventsWaiting(const Member &m) {
+    const QepRecord &q = g_QepTable[m.index];
+    return q.LogPending[2] == 1 && q.InEventLog == 1;
+}
+
+void appendEventRecord() {
+    LogRun &run = g_run[1];
+    int waiting = 0;
+    for (const Member &m : run.members)
+        if (eventsWaiting(m)) waiting += lastEventOf(m.index) + 1;
+    if (run.index + 2 * run.devCount + 3 * waiting + 3 >= kLogBufferLastIndex) FlushLogBuffer(1);
+    run.put(dat::kTagData);
+    run.put(0.0f);
+    run.put(0.0f);
+    const int placeholder = run.index;
+    for (const Member &m : run.members) {
+        if (!eventsWaiting(m)) continue;
+        const int last = lastEventOf(m.index);
+        run.put(static_cast<float>(m.index + 1));
+        run.put(static_cast<float>(last));
+        for (int e = 0; e <= last; ++e) {
+            const dat::EventSingles s = dat::EncodeEvent(g_EventTable[m.index], e);
+            run.put(s.v1);
+            run.put(s.v2);
+            run.put(s.v3);
+        }
+        g_QepTable[m.index].LogPending[2] = 0;
+    }
+    endRecord(run, placeholder);
+}
+
+// Stops a running log: flushes, closes and releases (the file is closed even when the flush fails).
+void stopRun(int16_t LogNo) {
+    LogRun &run = runOf(LogNo);
+    activeOf(LogNo) = 0;
+    try {
+        flushBuffer(run);
+        run.file.Close();
+    } catch (...) {
+        run.file.CloseQuietly();
+        run.release();
+        throw;
+    }
+    run.release();
+}
+}  // namespace
+
+void Start_Log_File(int16_t LogNo) {
+    Trap("LOGFILE/Start_Log_File", [&] {
+        if (activeOf(LogNo) != 1 && !infoOf(LogNo).FileName.empty()) {
+            std::vector<Member> members = membersOf(LogNo);
+            // A recording without devices could not be read back: nothing is started.
+            if (!members.empty()) startRecording(LogNo, std::move(members));
+        }
+        switchIcons(true);
+    });
+}
+
+void Stop_Log_File(int16_t LogNo) {
+    Trap("LOGFILE/Stop_Log_File", [&] {
+        while (g_LogWriteBusy == 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (activeOf(LogNo) == 1) Write_Log_File(LogNo, 1, 0);
+        if (activeOf(LogNo) == 1) stopRun(LogNo);
+        switchIcons(false);
+    });
+}
+
+void Write_Log_File(int16_t LogNo, int16_t Flush, int32_t Tick) {
+    Trap("LOGFILE/Write_Log_File", [&] {
+        if (activeOf(LogNo) != 1) return;
+        if (Flush == 1) {
+            FlushLogBuffer(LogNo);
+            g_LogWriteBusy = 0;
+            return;
+        }
+        struct Busy {
+            Busy() { g_LogWriteBusy = 1; }
+            ~Busy() { g_LogWriteBusy = 0; }
+        } busy;
+        if (LogNo == 0)
+            appendScanRecord(static_cast<uint32_t>(Tick));
+        else
+            appendEventRecord();
+    });
+}
+
+void FlushLogBuffer(int16_t LogNo) {
+    Trap("LOGFILE/FlushLogBuffer", [&] { flushBuffer(runOf(LogNo)); });
+}
+
+void FlushAndStopLogs() {
+    g_LogWriteBusy = 0;
+    for (int16_t LogNo : {int16_t{0}, int16_t{1}}) {
+        if (activeOf(LogNo) != 1) continue;
+        try {
+            stopRun(LogNo);
+        } catch (...) {
+            // The file keeps every whole record that reached it; nothing more can be done here.
+        }
+    }
+    if (frmMain *f = MainForm()) {
+        f->mnuLoggingItem[0]->setEnabled(true);
+        f->mnuLoggingItem[1]->setEnabled(true);
+        f->mnuLoggingItem[2]->setEnabled(false);
+    }
+}
+
+int16_t LogBufferIndex(int16_t LogNo) { return runOf(LogNo).index; }
+
+void ResetLoggerForTests() {
+    for (LogRun &run : g_run) {
+        run.file.CloseQuietly();
+        run.release();
+        run.chanTotal = 0;
+        run.devCount = 0;
+    }
+    g_clock = LogClock{};
+    g_LogWriteBusy = 0;
+}

@@ -1,0 +1,45 @@
+// LOGFILE: the scan log (log 0) and the event log (log 1) in binary log files (.DAT, dat_format.h).
+//
+// The log set-up dialog chooses each log's file, interval, comment and devices; the Logging menu
+// starts and stops the logs; the poll tick hands the logger a scan record at every logging interval and
+// an event record whenever events arrived. Records are built in a memory buffer of 16381 singles per
+// log and reach the file only when the next record might not fit and when the log stops, as one write
+// of the whole buffer each time. A file that cannot be created or written ends the program through the
+// fatal-error report; the file then keeps every whole record that reached it.
+#ifndef TELLARC_LOGGING_LOGFILE_H
+#define TELLARC_LOGGING_LOGFILE_H
+
+#include <cstdint>
+
+// Singles in a log's buffer, and its last index.
+inline constexpr int kLogBufferSingles = 16381;
+inline constexpr int kLogBufferLastIndex = kLogBufferSingles - 1;
+
+// 1 while Write_Log_File appends a record.
+extern int16_t g_LogWriteBusy;
+
+// Starts log LogNo: opens its file (created when missing, never truncated), appends the recording's
+// comment and device records, and switches the icons of every logged device to their logging picture.
+// A log that runs already, has no file or has no device writes nothing (the icons still switch).
+// Starting the scan log sets the log clock from the wall clock again at its first record.
+void Start_Log_File(int16_t LogNo);
+// Stops log LogNo: writes its buffered records, closes the file and releases the buffer; then switches
+// the icons of every logged device back. A log that is not running only has its icons switched.
+void Stop_Log_File(int16_t LogNo);
+// Flush 0: appends one data record of log LogNo to its buffer (the scan record stamped with the log
+// clock advanced to tick count Tick). Flush 1: writes the buffer to the file.
+void Write_Log_File(int16_t LogNo, int16_t Flush, int32_t Tick);
+// Writes the records in log LogNo's buffer at the end of its file and empties the buffer.
+void FlushLogBuffer(int16_t LogNo);
+
+// Flushes and stops every running log at once, without waiting and without raising an error (a log
+// that cannot be written keeps what reached its file), and puts the Logging menu in its state for no
+// running log. Run before anything resets the device table, and by the fatal-error report.
+void FlushAndStopLogs();
+
+// For tests: the index of the last single in log LogNo's buffer (-1 empty, or no buffer), and a fresh
+// logger (files closed unwritten, buffers released, the log clock unset).
+int16_t LogBufferIndex(int16_t LogNo);
+void ResetLoggerForTests();
+
+#endif

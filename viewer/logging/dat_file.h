@@ -1,0 +1,47 @@
+// An open log file (.DAT) that only ever grows at its end, by whole records.
+//
+// The file is opened for reading and writing, created when missing and never truncated on opening;
+// what it held stays a prefix of what it will hold. Each append is one write of a whole buffer at the
+// file's end (retried when interrupted or partial). When a write fails part way (a full disk, a file
+// size limit), the file is cut back to the end of the last whole record that reached it, so that a
+// reader finds nothing but whole records, and a run-time error is raised. Offsets are 64-bit.
+#ifndef TELLARC_LOGGING_DAT_FILE_H
+#define TELLARC_LOGGING_DAT_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DatFile {
+public:
+    DatFile() = default;
+    DatFile(const DatFile &) = delete;
+    DatFile &operator=(const DatFile &) = delete;
+    ~DatFile() { CloseQuietly(); }
+
+    // Opens path; raises a run-time error (permission denied, path not found, a folder) when it cannot.
+    void Open(const std::string &path);
+    bool IsOpen() const { return fd_ >= 0; }
+    // Where the next append goes: the file's size.
+    int64_t End() const { return end_; }
+
+    // Appends bytes. recordEnds lists, in ascending order, the offsets within bytes at which whole
+    // records end (the last one is bytes.size()). Answers the number of bytes now in the file; on a
+    // failed write that is the part up to the last whole record, the rest is cut off again, and a
+    // run-time error is raised after *kept is set.
+    void Append(std::string_view bytes, const std::vector<std::size_t> &recordEnds, std::size_t *kept);
+
+    // Closes the file; raises a run-time error when the system reports that data was lost.
+    void Close();
+    // Closes without reporting anything (error paths).
+    void CloseQuietly();
+
+private:
+    int fd_ = -1;
+    int64_t end_ = 0;
+    std::string path_;
+};
+
+#endif

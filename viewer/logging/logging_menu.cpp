@@ -1,0 +1,95 @@
+#include "logging/logging_menu.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/TELLARC.h"
+#include "core/frmMain.h"
+#include "core/runtime_error.h"
+#include "logging/LOGFILE.h"
+#include "logging/frmLogFile.h"
+#include "shared/globals.h"
+
+namespace {
+enum LoggingItem { kSetup = 0, kStart = 1, kStop = 2 };
+enum LogChoice { kScans = 0, kEvents = 1, kBoth = 2 };
+
+bool hasFile(const LogFileInfo &log) { return !log.FileName.empty(); }
+bool scanRuns() { return g_ScanLogActive == 1; }
+bool eventRuns() { return g_EventLogActive == 1; }
+
+// Only D1 and D2 devices (and devices of other codes) can be given an event log.
+bool anySelectedAnalog() {
+    static const char *const analog[] = {"K1", "K2", "K3", "K4", "U1", "U2"};
+    for (int i = 0; i < kMaxQeps; ++i) {
+        if (g_QepSelected[i] != 1) continue;
+        const std::string code = g_QepTable[i].Ident.left(2);
+        if (std::any_of(std::begin(analog), std::end(analog), [&](const char *a) { return code == a; })) return true;
+    }
+    return false;
+}
+
+bool anySelected() {
+    return std::any_of(std::begin(g_QepSelected), std::end(g_QepSelected), [](int16_t s) { return s == 1; });
+}
+}  // namespace
+
+void mnuLoggingItem_Click(int16_t Index) {
+    Trap("frmMain/mnuLoggingItem_Click", [&] {
+        frmMain *f = MainForm();
+        if (!f) return;
+        if (Index == kSetup) {
+            const bool any = anySelected();
+            for (QAction *a : f->mnuLoggingItemSetup) a->setEnabled(any);
+            if (any && anySelectedAnalog()) f->mnuLoggingItemSetup[kEvents]->setEnabled(false);
+            return;
+        }
+        auto &items = Index == kStart ? f->mnuLoggingItemStart : f->mnuLoggingItemStop;
+        for (QAction *a : items) a->setEnabled(false);
+        if (Index == kStart) {
+            const bool both = hasFile(g_ScanLog) && hasFile(g_EventLog);
+            items[kScans]->setEnabled(hasFile(g_ScanLog) && !scanRuns());
+            items[kEvents]->setEnabled(hasFile(g_EventLog) && !eventRuns());
+            items[kBoth]->setEnabled(both && !scanRuns() && !eventRuns());
+        } else if (Index == kStop) {
+            items[kScans]->setEnabled(scanRuns());
+            items[kEvents]->setEnabled(eventRuns());
+            items[kBoth]->setEnabled(scanRuns() && eventRuns());
+        }
+    });
+}
+
+void mnuLoggingItemSetup_Click(int16_t Index) {
+    Trap("frmMain/mnuLoggingItemSetup_Click", [&] {
+        g_LogSetupIndex = Index;
+        ShowLogFileSetup();
+    });
+}
+
+void mnuLoggingItemStart_Click(int16_t Index) {
+    Trap("frmMain/mnuLoggingItemStart", [&] {
+        frmMain *f = MainForm();
+        if (Index == kScans || Index == kBoth) Start_Log_File(0);
+        if (Index == kEvents || Index == kBoth) Start_Log_File(1);
+        if (!f) return;
+        f->mnuLoggingItem[kSetup]->setEnabled(false);
+        if (Index == kBoth || (!hasFile(g_EventLog) && scanRuns()) || (!hasFile(g_ScanLog) && eventRuns()))
+            f->mnuLoggingItem[kStart]->setEnabled(false);
+        f->mnuLoggingItem[kStop]->setEnabled(true);
+    });
+}
+
+void mnuLoggingItemStop_Click(int16_t Index) {
+    Trap("frmMain/mnuLoggingItemStop", [&] {
+        frmMain *f = MainForm();
+        if (Index == kScans || Index == kBoth) Stop_Log_File(0);
+        if (Index == kEvents || Index == kBoth) Stop_Log_File(1);
+        if (!f) return;
+        f->mnuLoggingItem[kSetup]->setEnabled(true);
+        f->mnuLoggingItem[kStart]->setEnabled(true);
+        if (!scanRuns() && !eventRuns()) {
+            f->mnuLoggingItem[kStop]->setEnabled(false);
+            if (g_ContScanActive == 0) ConfigItems(1);
+        }
+    });
+}
