@@ -91,6 +91,10 @@ public:
     // taken at tick count Tick. The poll tick calls it with Flush 0: the scan log at its interval, the
     // event log when events arrived.
     virtual void Write_Log_File(int16_t LogNo, int16_t Flush, int32_t Tick) = 0;
+    // Flushes and stops every running log at once, without waiting and without raising an error, and
+    // puts the Logging menu in its state for no running log. Initialise runs it before it resets the
+    // device records that the logs write from (a move to another interface).
+    virtual void FlushAndStopLogs() = 0;
     // The Logging menu of the main window (frmMain forwards its handlers here).
     virtual void mnuLoggingItem_Click(int16_t Index) = 0;  // a submenu drops down
     virtual void mnuLoggingItemSetup_Click(int16_t Index) = 0;
