@@ -4,6 +4,8 @@
 # link COM5 in a temporary port folder), a registry file names that port for the interface at card
 # address C800, and build/bin/tellarc starts with CARDLINK_REGISTRY, CARDLINK_PORT_DIR and
 # TELLARC_HOME pointing at them (under a virtual X display when there is no display).
+# A second qepsim plays another network (devices 3 K3 and 20 D1) behind a box on COM6, which the
+# registry names for card address CA00: Config > Interface Card... moves the viewer over to it.
 #
 # The viewer's program folder (TELLARC.INI, ERR_LOG.TXT, configuration files) is $TELLARC_HOME when
 # set, else build/run-home. The simulator's byte log is written beside the port link; its path is
@@ -22,12 +24,12 @@ for f in tellarc qepsim libcardlink.so; do
 done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tellarc-run.XXXXXX")"
-sim_pid=""
+sim_pids=()
 cleanup() {
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
+  for pid in "${sim_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -52,35 +54,51 @@ events 5 2 every 1500
 events 7 4 every 2500
 SCN
 
+cat > "$work/second.scn" <<'SCN'
+# The network of the second interface (card address CA00).
+device 3 K3
+device 20 D1 capture
+channel 3 all ramp 10 1 decimals 1
+events 20 1 every 2000
+SCN
+
 cat > "$work/cardlink.reg" <<'REG'
 REGEDIT4
 
 [HKEY_LOCAL_MACHINE\SOFTWARE\Halvorn\CARDLINK]
 "c800_Type"="7W"
 "c800_7W_Port"="COM5"
+"ca00_Type"="7W"
+"ca00_7W_Port"="COM6"
 REG
 
-"$bin/qepsim" --scenario "$work/network.scn" --port-dir "$work/ports" --port COM5 \
-  --log "$work/ports/qepsim.log" >"$work/qepsim.out" 2>"$work/qepsim.err" &
-sim_pid=$!
-for _ in $(seq 1 100); do
-  if grep -q '^qepsim ready' "$work/qepsim.out" 2>/dev/null; then break; fi
-  if ! kill -0 "$sim_pid" 2>/dev/null; then
-    echo "run.sh: qepsim did not start:" >&2
-    cat "$work/qepsim.err" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-if ! grep -q '^qepsim ready' "$work/qepsim.out"; then
-  echo "run.sh: qepsim did not become ready" >&2
+# start_sim SCENARIO PORT: one qepsim serving SCENARIO on the port link PORT, ready when it returns.
+start_sim() {
+  local scenario="$1" port="$2" pid
+  "$bin/qepsim" --scenario "$scenario" --port-dir "$work/ports" --port "$port" \
+    --log "$work/ports/$port.log" >"$work/$port.out" 2>"$work/$port.err" &
+  pid=$!
+  sim_pids+=("$pid")
+  for _ in $(seq 1 100); do
+    if grep -q '^qepsim ready' "$work/$port.out" 2>/dev/null; then return 0; fi
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "run.sh: qepsim on $port did not start:" >&2
+      cat "$work/$port.err" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "run.sh: qepsim on $port did not become ready" >&2
   exit 1
-fi
+}
+start_sim "$work/network.scn" COM5
+start_sim "$work/second.scn" COM6
 
 export CARDLINK_REGISTRY="$work/cardlink.reg"
 export CARDLINK_PORT_DIR="$work/ports"
 export TELLARC_HOME="${TELLARC_HOME:-$build/run-home}"
-echo "Simulated network on $CARDLINK_PORT_DIR/COM5 (byte log $work/ports/qepsim.log)"
+echo "Simulated network on $CARDLINK_PORT_DIR/COM5 at C800 (byte log $work/ports/COM5.log)"
+echo "Second network on $CARDLINK_PORT_DIR/COM6 at CA00 (byte log $work/ports/COM6.log)"
 echo "Program folder $TELLARC_HOME"
 
 status=0

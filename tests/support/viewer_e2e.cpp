@@ -36,6 +36,19 @@ std::string RegistryFile(const std::string &entries) {
     return "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\CARDLINK]\r\n" + entries;
 }
 
+namespace {
+// An interface of its own beyond the first: a network and the serial box in front of it. The box stops
+// before the network it serves goes.
+struct SecondInterface {
+    qepsim::Network network;
+    qepsim::FaultPlan faults;
+    std::unique_ptr<qepsim::SerialBox> box;
+    ~SecondInterface() {
+        if (box) box->Stop();
+    }
+};
+}  // namespace
+
 // The simulator's parts. Declared in the order they must be built; members are destroyed in reverse,
 // so the servers stop before the network they serve goes.
 struct ViewerE2E::Sim {
@@ -43,12 +56,15 @@ struct ViewerE2E::Sim {
     qepsim::FaultPlan faults;
     qepsim::ByteLog log;
     int throttle = 0;
+    std::string registryEntries;  // what the registry file names, so a further interface is added to it
     std::map<std::string, std::unique_ptr<qepsim::SerialBox>> boxes;
     std::unique_ptr<qepsim::card::ModelNetwork> model;
     std::vector<std::unique_ptr<qepsim::card::SimCard>> cards;
     std::unique_ptr<qepsim::card::CardServer> server;
+    std::unique_ptr<SecondInterface> second;
 
     ~Sim() {
+        second.reset();
         if (server) server->Stop();
         for (auto &b : boxes) b.second->Stop();
     }
@@ -101,7 +117,8 @@ void ViewerE2E::StartSerial(const std::string &scenario, const std::string &port
     sim_->throttle = s->throttleBaud;
     ASSERT_TRUE(sim_->log.OpenFile(dir + "/wire.log"));
     AddSerialBox(port);
-    WriteRegistry(RegistryFile(SerialRegistryEntry("c800", port)));
+    sim_->registryEntries = SerialRegistryEntry("c800", port);
+    WriteRegistry(RegistryFile(sim_->registryEntries));
 }
 
 void ViewerE2E::AddSerialBox(const std::string &port) {
@@ -128,6 +145,7 @@ void ViewerE2E::StartCard(const std::string &scenario, int cards, const qepsim::
     }
     sim_->server = std::make_unique<qepsim::card::CardServer>(pciRoot, served);
     ASSERT_TRUE(sim_->server->Start(&error)) << error;
+    sim_->registryEntries.clear();
     WriteRegistry(RegistryFile());
     Cardlink::SetLibraryPathForTests(kScriptedClockDir + "/libcardlink.so");
 }
@@ -139,6 +157,22 @@ uint64_t ViewerE2E::CardSleptMs() {
     const uint64_t ms = slept ? slept() : 0;
     dlclose(card);
     return ms;
+}
+
+void ViewerE2E::AddSerialInterface(const std::string &address, const std::string &scenario, const std::string &port) {
+    ASSERT_FALSE(sim_->second) << "one further interface at most";
+    std::string error;
+    auto s = qepsim::ParseScenario(scenario, &error);
+    ASSERT_TRUE(s.has_value()) << "scenario: " << error;
+    auto second = std::make_unique<SecondInterface>();
+    qepsim::ApplyScenario(*s, second->network, &second->faults);
+    if (sim_->boxes.empty()) ASSERT_TRUE(sim_->log.OpenFile(dir + "/wire.log"));  // StartSerial opened it
+    second->box = std::make_unique<qepsim::SerialBox>(second->network, second->faults, sim_->log);
+    second->box->SetThrottle(s->throttleBaud);
+    ASSERT_TRUE(second->box->Start(portDir, port, &error)) << error;
+    sim_->second = std::move(second);
+    sim_->registryEntries += SerialRegistryEntry(address, port);
+    WriteRegistry(RegistryFile(sim_->registryEntries));
 }
 
 void ViewerE2E::WriteRegistry(const std::string &text) { WriteFileBytes(registryPath, text); }
@@ -186,13 +220,26 @@ frmMain &ViewerE2E::main() {
     return *win;
 }
 
-qepsim::Network &ViewerE2E::network() { return sim_->network; }
-qepsim::FaultPlan &ViewerE2E::faults() { return sim_->faults; }
+qepsim::Network &ViewerE2E::network(int n) {
+    if (n == 0) return sim_->network;
+    if (!sim_->second) throw std::logic_error("no second interface: call AddSerialInterface first");
+    return sim_->second->network;
+}
+
+qepsim::FaultPlan &ViewerE2E::faults(int n) {
+    if (n == 0) return sim_->faults;
+    if (!sim_->second) throw std::logic_error("no second interface: call AddSerialInterface first");
+    return sim_->second->faults;
+}
 
 std::vector<std::string> ViewerE2E::Requests() {
     std::vector<std::string> all;
     for (auto &b : sim_->boxes) {
         auto r = b.second->Requests();
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    if (sim_->second) {
+        auto r = sim_->second->box->Requests();
         all.insert(all.end(), r.begin(), r.end());
     }
     return all;
@@ -231,8 +278,13 @@ std::vector<std::string> ViewerE2E::DriverCallNames() {
 
 int ViewerE2E::PortOpenCount(const std::string &port) {
     const auto it = sim_->boxes.find(port);
-    if (it == sim_->boxes.end()) return 0;
-    const std::string terminal = it->second->TerminalPath();
+    std::string terminal;
+    if (it != sim_->boxes.end())
+        terminal = it->second->TerminalPath();
+    else if (sim_->second && sim_->second->box->LinkPath() == portDir + "/" + port)
+        terminal = sim_->second->box->TerminalPath();
+    else
+        return 0;
     int count = 0;
     std::error_code ec;
     for (const auto &e : fs::directory_iterator("/proc/self/fd", ec)) {

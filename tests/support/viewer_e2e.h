@@ -74,6 +74,12 @@ protected:
     // viewer then loads the card library on a scripted clock (tests/support/scripted_clock_card.cpp):
     // the card's start-up pauses take no time, and CardSleptMs() tells how long the library slept.
     void StartCard(const std::string &scenario, int cards = 1, const qepsim::card::CardFaults &faults = {});
+    // A second interface with a network of its own (after StartSerial or StartCard): the scenario's
+    // devices behind a serial box on the link `port`, named in the registry for card address `address`
+    // ("ca00") beside the first interface's entry. So a test moves the viewer from one interface and its
+    // devices to another. network(1) and faults(1) reach it; Requests() and the byte log hold the
+    // traffic of both.
+    void AddSerialInterface(const std::string &address, const std::string &scenario, const std::string &port);
 
     // Replaces the registry file (before StartViewer: the driver reads it once, at its first call).
     void WriteRegistry(const std::string &text);
@@ -93,9 +99,10 @@ protected:
     frmMain &main();
 
     // --- What the simulator saw ---
-    qepsim::Network &network();
-    // The fault rules of the serial boxes (changes take effect at the next request).
-    qepsim::FaultPlan &faults();
+    // The network of interface n: 0 the first (StartSerial, StartCard), 1 the one AddSerialInterface made.
+    qepsim::Network &network(int n = 0);
+    // The fault rules of interface n's serial boxes (changes take effect at the next request).
+    qepsim::FaultPlan &faults(int n = 0);
     // Serial: every request line the boxes took, in order (without CR).
     std::vector<std::string> Requests();
     // Serial: every byte the boxes received (RX) and sent (TX), in order, with their times.

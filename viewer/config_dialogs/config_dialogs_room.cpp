@@ -3,11 +3,12 @@
 // files: one file per form, frmConfigQEP, frmConfigAdap, frmCopyChan, frmCoeff, frmUserTherm, frmPost, frmGroup, frmAlarm).
 #include "config_dialogs/config_dialogs_room.h"
 
+#include "config_dialogs/frmConfigAdap.h"
 #include "core/room_services.h"
 
 namespace {
 class ConfigDialogsRoomImpl final : public ConfigDialogsRoom {
-    void ShowConfigAdap() override {}
+    void ShowConfigAdap() override { ::ShowConfigAdap(); }
     void ShowConfigQEP(bool) override {}
 };
 }  // namespace

@@ -7,6 +7,7 @@
 #include "config_files/confact.h"
 #include "shared/device_types.h"
 #include "shared/globals.h"
+#include "shared/interface_settings.h"
 #include "shared/numbers.h"
 
 std::string get_next_field(std::string &Text) {
@@ -76,10 +77,9 @@ void recordUR(Load &L) {
     const std::string f = tailFrom(L.Line, 3);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-Numeric Poll Rate: " + f);
-    static const int kRates[] = {100, 250, 500, 750, 1000, 1500, 2000, 3000, 5000, 10000};
-    for (int r : kRates) {
+    for (int16_t r : kPollRates) {
         if (v == r) {
-            g_PollRate = static_cast<int16_t>(r);
+            g_PollRate = r;
             return;
         }
     }

@@ -11,6 +11,7 @@
 #include "core/cardlink_binder.h"
 #include "core/frmMain.h"
 #include "core/frmWinMsg.h"
+#include "core/room_services.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/startup.h"
@@ -125,6 +126,8 @@ int16_t LocateCard(int16_t &Address) {
 
 void Initialise() {
     Trap("TELLARC/Initialise", [] {
+        // A running log writes from the device records reset below: it is flushed and stopped first.
+        Logging().FlushAndStopLogs();
         frmMain *f = MainForm();
         for (auto &g : g_GraphChan) g = GraphChanRec{};
         for (auto &q : g_GraphQep) q = 0;

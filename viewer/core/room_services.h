@@ -92,9 +92,10 @@ public:
     // event log when events arrived.
     virtual void Write_Log_File(int16_t LogNo, int16_t Flush, int32_t Tick) = 0;
     // Flushes and stops every running log at once (its buffered records written, its file closed),
-    // without waiting and without raising an error, and sets the Logging menu for no running log. The
-    // interface dialog runs it before anything resets the device table; the fatal-error report runs it
-    // too (the room registers it as a closer when a log starts).
+    // without waiting and without raising an error, and sets the Logging menu for no running log.
+    // Initialise runs it before it resets the device records that the logs write from (a move to
+    // another interface); the fatal-error report runs it too (the room registers it as a closer when a
+    // log starts).
     virtual void FlushAndStopLogs() = 0;
     // The Logging menu of the main window (frmMain forwards its handlers here).
     virtual void mnuLoggingItem_Click(int16_t Index) = 0;  // a submenu drops down

@@ -38,7 +38,7 @@ struct LogRecorder final : LoggingRoom {
         out->push_back("log " + std::to_string(log) + " " + std::to_string(flush) + " " +
                        std::to_string(static_cast<uint32_t>(t)));
     }
-    void FlushAndStopLogs() override {}
+    void FlushAndStopLogs() override { out->push_back("stop logs"); }
     void mnuLoggingItem_Click(int16_t) override {}
     void mnuLoggingItemSetup_Click(int16_t) override {}
     void mnuLoggingItemStart_Click(int16_t) override {}
