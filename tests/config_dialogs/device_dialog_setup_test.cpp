@@ -1,6 +1,8 @@
 // The device dialog's set-up: opening for each type, the mode, range and device-wide lists with their
 // item data, the frames and enabling, the capability rules, the choice of device and type, the channel
 // lists of universal and switch devices, the 6-pole rule and the Default button.
+#include <QTimer>
+
 #include "device_dialog_fixture.h"
 
 namespace {
@@ -428,4 +430,47 @@ TEST_F(DeviceDialogTest, ControlsAreNamedAndReachableFromTheKeyboard) {
     ASSERT_GE(order.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + head.size()), head);
     EXPECT_EQ(order.back(), "cmdCancel");
+}
+
+// Opened with no device chosen the dialog is modal; for one device modeless, and asking for it again
+// (or moving the program's current device elsewhere) leaves it on its own device and edits.
+TEST_F(DeviceDialogTest, OpensModalOrModelessAndKeepsItsDevice) {
+    Configure(0, QEP_TYPE_K1);
+    Configure(5, QEP_TYPE_K2);
+    Configure(2, QEP_TYPE_K1);
+    bool modal = false, numberOpen = false;
+    QTimer::singleShot(0, [&] {
+        frmConfigQEP *f = OpenConfigQEP();
+        ASSERT_NE(f, nullptr);
+        modal = f->isModal();
+        numberOpen = f->cboQEPNo->isEnabled() && f->cboQEPNo->currentText() == "1";
+        f->cmdCancel->click();
+    });
+    g_CurQep = 99;
+    ShowConfigQEP(true);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(numberOpen);
+    EXPECT_EQ(OpenConfigQEP(), nullptr);
+
+    g_CurQep = 5;
+    ShowConfigQEP(false);
+    QPointer<frmConfigQEP> f = OpenConfigQEP();
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->isModal());
+    EXPECT_FALSE(f->cboQEPNo->isEnabled());
+    EXPECT_EQ(f->cboQEPNo->currentText(), "6");
+    g_CurQep = 2;
+    ShowConfigQEP(false);
+    EXPECT_EQ(OpenConfigQEP(), f.data());
+    EXPECT_EQ(g_CurQep, 5);
+    g_CurQep = 2;
+    g_CurQepType = QEP_TYPE_K1;
+    f->chkContScan->click();
+    EXPECT_EQ(g_QepConfigEdit[5].ContScan, 1);
+    EXPECT_EQ(g_QepConfigEdit[2].ContScan, 0);
+    EXPECT_EQ(g_CurQepType, QEP_TYPE_K2);
+    answerBoxes({mb::IdNo});
+    f->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f);
 }

@@ -171,4 +171,8 @@ private:
 // The dialog while it is open (nullptr otherwise).
 frmConfigQEP *OpenConfigQEP();
 
+// Opens the dialog for g_CurQep (99 = no device chosen): modal, or modeless. While one is open, the
+// open one comes to the front and keeps its device (g_CurQep is given back to it).
+void ShowConfigQEP(bool modal);
+
 #endif
