@@ -41,6 +41,7 @@ TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
     frmConfigQEP *f = OpenConfigQEP();
     ASSERT_NE(f, nullptr);
+    Activate(f);
     EXPECT_FALSE(f->isModal());
     EXPECT_FALSE(f->cboQEPNo->isEnabled());
     EXPECT_EQ(f->cboQEPType->currentText(), "K2 Solid State 6 Pole");

@@ -33,7 +33,7 @@ TEST_F(FieldsTest, TextBoxChecksGiveTheirMessages) {
     struct Case {
         int device;
         int channel;
-        CheckedTextBox *frmConfigQEP::*box;
+        FormTextBox *frmConfigQEP::*box;
         const char *text;
         const char *message;  // nullptr: passes
     };
@@ -66,7 +66,7 @@ TEST_F(FieldsTest, TextBoxChecksGiveTheirMessages) {
         const QepConfigRec before = Edit();
         boxes.clear();
         beeps = 0;
-        CheckedTextBox *box = f.*c.box;
+        FormTextBox *box = f.*c.box;
         Type(box, c.text, f.cmdOK);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, c.message);

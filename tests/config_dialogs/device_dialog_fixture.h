@@ -4,6 +4,7 @@
 #define TELLARC_TESTS_CONFIG_DIALOGS_DEVICE_DIALOG_FIXTURE_H
 
 #include <QPointer>
+#include <QTest>
 
 #include <string>
 #include <utility>
@@ -25,10 +26,17 @@ inline void Pick(QComboBox *list, int position) {
 // The user picks the entry whose item data is `code`.
 inline void PickCode(QComboBox *list, int code) { Pick(list, list->findData(code)); }
 inline void PickChannel(frmConfigQEP &f, int channelNumber) { Pick(f.cboChannel, channelNumber - 1); }
-// The user types `text` into a box and moves the focus to `next`.
-inline void Type(CheckedTextBox *box, const std::string &text, QWidget *next) {
+// The user types `text` into a box and moves the focus to `next` (the window must be active).
+inline void Type(FormTextBox *box, const std::string &text, QWidget *next) {
+    box->setFocus();
     box->setText(QString::fromLatin1(text.c_str()));
-    emit box->leaving(next);
+    next->setFocus();
+}
+// Shows the dialog and makes it the active window, so that the focus moves as the user moves it.
+inline void Activate(QWidget *w) {
+    w->show();
+    w->activateWindow();
+    QTest::qWaitForWindowActive(w);
 }
 // The item data of every entry of a list, in order.
 inline std::vector<int> Codes(const QComboBox *list) {
@@ -73,7 +81,7 @@ protected:
         g_CurQep = static_cast<int16_t>(qep);
         dlg = new frmConfigQEP;
         dlg->Form_Load();
-        dlg->show();
+        Activate(dlg);
         return *dlg;
     }
     frmConfigQEP &D() { return *dlg; }

@@ -30,7 +30,7 @@ QPointer<frmConfigQEP> g_OpenDialog;
 
 using F = frmConfigQEP;
 using Slot = std::variant<QLabel *F::*, QComboBox *F::*, QCheckBox *F::*, QRadioButton *F::*, QPushButton *F::*,
-                          CheckedTextBox *F::*, QGroupBox *F::*>;
+                          FormTextBox *F::*, QGroupBox *F::*>;
 
 // One control: its member, name, caption, frame (nullptr: the dialog) and place in twips.
 struct ControlSpec {
@@ -109,7 +109,7 @@ const ControlSpec kControls[] = {
 
 template <typename T>
 T *Make(QWidget *parent, const ControlSpec &s) {
-    if constexpr (std::is_same_v<T, QComboBox> || std::is_same_v<T, CheckedTextBox>) {
+    if constexpr (std::is_same_v<T, QComboBox> || std::is_same_v<T, FormTextBox>) {
         return new T(parent);
     } else {
         return new T(QString::fromLatin1(s.caption), parent);
@@ -233,7 +233,7 @@ void frmConfigQEP::ConnectHandlers() {
             UserAction(button, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
         });
     }
-    const std::pair<CheckedTextBox *, bool (F::*)()> boxes[] = {
+    const std::pair<FormTextBox *, CheckResult (F::*)()> boxes[] = {
         {txtExtTemp, &F::txtExtTemp_LostFocus},         {txtSWWatchTime, &F::txtSWWatchTime_LostFocus},
         {txtLabel, &F::txtLabel_LostFocus},             {txtUnit, &F::txtUnit_LostFocus},
         {txtGaugeFactor, &F::txtGaugeFactor_LostFocus}, {txtOffset, &F::txtOffset_LostFocus},
@@ -242,8 +242,8 @@ void frmConfigQEP::ConnectHandlers() {
     for (const auto &[box, check] : boxes) ConnectBox(box, check);
 }
 
-void frmConfigQEP::ConnectBox(CheckedTextBox *box, bool (F::*check)()) {
-    connect(box, &CheckedTextBox::leaving, this, [this, box, check](QWidget *next) { BoxLeft(box, check, next); });
+void frmConfigQEP::ConnectBox(FormTextBox *box, CheckResult (F::*check)()) {
+    box->setCheck([this, box, check](const QString &) { return BoxLeft(box, check); });
 }
 
 void frmConfigQEP::EnterDevice() {
@@ -654,78 +654,77 @@ void frmConfigQEP::ShowStrainValues() {
 
 // --- Field editors: text boxes ---
 
-void frmConfigQEP::BoxLeft(CheckedTextBox *box, bool (F::*check)(), QWidget *next) {
-    if (closing_ || !box->isEnabled()) return;
-    const bool exempt = next == cmdCancel || (box == txtExtTemp && next == optAmbTemp);
-    if (exempt) {
+// The box runs this when it loses the focus to another control than Cancel.
+frmConfigQEP::CheckResult frmConfigQEP::BoxLeft(FormTextBox *box, CheckResult (F::*check)()) {
+    const bool exempt = box == txtExtTemp && QApplication::focusWidget() == optAmbTemp;
+    if (closing_ || !box->isEnabled() || exempt) {
         if (failedBox_ == box) failedBox_ = nullptr;
-        return;
+        return std::nullopt;
     }
     EnterDevice();
-    if ((this->*check)() && failedBox_ == box) failedBox_ = nullptr;
+    CheckResult message = (this->*check)();
+    if (!message && failedBox_ == box) failedBox_ = nullptr;
+    return message;
 }
 
-bool frmConfigQEP::FailCheck(CheckedTextBox *box, const char *message) {
+frmConfigQEP::CheckResult frmConfigQEP::FailCheck(FormTextBox *box, const char *message) {
     failedBox_ = box;
-    Beep();
-    ShowMessageBox(message, mb::OK | mb::Exclamation, "TELLARC");
-    box->setFocus();
-    return false;
+    return std::string(message);
 }
 
 namespace {
 std::string BoxText(const QLineEdit *box) { return FromQ(box->text()); }
 }  // namespace
 
-bool frmConfigQEP::TextFieldLeft(CheckedTextBox *box, std::string &field, size_t maxLength, const char *tooLong,
+frmConfigQEP::CheckResult frmConfigQEP::TextFieldLeft(FormTextBox *box, std::string &field, size_t maxLength, const char *tooLong,
                                  const char *badChar, const char *trapName) {
-    return TrapResult<bool>(trapName, [&] {
+    return TrapResult<CheckResult>(trapName, [&] {
         const std::string t = TrimmedBlanks(BoxText(box));
-        if (t == field) return true;
+        if (t == field) return CheckResult();
         if (t.find_first_of("';") != std::string::npos) return FailCheck(box, badChar);
         if (t.size() > maxLength) return FailCheck(box, tooLong);
         g_DialogChanged = 1;
         field = t;
-        return true;
+        return CheckResult();
     });
 }
 
-bool frmConfigQEP::txtLabel_LostFocus() {
+frmConfigQEP::CheckResult frmConfigQEP::txtLabel_LostFocus() {
     return TextFieldLeft(txtLabel, Rec().Chan[g_CurChan].Label, 15, "Label too long: Max 15 characters",
                          "Label cannot contain ' or ;", "frmConfigQEP/txtLabel_LostFocus");
 }
 
-bool frmConfigQEP::txtUnit_LostFocus() {
+frmConfigQEP::CheckResult frmConfigQEP::txtUnit_LostFocus() {
     return TextFieldLeft(txtUnit, Rec().Chan[g_CurChan].Unit, 5, "Unit too long - Max 5 Characters",
                          "Unit cannot contain ' or ;", "frmConfigQEP/txtUnit_LostFocus");
 }
 
-bool frmConfigQEP::StrainBoxLeft(CheckedTextBox *box, float &field, const char *emptyMessage,
+frmConfigQEP::CheckResult frmConfigQEP::StrainBoxLeft(FormTextBox *box, float &field, const char *emptyMessage,
                                  const char *numberMessage, const char *trapName) {
-    return TrapResult<bool>(trapName, [&] {
+    return TrapResult<CheckResult>(trapName, [&] {
         const std::string t = TrimmedBlanks(BoxText(box));
         if (t.empty()) return FailCheck(box, emptyMessage);
         float v = 0.0f;
         if (!IsNumberText(t) || !StrainValue(t, v)) return FailCheck(box, numberMessage);
-        if (v == field) return true;
+        if (v == field) return CheckResult();
         box->setText(QString::fromStdString(StrainText(v)));
         g_DialogChanged = 1;
         field = v;
-        return true;
+        return CheckResult();
     });
 }
 
-bool frmConfigQEP::txtGaugeFactor_LostFocus() {
+frmConfigQEP::CheckResult frmConfigQEP::txtGaugeFactor_LostFocus() {
     return StrainBoxLeft(txtGaugeFactor, Rec().Strain[g_CurChan].GaugeFactor, "Gauge Factor must be a entered",
                          "Gauge Factor must be a number", "frmConfigQEP/txtGauge_LostFocus");
 }
 
-bool frmConfigQEP::txtOffset_LostFocus() {
+frmConfigQEP::CheckResult frmConfigQEP::txtOffset_LostFocus() {
     return StrainBoxLeft(txtOffset, Rec().Strain[g_CurChan].Offset, "Offset must be entered",
                          "Offset must be a number", "frmConfigQEP/txtOffset_LostFocus");
 }
 
-bool frmConfigQEP::txtInitialVolt_LostFocus() {
+frmConfigQEP::CheckResult frmConfigQEP::txtInitialVolt_LostFocus() {
     return StrainBoxLeft(txtInitialVolt, Rec().Strain[g_CurChan].InitialVolt, "Initial Volt must be a entered",
                          "Initial Volt must be a number", "frmConfigQEP/txtInitial_LostFocus");
 }
@@ -746,8 +745,8 @@ const char *ExtTempRangeMessage(double v, bool degF) {
 
 }  // namespace
 
-bool frmConfigQEP::txtExtTemp_LostFocus() {
-    return TrapResult<bool>("frmConfigQEP/txtExtTemp_LostFocus", [&] {
+frmConfigQEP::CheckResult frmConfigQEP::txtExtTemp_LostFocus() {
+    return TrapResult<CheckResult>("frmConfigQEP/txtExtTemp_LostFocus", [&] {
         const std::string t = TrimmedBlanks(BoxText(txtExtTemp));
         if (!IsNumberText(t)) return FailCheck(txtExtTemp, "External temperature must be a numeric value.");
         const double v = WholeNumber(t);
@@ -758,23 +757,23 @@ bool frmConfigQEP::txtExtTemp_LostFocus() {
             stored = static_cast<float>(v);
         }
         txtExtTemp->setText(QString::fromStdString(WholeNumberText(v)));
-        return true;
+        return CheckResult();
     });
 }
 
-bool frmConfigQEP::txtSWWatchTime_LostFocus() {
-    return TrapResult<bool>("frmConfigQEP/txtSWWatch_LostFocus", [&] {
+frmConfigQEP::CheckResult frmConfigQEP::txtSWWatchTime_LostFocus() {
+    return TrapResult<CheckResult>("frmConfigQEP/txtSWWatch_LostFocus", [&] {
         const std::string t = TrimmedBlanks(BoxText(txtSWWatchTime));
         if (!IsNumberText(t)) return FailCheck(txtSWWatchTime, "Software Watch-Dog Timeout must be a number");
         const double v = WholeNumber(t);
         int16_t &stored = Rec().Digital.SwWatchdogTime;
-        if (v == stored) return true;
+        if (v == stored) return CheckResult();
         if (v < 1) return FailCheck(txtSWWatchTime, "Software Watch-Dog Timeout value too low: Range = 1 or above");
         if (v > 255) return FailCheck(txtSWWatchTime, "Software Watch-Dog Timeout value too high: Range = 255 or less");
         txtSWWatchTime->setText(QString::fromStdString(WholeNumberText(v)));
         g_DialogChanged = 1;
         stored = static_cast<int16_t>(v);
-        return true;
+        return CheckResult();
     });
 }
 

@@ -24,6 +24,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "config_dialogs/frmConfigQEP_box.h"
 
@@ -47,23 +49,23 @@ public:
     QGroupBox *fmeThermoQEPs;
     QCheckBox *chkOpenTC;
     QRadioButton *optAmbTemp, *optExtTemp;
-    CheckedTextBox *txtExtTemp;
+    FormTextBox *txtExtTemp;
 
     QGroupBox *fmeDigitalQEPs;
     QLabel *lblSampleRate, *lblTimeout;
     QComboBox *cboSampleRate, *cboTimeout;
     QCheckBox *chkHWWatch, *chkSWWatch;
-    CheckedTextBox *txtSWWatchTime;
+    FormTextBox *txtSWWatchTime;
 
     QGroupBox *fmeChannels;
     QLabel *lblChannel, *lblChanMode, *lblRange, *lblLabel, *lblUnit;
     QComboBox *cboChannel, *cboChanMode, *cboRange;
-    CheckedTextBox *txtLabel, *txtUnit;
+    FormTextBox *txtLabel, *txtUnit;
     QPushButton *cmdMx_c, *cmdPostLin, *cmdCoeff, *cmdAlarm, *cmdGroup, *cmdViewChans, *cmdCopyChan;
 
     QGroupBox *fmeStrain;
     QLabel *lblGaugeFactor, *lblOffset, *lblInitialVolt;
-    CheckedTextBox *txtGaugeFactor, *txtOffset, *txtInitialVolt;
+    FormTextBox *txtGaugeFactor, *txtOffset, *txtInitialVolt;
     QPushButton *cmdInitialise;
 
     QPushButton *cmdOK, *cmdCancel;
@@ -107,14 +109,16 @@ public:
     void optAmbTemp_Click();
     void optExtTemp_Click();
 
-    // The checks run when a text box loses the focus; each answers whether it passed.
-    bool txtLabel_LostFocus();
-    bool txtUnit_LostFocus();
-    bool txtGaugeFactor_LostFocus();
-    bool txtOffset_LostFocus();
-    bool txtInitialVolt_LostFocus();
-    bool txtExtTemp_LostFocus();
-    bool txtSWWatchTime_LostFocus();
+    // The checks run when a text box loses the focus: nothing when the text passes (its value is then
+    // stored), else the message that the box shows.
+    using CheckResult = std::optional<std::string>;
+    CheckResult txtLabel_LostFocus();
+    CheckResult txtUnit_LostFocus();
+    CheckResult txtGaugeFactor_LostFocus();
+    CheckResult txtOffset_LostFocus();
+    CheckResult txtInitialVolt_LostFocus();
+    CheckResult txtExtTemp_LostFocus();
+    CheckResult txtSWWatchTime_LostFocus();
 
     void cmdInitialise_Click();
     void cmdMx_c_Click();
@@ -139,14 +143,14 @@ protected:
 private:
     void BuildControls();
     void ConnectHandlers();
-    void ConnectBox(CheckedTextBox *box, bool (frmConfigQEP::*check)());
+    void ConnectBox(FormTextBox *box, CheckResult (frmConfigQEP::*check)());
     // Runs a user action of control `from` unless a failed check holds the dialog; `reshow` puts the
     // control back to the working copy when the action is refused.
     void UserAction(QWidget *from, const std::function<void()> &action, const std::function<void()> &reshow = {});
-    // Leaving a box: its check, unless the focus goes to `Cancel` (or another exempt control).
-    void BoxLeft(CheckedTextBox *box, bool (frmConfigQEP::*check)(), QWidget *next);
-    // A failed check: beep, the message, the focus back into the box.
-    bool FailCheck(CheckedTextBox *box, const char *message);
+    // Leaving a box: its check (the box shows a failure's message and takes the focus back).
+    CheckResult BoxLeft(FormTextBox *box, CheckResult (frmConfigQEP::*check)());
+    // A failed check: the dialog is held until the box's check passes; answers the message.
+    CheckResult FailCheck(FormTextBox *box, const char *message);
     void EnterDevice();
     void ReshowAll();
     void SelectLoadedType();
@@ -155,17 +159,17 @@ private:
     void ApplySixPoleRule(int16_t ch);
     void CheckHandler(QCheckBox *box, int16_t &field, const char *trapName, const std::function<void()> &followUp);
     void ListHandler(QComboBox *list, int16_t &field, int16_t value, const char *trapName);
-    bool StrainBoxLeft(CheckedTextBox *box, float &field, const char *emptyMessage, const char *numberMessage,
-                       const char *trapName);
-    bool TextFieldLeft(CheckedTextBox *box, std::string &field, size_t maxLength, const char *tooLong,
-                       const char *badChar, const char *trapName);
+    CheckResult StrainBoxLeft(FormTextBox *box, float &field, const char *emptyMessage, const char *numberMessage,
+                              const char *trapName);
+    CheckResult TextFieldLeft(FormTextBox *box, std::string &field, size_t maxLength, const char *tooLong,
+                              const char *badChar, const char *trapName);
     void ShowDetail(QPushButton *button);
     void CommitWorkingCopy();
 
     int16_t device_ = 0;
     int16_t type_ = 0;
     bool closing_ = false;
-    QPointer<CheckedTextBox> failedBox_;
+    QPointer<FormTextBox> failedBox_;
 };
 
 // The dialog while it is open (nullptr otherwise).

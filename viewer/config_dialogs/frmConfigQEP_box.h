@@ -5,24 +5,43 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
-class CheckedTextBox : public QLineEdit {
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/seams.h"
+
+class FormTextBox : public QLineEdit {
     Q_OBJECT
 public:
+    using Check = std::function<std::optional<std::string>(const QString &text)>;
     using QLineEdit::QLineEdit;
-signals:
-    void leaving(QWidget *next);
+    void setCheck(Check check) { check_ = std::move(check); }
 protected:
     void focusInEvent(QFocusEvent *e) override {
         QLineEdit::focusInEvent(e);
-        QTimer::singleShot(0, this, [this] { selectAll(); });
+        QTimer::singleShot(0, this, [this] { if (hasFocus()) selectAll(); });
     }
     void focusOutEvent(QFocusEvent *e) override {
         QLineEdit::focusOutEvent(e);
-        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            emit leaving(QApplication::focusWidget());
+        if (!check_ || checking_) return;
+        QWidget *next = QApplication::focusWidget();
+        auto *b = qobject_cast<QPushButton *>(next);
+        if (!next || next->window() != window() || (b && b->text() == QStringLiteral("&Cancel"))) return;
+        const std::optional<std::string> message = check_(text());
+        if (!message) return;
+        checking_ = true;
+        Beep();
+        ShowMessageBox(*message, 48, "TELLARC");
+        setFocus(Qt::OtherFocusReason);
+        checking_ = false;
     }
+private:
+    Check check_;
+    bool checking_ = false;
 };
 
 #endif
