@@ -4,12 +4,13 @@
 #include "config_dialogs/confqep.h"
 
 #include "config_dialogs/frmConfigQEP.h"
-#include "config_dialogs/dialog_numbers.h"
 #include "core/runtime_error.h"
+#include "core/text.h"
 #include "shared/config_defaults.h"
 #include "shared/device_types.h"
 #include "shared/device_vocabulary.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 int16_t g_DialogChanged = 0;
 int16_t g_CurChan = 0;
@@ -307,7 +308,7 @@ void set_thermo_on(frmConfigQEP &F) {
             F.txtExtTemp->clear();
         } else {
             F.optExtTemp->setChecked(true);
-            F.txtExtTemp->setText(QString::fromStdString(WholeNumberText(th.ExtTemp)));
+            F.txtExtTemp->setText(QString::fromStdString(WholeText(th.ExtTemp)));
             F.txtExtTemp->setEnabled(true);
         }
         ShowCheck(F.chkOpenTC, th.OpenTcCheck);
@@ -347,7 +348,7 @@ void ShowWatchdogs(frmConfigQEP &F) {
     ShowCheck(F.chkHWWatch, dg.HwWatchdog);
     if (dg.SwWatchdog == 1) {
         F.chkSWWatch->setChecked(true);
-        F.txtSWWatchTime->setText(QString::fromStdString(WholeNumberText(dg.SwWatchdogTime)));
+        F.txtSWWatchTime->setText(QString::fromStdString(PlainText(dg.SwWatchdogTime)));
         F.txtSWWatchTime->setEnabled(true);
     } else {
         F.chkSWWatch->setChecked(false);
@@ -489,8 +490,8 @@ void SkipChannel(frmConfigQEP &F) {
 
 void ShowChannelTexts(frmConfigQEP &F) {
     SetEnabled({F.txtLabel, F.txtUnit, F.lblLabel, F.lblUnit}, true);
-    F.txtLabel->setText(QString::fromLatin1(TrimmedBlanks(Chan().Label).c_str()));
-    F.txtUnit->setText(QString::fromLatin1(TrimmedBlanks(Chan().Unit).c_str()));
+    F.txtLabel->setText(ToQ(std::string(TrimBlanks(Chan().Label))));
+    F.txtUnit->setText(ToQ(std::string(TrimBlanks(Chan().Unit))));
     EnableDetail(F, F.cmdMx_c, true);
 }
 

@@ -8,21 +8,22 @@
 #include <QScreen>
 #include <QValidator>
 
+#include <cmath>
 #include <variant>
 
 #include "config_dialogs/confqep.h"
 #include "config_dialogs/detail_dialogs.h"
-#include "config_dialogs/dialog_numbers.h"
 #include "config_dialogs/strain_initialise.h"
-#include "config_files/cfg_ui.h"
 #include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/vbtext.h"
+#include "core/text.h"
 #include "shared/config_defaults.h"
 #include "shared/device_types.h"
 #include "shared/device_vocabulary.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 
@@ -155,6 +156,19 @@ std::string TypeListText(int16_t t) {
 }
 
 std::string ConnectedCode() { return g_QepTable[g_CurQep].Ident.left(2); }
+
+std::string Trimmed(const QLineEdit *box) { return std::string(TrimBlanks(FromQ(box->text()))); }
+
+// A number text's value rounded to a whole number ("0" format), and that number's text.
+double WholeNumber(const std::string &t) { return std::round(NumericValue(t)); }
+QString WholeNumberText(double v) { return QString::fromStdString(WholeText(static_cast<float>(v))); }
+
+// The strain boxes' form: at least two integer digits, six decimals.
+QString StrainText(double v) { return QString::fromStdString(PaddedFixedText(v, 2, 6)); }
+// The single that a number text stands for once shown in the strain form; false beyond the single range.
+bool StrainValue(const std::string &t, float &v) {
+    return ToSingle(DecimalValue(PaddedFixedText(NumericValue(t), 2, 6)), v);
+}
 
 }  // namespace
 
@@ -607,7 +621,7 @@ void frmConfigQEP::chkSWWatch_Click() {
         if (Rec().Digital.SwWatchdog == 1) {
             txtSWWatchTime->setEnabled(true);
             txtSWWatchTime->setFocus();
-            txtSWWatchTime->setText(QString::fromStdString(WholeNumberText(Rec().Digital.SwWatchdogTime)));
+            txtSWWatchTime->setText(WholeNumberText(Rec().Digital.SwWatchdogTime));
         } else {
             txtSWWatchTime->clear();
             txtSWWatchTime->setEnabled(false);
@@ -647,9 +661,9 @@ void frmConfigQEP::ClearReferenceOptions() {
 
 void frmConfigQEP::ShowStrainValues() {
     const StrainConfigRec &s = Rec().Strain[g_CurChan];
-    txtGaugeFactor->setText(QString::fromStdString(StrainText(s.GaugeFactor)));
-    txtOffset->setText(QString::fromStdString(StrainText(s.Offset)));
-    txtInitialVolt->setText(QString::fromStdString(StrainText(s.InitialVolt)));
+    txtGaugeFactor->setText(StrainText(s.GaugeFactor));
+    txtOffset->setText(StrainText(s.Offset));
+    txtInitialVolt->setText(StrainText(s.InitialVolt));
 }
 
 // --- Field editors: text boxes ---
@@ -672,14 +686,10 @@ frmConfigQEP::CheckResult frmConfigQEP::FailCheck(FormTextBox *box, const char *
     return std::string(message);
 }
 
-namespace {
-std::string BoxText(const QLineEdit *box) { return FromQ(box->text()); }
-}  // namespace
-
 frmConfigQEP::CheckResult frmConfigQEP::TextFieldLeft(FormTextBox *box, std::string &field, size_t maxLength, const char *tooLong,
                                  const char *badChar, const char *trapName) {
     return TrapResult<CheckResult>(trapName, [&] {
-        const std::string t = TrimmedBlanks(BoxText(box));
+        const std::string t = Trimmed(box);
         if (t == field) return CheckResult();
         if (t.find_first_of("';") != std::string::npos) return FailCheck(box, badChar);
         if (t.size() > maxLength) return FailCheck(box, tooLong);
@@ -702,12 +712,12 @@ frmConfigQEP::CheckResult frmConfigQEP::txtUnit_LostFocus() {
 frmConfigQEP::CheckResult frmConfigQEP::StrainBoxLeft(FormTextBox *box, float &field, const char *emptyMessage,
                                  const char *numberMessage, const char *trapName) {
     return TrapResult<CheckResult>(trapName, [&] {
-        const std::string t = TrimmedBlanks(BoxText(box));
+        const std::string t = Trimmed(box);
         if (t.empty()) return FailCheck(box, emptyMessage);
         float v = 0.0f;
-        if (!IsNumberText(t) || !StrainValue(t, v)) return FailCheck(box, numberMessage);
+        if (!IsNumeric(t) || !StrainValue(t, v)) return FailCheck(box, numberMessage);
         if (v == field) return CheckResult();
-        box->setText(QString::fromStdString(StrainText(v)));
+        box->setText(StrainText(v));
         g_DialogChanged = 1;
         field = v;
         return CheckResult();
@@ -747,8 +757,8 @@ const char *ExtTempRangeMessage(double v, bool degF) {
 
 frmConfigQEP::CheckResult frmConfigQEP::txtExtTemp_LostFocus() {
     return TrapResult<CheckResult>("frmConfigQEP/txtExtTemp_LostFocus", [&] {
-        const std::string t = TrimmedBlanks(BoxText(txtExtTemp));
-        if (!IsNumberText(t)) return FailCheck(txtExtTemp, "External temperature must be a numeric value.");
+        const std::string t = Trimmed(txtExtTemp);
+        if (!IsNumeric(t)) return FailCheck(txtExtTemp, "External temperature must be a numeric value.");
         const double v = WholeNumber(t);
         float &stored = Rec().Thermo.ExtTemp;
         if (v != stored) {
@@ -756,21 +766,21 @@ frmConfigQEP::CheckResult frmConfigQEP::txtExtTemp_LostFocus() {
             if (const char *message = ExtTempRangeMessage(v, chkDegF->isChecked())) return FailCheck(txtExtTemp, message);
             stored = static_cast<float>(v);
         }
-        txtExtTemp->setText(QString::fromStdString(WholeNumberText(v)));
+        txtExtTemp->setText(WholeNumberText(v));
         return CheckResult();
     });
 }
 
 frmConfigQEP::CheckResult frmConfigQEP::txtSWWatchTime_LostFocus() {
     return TrapResult<CheckResult>("frmConfigQEP/txtSWWatch_LostFocus", [&] {
-        const std::string t = TrimmedBlanks(BoxText(txtSWWatchTime));
-        if (!IsNumberText(t)) return FailCheck(txtSWWatchTime, "Software Watch-Dog Timeout must be a number");
+        const std::string t = Trimmed(txtSWWatchTime);
+        if (!IsNumeric(t)) return FailCheck(txtSWWatchTime, "Software Watch-Dog Timeout must be a number");
         const double v = WholeNumber(t);
         int16_t &stored = Rec().Digital.SwWatchdogTime;
         if (v == stored) return CheckResult();
         if (v < 1) return FailCheck(txtSWWatchTime, "Software Watch-Dog Timeout value too low: Range = 1 or above");
         if (v > 255) return FailCheck(txtSWWatchTime, "Software Watch-Dog Timeout value too high: Range = 255 or less");
-        txtSWWatchTime->setText(QString::fromStdString(WholeNumberText(v)));
+        txtSWWatchTime->setText(WholeNumberText(v));
         g_DialogChanged = 1;
         stored = static_cast<int16_t>(v);
         return CheckResult();
@@ -788,8 +798,8 @@ void frmConfigQEP::cmdInitialise_Click() {
             return;
         }
         const StrainConfigRec &s = Rec().Strain[g_CurChan];
-        txtOffset->setText(QString::fromStdString(StrainText(s.Offset)));
-        txtInitialVolt->setText(QString::fromStdString(StrainText(s.InitialVolt)));
+        txtOffset->setText(StrainText(s.Offset));
+        txtInitialVolt->setText(StrainText(s.InitialVolt));
         g_DialogChanged = 1;
     });
 }

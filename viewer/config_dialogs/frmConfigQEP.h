@@ -27,7 +27,7 @@
 #include <optional>
 #include <string>
 
-#include "config_dialogs/frmConfigQEP_box.h"
+#include "core/form_kit.h"
 
 class frmConfigQEP : public QDialog {
     Q_OBJECT
