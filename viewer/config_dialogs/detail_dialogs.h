@@ -5,8 +5,6 @@
 #ifndef TELLARC_CONFIG_DIALOGS_DETAIL_DIALOGS_H
 #define TELLARC_CONFIG_DIALOGS_DETAIL_DIALOGS_H
 
-#include <cstdint>
-
 enum class ChannelDetail {
     UnitConversion,    // frmMx_c
     PostLinearise,     // frmPost
@@ -18,9 +16,5 @@ enum class ChannelDetail {
 
 bool ChannelDetailAvailable(ChannelDetail which);
 void ShowChannelDetail(ChannelDetail which);
-
-struct QepConfigRec;
-bool ChannelViewAvailable();
-void ShowChannelView(const QepConfigRec &Config, int16_t Qep, bool Modal);
 
 #endif

@@ -4,5 +4,3 @@
 
 bool ChannelDetailAvailable(ChannelDetail) { return false; }
 void ShowChannelDetail(ChannelDetail) {}
-bool ChannelViewAvailable() { return false; }
-void ShowChannelView(const QepConfigRec &, int16_t, bool) {}

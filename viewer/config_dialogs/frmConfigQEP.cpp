@@ -3,6 +3,7 @@
 // initialisation button, the detail buttons and the commit.
 #include "config_dialogs/frmConfigQEP.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include "config_dialogs/strain_initialise.h"
 #include "core/TELLARC.h"
 #include "core/colours.h"
+#include "core/room_services.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/text.h"
@@ -824,7 +826,7 @@ const DetailButton kDetailButtons[] = {
 }  // namespace
 
 bool frmConfigQEP::DetailAvailable(const QPushButton *button) const {
-    if (button == cmdViewChans) return ChannelViewAvailable();
+    if (button == cmdViewChans) return ChannelView() != nullptr;
     for (const DetailButton &d : kDetailButtons) {
         if (this->*d.button == button) return ChannelDetailAvailable(d.detail);
     }
@@ -846,7 +848,9 @@ void frmConfigQEP::cmdAlarm_Click() { ShowDetail(cmdAlarm); }
 void frmConfigQEP::cmdGroup_Click() { ShowDetail(cmdGroup); }
 void frmConfigQEP::cmdCopyChan_Click() { ShowDetail(cmdCopyChan); }
 void frmConfigQEP::cmdViewChans_Click() {
-    Trap("frmConfigQEP/cmdViewChans", [&] { ShowChannelView(g_QepConfigEdit[g_CurQep], g_CurQep, true); });
+    Trap("frmConfigQEP/cmdViewChans", [&] {
+        if (ChannelViewService *view = ChannelView()) view->ShowChannelView(g_QepConfigEdit[g_CurQep], g_CurQep, true);
+    });
 }
 
 // --- The service of the main window ---
@@ -867,5 +871,3 @@ void ShowConfigQEP(bool modal) {
         dialog->show();
     }
 }
-
-bool ConfigQEPOpen() { return OpenConfigQEP() != nullptr; }
