@@ -103,6 +103,9 @@ struct Network::Device {
     std::vector<EventGenerator> generators;
     std::vector<uint64_t> generatorFired; // events made per generator since capture went on
     std::array<std::deque<StreamItem>, kStreams> streams;
+    // stream-1 answers not yet given (a late "IN" and every answer requested after it), each with the
+    // time from which it waits on the stream
+    std::deque<std::pair<std::chrono::steady_clock::time_point, StreamItem>> lateAnswers;
     // stream 2: the text being built (groups), its last date/time group
     int lastMonth = -1, lastDay = -1, lastHour = -1, lastMinute = -1;
     std::vector<ReceivedUnit> received;
@@ -235,10 +238,15 @@ bool Network::Answers(int address)
     return d && AnswersLocked(*d);
 }
 
-// Brings a device up to the clock: continuous scans and periodic events that fell due.
+// Brings a device up to the clock: late stream-1 answers, continuous scans and periodic events that
+// fell due.
 void Network::Update(Device &d)
 {
     auto now = clock_();
+    while (!d.lateAnswers.empty() && d.lateAnswers.front().first <= now) {
+        d.streams[1].push_back(std::move(d.lateAnswers.front().second));
+        d.lateAnswers.pop_front();
+    }
     if (d.scanState == 2 && d.settings.scanPeriod && *d.settings.scanPeriod >= 1.0f) {
         auto period = std::chrono::duration<double, std::milli>(*d.settings.scanPeriod);
         auto due = static_cast<uint64_t>((now - d.scanStart) / period);
@@ -439,8 +447,10 @@ void Network::Apply(Device &d, const Command &c)
         } else {
             item.readings = {ErrorReading(kNotMeasured), ErrorReading(kNotMeasured)};
         }
-        d.streams[1].push_back(std::move(item));
+        Answer(d, std::move(item), 0);
     } else if (k == "IN") {
+        if (d.faults.initialiseSilent)
+            return;
         StreamItem item;
         if (c.channel >= 1 && c.channel <= d.Channels()) {
             const ValueSource &src = d.sources[c.channel - 1];
@@ -449,7 +459,7 @@ void Network::Apply(Device &d, const Command &c)
         } else {
             item.readings = {ErrorReading(kNotMeasured), ErrorReading(kNotMeasured)};
         }
-        d.streams[1].push_back(std::move(item));
+        Answer(d, std::move(item), d.faults.initialiseDelayMs);
     } else if (k == "CH") {
         ChannelSettings &ch = s.channels[c.channel - 1];
         const std::string &sub = c.sub;
@@ -475,6 +485,19 @@ void Network::Apply(Device &d, const Command &c)
                 s.alarmGroups[c.channel - 19] = AlarmGroup{c.number, c.members};
         }
     }
+}
+
+// A stream-1 answer: waiting at once, or delayMs later; behind any answer still to come either way.
+void Network::Answer(Device &d, StreamItem item, int delayMs)
+{
+    if (delayMs <= 0 && d.lateAnswers.empty()) {
+        d.streams[1].push_back(std::move(item));
+        return;
+    }
+    auto at = clock_() + std::chrono::milliseconds(delayMs > 0 ? delayMs : 0);
+    if (!d.lateAnswers.empty() && at < d.lateAnswers.back().first)
+        at = d.lateAnswers.back().first;
+    d.lateAnswers.emplace_back(at, std::move(item));
 }
 
 std::optional<StreamItem> Network::PeekLocked(int address, int stream)

@@ -177,6 +177,13 @@ private:
                 }
             } else if (o == "reject" && more) {
                 d.faults.rejectPrefix = w[++i];
+            } else if (o == "in-delay" && more) {
+                if (!Int(w[++i], d.faults.initialiseDelayMs, 0, 3600000)) {
+                    err = "in-delay wants milliseconds";
+                    return false;
+                }
+            } else if (o == "in-silent") {
+                d.faults.initialiseSilent = true;
             } else {
                 err = "unknown device option \"" + o + "\"";
                 return false;

@@ -28,7 +28,16 @@ void frmMain::mnuConfigItem_Click(int16_t Index) {
                 ShowMessageBox("More than 1 QEP Icon Selected for Configuration", mb::Information, "TELLARC");
             }
             break;
-        case 3: ConfigFiles().ConfigMenu_OpenFile(); break;
+        case 3:
+            // The load keeps its backup in the working copy, which the open device dialog is editing.
+            if (ConfigDialogs().ConfigQEPOpen()) {
+                Beep();
+                ShowMessageBox("Please close the 'Configure QEP' window before opening a configuration file.",
+                               mb::Information, "TELLARC");
+                break;
+            }
+            ConfigFiles().ConfigMenu_OpenFile();
+            break;
         case 4: ConfigFiles().ConfigMenu_Save(); break;
         case 5: ConfigFiles().ConfigMenu_SaveAs(); break;
         case 7: ConfigFiles().ConfigMenu_TransmitConfig(); break;

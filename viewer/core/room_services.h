@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+struct QepConfigRec;
+
 // ---- config_files: configuration files and the Config menu's file items ----
 class ConfigFilesRoom {
 public:
@@ -42,8 +44,19 @@ public:
     // frmConfigAdap, the interface dialog, shown modeless.
     virtual void ShowConfigAdap() = 0;
     // frmConfigQEP, the device configuration dialog for g_CurQep (99 = no device chosen): modal or
-    // modeless.
+    // modeless. While it is open, asking again brings it back on its own device.
     virtual void ShowConfigQEP(bool modal) = 0;
+    // True while the device configuration dialog is open (its working copy g_QepConfigEdit is in use).
+    virtual bool ConfigQEPOpen() = 0;
+};
+
+// ---- the channel view frmViewChan: installed by the room that builds it ----
+class ChannelViewService {
+public:
+    virtual ~ChannelViewService() = default;
+    // Shows the channels of Config, the configuration of device index Qep (type Config.QepType): modal
+    // from the device dialog (its working copy), modeless from the graph set-up (its own copy).
+    virtual void ShowChannelView(const QepConfigRec &Config, int16_t Qep, bool Modal) = 0;
 };
 
 // ---- views: stream views, status view, channel selection dialog; the View menu ----
@@ -154,6 +167,7 @@ void SetLoggingRoom(LoggingRoom *room);
 void SetConversionRoom(ConversionRoom *room);
 void SetGraphRoom(GraphRoom *room);
 void SetGraphFeedSink(GraphFeedSink *sink);
+void SetChannelViewService(ChannelViewService *service);
 
 ConfigFilesRoom &ConfigFiles();
 ConfigDialogsRoom &ConfigDialogs();
@@ -163,5 +177,7 @@ ConversionRoom &Conversion();
 GraphRoom &Graph();
 // The installed graph feed sink, or nullptr.
 GraphFeedSink *GraphFeed();
+// The installed channel view, or nullptr (the device dialog then keeps "View Chans" disabled).
+ChannelViewService *ChannelView();
 
 #endif

@@ -135,6 +135,20 @@ std::string WholeText(float v) {
     return std::string(buf, end);
 }
 
+std::string PaddedFixedText(double v, int intDigits, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double m = std::fabs(v);
+    // Beyond 1E15 a double holds no decimals to round.
+    const double r = m < 1e15 ? std::round(m * scale) / scale : m;
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+    std::string text(buf, ec == std::errc() ? end : buf);
+    const std::size_t point = text.find('.');
+    const std::size_t whole = point == std::string::npos ? text.size() : point;
+    if (whole < static_cast<std::size_t>(intDigits)) text.insert(0, intDigits - whole, '0');
+    return (v < 0 && r != 0 ? "-" : "") + text;
+}
+
 std::string_view TrimBlanks(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;

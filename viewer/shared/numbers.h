@@ -71,5 +71,9 @@ inline constexpr int kMaxRealTextChars = 15;
 char *PutRealText(char *p, float v);
 // Whole value: rounded to the nearest whole number (halves away from zero), no point ("1000", "-5").
 std::string WholeText(float v);
+// Fixed form: at least intDigits integer digits (leading zeros), exactly `decimals` decimals, rounded
+// (halves away from zero), "-" before a negative value that does not round to 0 ("02.100000",
+// "-00.500000" with 2 and 6).
+std::string PaddedFixedText(double v, int intDigits, int decimals);
 
 #endif

@@ -27,7 +27,9 @@
 // names a channel the device does not have, is rejected and changes nothing.
 //
 // Faults per device (DeviceFaults): silent, disappears after a number of commands, rejects commands
-// that begin with a given text; per channel, a device error code in place of the value.
+// that begin with a given text, answers "IN" late (by the model's clock) or never; per channel, a
+// device error code in place of the value. A late answer keeps its place: stream-1 answers to later
+// requests wait behind it.
 //
 // Time: the model reads a clock that a test may replace (SetClock) so continuous scans and periodic
 // events happen exactly when the test moves the clock on.
@@ -100,6 +102,8 @@ struct DeviceFaults {
     bool silent = false;            // never answers
     int disappearAfter = -1;        // >= 0: answers that many more commands, then never again
     std::string rejectPrefix;       // commands (units) that begin with this text are rejected
+    int initialiseDelayMs = 0;      // the answer to "IN" waits on stream 1 only this long after the request
+    bool initialiseSilent = false;  // "IN" is taken but never answered
     bool operator==(const DeviceFaults &) const = default;
 };
 
@@ -201,6 +205,7 @@ private:
     bool AnswersLocked(Device &d) const;
     std::optional<StreamItem> PeekLocked(int address, int stream);
     void Apply(Device &d, const Command &c);
+    void Answer(Device &d, StreamItem item, int delayMs);
 
     std::mutex mutex_;
     std::map<int, std::unique_ptr<Device>> devices_;

@@ -219,6 +219,37 @@ TEST_F(NetworkTest, Stream1AnswersComeInRequestOrder)
     EXPECT_FALSE(net.Take(2, 1));
 }
 
+// A K2 that answers "IN" late keeps the answer (and any answer asked for after it) off stream 1 until
+// its time has come; one that never answers takes the request and gives nothing.
+TEST_F(NetworkTest, InitialiseAnswersLateOrNever)
+{
+    ValueSource s;
+    s.strainOffset = -0.25;
+    s.strainInitialVolt = 1.5;
+    net.SetChannelSource(2, 10, s);
+    DeviceFaults f;
+    f.initialiseDelayMs = 2500;
+    net.SetFaults(2, f);
+    EXPECT_EQ(Send(2, "IN10"), Network::Result::Accepted);
+    EXPECT_EQ(Send(2, "ME1"), Network::Result::Accepted);
+    now += std::chrono::milliseconds(2499);
+    EXPECT_FALSE(net.Peek(2, 1));
+    EXPECT_EQ(net.Info(2)->waiting[1], 0u);
+    now += std::chrono::milliseconds(1);
+    auto a = net.Take(2, 1), b = net.Take(2, 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->readings[0], (Reading{-0.25f, 3}));
+    EXPECT_EQ(a->readings[1], (Reading{1.5f, 3}));
+    EXPECT_EQ(b->readings[0], (Reading{201.0f, 3}));
+
+    f = {};
+    f.initialiseSilent = true;
+    net.SetFaults(2, f);
+    EXPECT_EQ(Send(2, "IN10"), Network::Result::Accepted);
+    now += std::chrono::hours(1);
+    EXPECT_FALSE(net.Peek(2, 1));
+}
+
 TEST_F(NetworkTest, KeepsDecodedSettingsForReadBack)
 {
     std::string cfg = "SE;AR;SP" + V(1000) + ";KA0;FR3;UN1;TE" + V(22) + ";TC1;CH1MO312;CH2GA" + V(2.1f) +

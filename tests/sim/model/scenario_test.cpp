@@ -11,6 +11,8 @@ TEST(Scenario, BuildsTheNetworkAndTheFaultPlan)
 throttle 230400
 device 5 K1 status "K1CA \x03F V1.2"
 device 7 D2 capture disappear-after 3 reject "TR"
+device 9 K2 in-delay 2500
+device 10 K2 in-silent
 channel 5 1 ramp 0 0.5 decimals 2
 channel 5 all error 0
 channel 5 2 noise 20 0.1 seed 9
@@ -25,7 +27,9 @@ fault garbage
     auto s = ParseScenario(text, &err);
     ASSERT_TRUE(s) << err;
     EXPECT_EQ(s->throttleBaud, 230400);
-    ASSERT_EQ(s->devices.size(), 2u);
+    ASSERT_EQ(s->devices.size(), 4u);
+    EXPECT_EQ(s->devices[2].faults.initialiseDelayMs, 2500);
+    EXPECT_TRUE(s->devices[3].faults.initialiseSilent);
     EXPECT_EQ(*s->devices[0].statusText, "K1CA \x03" "F V1.2");
     EXPECT_EQ(s->devices[0].channels.size(), 20u);
     EXPECT_EQ(s->devices[0].channels[1].kind, ValueSource::Kind::Ramp);
@@ -44,7 +48,7 @@ fault garbage
     Network net;
     FaultPlan plan;
     ApplyScenario(*s, net, &plan);
-    EXPECT_EQ(net.Addresses(), (std::vector<int>{5, 7}));
+    EXPECT_EQ(net.Addresses(), (std::vector<int>{5, 7, 9, 10}));
     auto i = net.Info(7);
     EXPECT_TRUE(i->eventCapture);
     EXPECT_EQ(i->faults.disappearAfter, 3);
@@ -73,6 +77,7 @@ TEST(Scenario, ReportsTheLineOfAnError)
         {"fault silence count never", "line 1: count wants"},
         {"frobnicate", "line 1: unknown statement"},
         {"device 1 K1\nchannel 1 1 ramp 1", "line 2: ramp wants a number"},
+        {"device 1 K2 in-delay soon", "line 1: in-delay wants milliseconds"},
     };
     for (const Case &c : cases) {
         std::string err;

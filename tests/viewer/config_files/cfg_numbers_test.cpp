@@ -181,3 +181,15 @@ TEST(CfgNumbers, RealFormOfEverySingle) {
 }
 
 }  // namespace
+
+TEST(Numbers, PaddedFixedText) {
+    const struct {
+        double v;
+        const char *text;
+    } cases[] = {
+        {2.1, "02.100000"}, {-0.5, "-00.500000"}, {0.0, "00.000000"}, {-0.0000001, "00.000000"},
+        {123.4567891, "123.456789"}, {-12.25, "-12.250000"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(PaddedFixedText(c.v, 2, 6), c.text) << c.v;
+    EXPECT_EQ(PaddedFixedText(1e20, 2, 6), "100000000000000000000.000000");
+}

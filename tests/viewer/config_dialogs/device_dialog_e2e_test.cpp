@@ -1,0 +1,101 @@
+// The device dialog end to end: a K2 on the simulated network is configured through the dialog opened
+// from the Config menu (strain channel with its initialisation, a volts channel, scan period), saved,
+// and transmitted; the .CFG lines and the settings the device decoded from its units are those made.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "config_dialogs/frmConfigQEP.h"
+#include "device_dialog_fixture.h"
+#include "shared/globals.h"
+#include "viewer_e2e.h"
+
+namespace {
+
+using viewer_e2e::ViewerE2E;
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+class DeviceDialogE2E : public ViewerE2E {
+protected:
+    void select(int address) {
+        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
+        g_QepSelected[address - 1] = 1;
+        g_SelectedCount = 1;
+    }
+};
+
+TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
+    StartSerial("device 4 K2\nchannel 4 1 strain 0.125 2.5\n");
+    ASSERT_EQ(StartViewer(), std::nullopt);
+    boxes.clear();
+    select(4);
+    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
+    frmConfigQEP *f = OpenConfigQEP();
+    ASSERT_NE(f, nullptr);
+    Activate(f);
+    EXPECT_FALSE(f->isModal());
+    EXPECT_FALSE(f->cboQEPNo->isEnabled());
+    EXPECT_EQ(f->cboQEPType->currentText(), "K2 Solid State 6 Pole");
+
+    PickCode(f->cboChanMode, 60);
+    PickCode(f->cboRange, 2);
+    Type(f->txtLabel, "Strain A", f->txtUnit);
+    Type(f->txtUnit, "ue", f->txtGaugeFactor);
+    Type(f->txtGaugeFactor, "2.1", f->cmdInitialise);
+    ASSERT_EQ(Run([f] { f->cmdInitialise->click(); }), std::nullopt);
+    EXPECT_EQ(f->txtOffset->text(), "00.125000");
+    PickChannel(*f, 2);
+    PickCode(f->cboChanMode, 10);
+    PickCode(f->cboRange, 3);
+    Type(f->txtLabel, "Bridge V", f->txtUnit);
+    Type(f->txtUnit, "V", f->cmdOK);
+    PickCode(f->cboScanPeriod, 250);
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text;
+    ASSERT_EQ(Run([f] { f->cmdOK->click(); }), std::nullopt);
+    EXPECT_EQ(OpenConfigQEP(), nullptr);
+    EXPECT_EQ(main().lblMsg->text(), " Configuration Changed - must be Transmitted to take Effect");
+
+    const std::string path = dir + "/PLANT.CFG";
+    fileAnswers.push_back(QString::fromStdString(path));
+    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(5); }), std::nullopt);
+    const std::vector<std::string> lines = Lines(ReadFileBytes(path));
+    const auto block = std::find(lines.begin(), lines.end(), "IM04;K2;10;");
+    ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
+    const std::vector<std::string> expected = {
+        "IM04;K2;10;",
+        "AR;",
+        "KA;",
+        "SP250;",
+        "FR0;",
+        "CH01MO602;'Strain A';'ue';{1;0}",
+        "CH01GA2.1;",
+        "CH01OF0.125;2.5;",
+        "CH02MO103;'Bridge V';'V';{1;0}",
+    };
+    EXPECT_EQ(std::vector<std::string>(block, std::min(block + expected.size(), lines.end())), expected);
+
+    select(4);
+    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(7); }), std::nullopt);
+    const auto settings = network().Settings(4);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->arm);
+    EXPECT_EQ(settings->scanPeriod, 250.0f);
+    EXPECT_EQ(settings->channels[0].mode, 60);
+    EXPECT_EQ(settings->channels[0].range, 2);
+    EXPECT_EQ(settings->channels[0].gaugeFactor, 2.1f);
+    EXPECT_EQ(settings->channels[0].strainOffset, std::make_pair(0.125f, 2.5f));
+    EXPECT_EQ(settings->channels[1].mode, 10);
+    EXPECT_EQ(settings->channels[1].range, 3);
+    EXPECT_EQ(settings->channels[2].mode, 0);
+}
+
+}  // namespace

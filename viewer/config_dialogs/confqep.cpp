@@ -1,0 +1,561 @@
+// confqep: the device dialog's set-up for a type (the channel list, the four setting frames, the
+// device-level boxes, the scan period and time-out lists) and for a channel and its mode (the mode and
+// range lists, the frames and detail buttons a mode uses).
+#include "config_dialogs/confqep.h"
+
+#include "config_dialogs/frmConfigQEP.h"
+#include "core/runtime_error.h"
+#include "core/text.h"
+#include "shared/config_defaults.h"
+#include "shared/device_types.h"
+#include "shared/device_vocabulary.h"
+#include "shared/globals.h"
+#include "shared/numbers.h"
+
+int16_t g_DialogChanged = 0;
+int16_t g_CurChan = 0;
+int16_t g_CurChanMode = 0;
+int16_t g_QepPreset = 0;
+int16_t g_AnalogFrameOn = 99, g_DigitalFrameOn = 99, g_StrainFrameOn = 99, g_ThermoFrameOn = 99,
+        g_NoDeviceShown = 99;
+int16_t g_TimeoutListState = 2;
+int16_t g_SwitchOutputListed = 0;
+
+void ResetDialogState() {
+    g_DialogChanged = g_CurChan = g_CurChanMode = g_QepPreset = g_SwitchOutputListed = 0;
+    g_AnalogFrameOn = g_DigitalFrameOn = g_StrainFrameOn = g_ThermoFrameOn = g_NoDeviceShown = 99;
+    g_TimeoutListState = 2;
+}
+
+namespace {
+
+QepConfigRec &Rec() { return g_QepConfigEdit[g_CurQep]; }
+ChanConfigRec &Chan() { return Rec().Chan[g_CurChan]; }
+
+bool IsUniversal(int16_t t) { return DeviceTypeOf(t).universal; }
+
+// Whether type t's channel-mode list offers mode m (the thermocouple frame follows the offer).
+bool Offers(int16_t t, int16_t m) {
+    for (int16_t code : TypeModeList(t)) {
+        if (code == m) return true;
+    }
+    return false;
+}
+
+void SetEnabled(std::initializer_list<QWidget *> widgets, bool on) {
+    for (QWidget *w : widgets) w->setEnabled(on);
+}
+
+// A detail button is enabled only once the dialog behind it exists.
+void EnableDetail(frmConfigQEP &F, QPushButton *b, bool on) { F.EnableDetail(b, on); }
+
+void Select(QComboBox *list, int position) { list->setCurrentIndex(position < list->count() ? position : -1); }
+
+// The first entry whose item data is `code`, or -1.
+int FindCode(const QComboBox *list, int code) { return list->findData(code, Qt::UserRole, Qt::MatchExactly); }
+
+QString Text(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<int>(text.size())); }
+
+void AddEntries(QComboBox *list, std::span<const CodeText> entries) {
+    for (const CodeText &e : entries) list->addItem(Text(e.text), e.code);
+}
+
+void AddModes(QComboBox *list, std::span<const int16_t> modes) {
+    for (int16_t m : modes) list->addItem(Text(ModeText(m)), m);
+}
+
+// Shows a stored flag in a check box.
+void ShowCheck(QCheckBox *box, int16_t value) { box->setChecked(value == 1); }
+
+// Capability rule: a setting is unavailable only when the dialog was opened for a connected device of
+// the applied type whose status text lacks the capability character.
+bool Capable(std::size_t position, char capability) {
+    const std::string ident = g_QepTable[g_CurQep].Ident.str();
+    const std::string code = ident.substr(0, 2);
+    const bool lacking = g_QepPreset == 1 && code == QEPTypeText(g_CurQepType) && code != "NC" &&
+                         ident[position] != capability;
+    return !lacking;
+}
+
+}  // namespace
+
+bool IntegrationAvailable() { return Capable(6, 'F'); }
+bool ScanPeriodAvailable() { return Capable(3, 'A'); }
+
+void set_channel_mode(frmConfigQEP &F, int16_t TypeIdx) {
+    Trap("confqep/set_channel_mode", [&] {
+        F.cboChanMode->clear();
+        F.cboRange->clear();
+        AddModes(F.cboChanMode, TypeModeList(TypeIdx));
+    });
+}
+
+void set_common_combo(frmConfigQEP &F) {
+    Trap("confqep/set_common_combo", [&] {
+        for (QComboBox *list : {F.cboIntegration, F.cboSampleRate, F.cboScanPeriod, F.cboTimeout}) {
+            list->setEnabled(false);
+        }
+        for (std::string_view text : kIntegrationTexts) F.cboIntegration->addItem(Text(text));
+        for (std::string_view text : kSampleRateTexts) F.cboSampleRate->addItem(Text(text));
+        AddEntries(F.cboScanPeriod, kScanPeriods);
+        AddEntries(F.cboTimeout, kTimeoutsBasic);
+        for (QComboBox *list : {F.cboIntegration, F.cboSampleRate, F.cboScanPeriod, F.cboTimeout}) {
+            list->setCurrentIndex(-1);
+        }
+        g_TimeoutListState = kTimeoutListBasic;
+    });
+}
+
+bool IsSixPoleMode(int16_t Mode) {
+    for (int16_t m : kModesOddOnly) {
+        if (m == Mode) return true;
+    }
+    return false;
+}
+
+// --- Per-type set-up ---
+
+namespace {
+
+void SetupAnalogType(frmConfigQEP &F, int16_t t, int16_t channels) {
+    set_check_items(F, t);
+    if (t == QEP_TYPE_K2) {
+        set_strain_off(F);
+    } else {
+        set_thermo_off(F);
+    }
+    set_scan_period(F);
+    set_channels(F, channels);
+    set_channel_mode(F, t);
+    change_chan_no(F);
+    set_analog_on(F);
+    if (t == QEP_TYPE_K2) {
+        set_thermo_off(F);
+    } else if (IsUniversal(t) && g_TimeoutListState == 2) {
+        set_timeout(F);
+    }
+    set_digital_off(F);
+    if (t != QEP_TYPE_K2) set_strain_off(F);
+}
+
+void SetupDigitalType(frmConfigQEP &F, int16_t t) {
+    if (t == QEP_TYPE_D1 && g_TimeoutListState == 1) set_timeout(F);
+    set_check_items(F, t);
+    set_scan_period(F);
+    set_channels(F, t == QEP_TYPE_D2 ? 32 : 20);
+    set_channel_mode(F, t);
+    change_chan_no(F);
+    set_analog_off(F);
+    set_thermo_off(F);
+    if (t == QEP_TYPE_D2) set_digital_on(F, t);
+    set_strain_off(F);
+}
+
+}  // namespace
+
+void set_QEP_type(frmConfigQEP &F) {
+    Trap("confqep/set_QEP_type", [&] {
+        const int16_t t = g_CurQepType;
+        if (t != Rec().QepType) default_QEP_config(Rec(), t, 0);
+        SetEnabled({F.cmdCoeff, F.cmdAlarm, F.cmdGroup}, false);
+        g_CurChan = 0;
+        g_SwitchOutputListed = 0;
+        if (t == QEP_TYPE_NONE) {
+            set_no_device(F);
+            return;
+        }
+        if (t < QEP_TYPE_NONE || t > QEP_TYPE_U2) return;
+        g_NoDeviceShown = 0;
+        if (t == QEP_TYPE_D1 || t == QEP_TYPE_D2) {
+            SetupDigitalType(F, t);
+        } else {
+            SetupAnalogType(F, t, ConfigChannelCount(t));
+        }
+    });
+}
+
+void set_no_device(frmConfigQEP &F) {
+    Trap("confqep/set_no_device", [&] {
+        if (g_NoDeviceShown == 1) return;
+        for (QComboBox *list : {F.cboChannel, F.cboChanMode, F.cboRange}) list->clear();
+        F.cboScanPeriod->setCurrentIndex(-1);
+        F.cboScanPeriod->setEnabled(false);
+        set_analog_off(F);
+        set_thermo_off(F);
+        set_digital_off(F);
+        set_strain_off(F);
+        // Unticking an enabled box is a change of its field, as the user's would be.
+        for (QCheckBox *box : {F.chkSetup, F.chkContScan, F.chkCalOn}) {
+            const bool wasEnabled = box->isEnabled();
+            box->setChecked(false);
+            if (wasEnabled) F.UntickedByCode(box);
+            box->setEnabled(false);
+        }
+        SetEnabled({F.lblChannel, F.cboChannel, F.lblChanMode, F.cboChanMode, F.lblRange, F.cboRange, F.cmdCopyChan,
+                    F.cmdViewChans, F.cmdMx_c, F.cmdPostLin, F.lblLabel, F.txtLabel, F.lblUnit, F.txtUnit},
+                   false);
+        F.txtLabel->clear();
+        F.txtUnit->clear();
+        F.fmeChannels->setEnabled(false);
+        default_QEP_config(Rec(), 0, 0);
+        g_NoDeviceShown = 1;
+    });
+}
+
+void set_channels(frmConfigQEP &F, int16_t Count) {
+    Trap("confqep/set_channels", [&] {
+        SetEnabled({F.fmeChannels, F.lblChannel, F.lblChanMode, F.cboChanMode}, true);
+        EnableDetail(F, F.cmdCopyChan, true);
+        EnableDetail(F, F.cmdViewChans, true);
+        F.cboChannel->clear();
+        for (int k = 1; k <= Count; ++k) F.cboChannel->addItem(QString::number(k));
+        Select(F.cboChannel, 0);
+        F.cboChannel->setEnabled(true);
+        g_CurChan = 0;
+        Rec().NumChannels = Count;
+        F.cboChanMode->clear();
+        F.cboRange->clear();
+        F.txtLabel->clear();
+        F.txtUnit->clear();
+    });
+}
+
+void set_check_items(frmConfigQEP &F, int16_t TypeIdx) {
+    Trap("confqep/set_check_items", [&] {
+        F.chkArm->setEnabled(true);
+        F.chkArm->setChecked(true);
+        if (Rec().ArmOn != 1) g_DialogChanged = 1;
+        Rec().ArmOn = 1;
+        F.chkSetup->setEnabled(true);
+        ShowCheck(F.chkSetup, Rec().SetupOn);
+        if (DeviceTypeOf(TypeIdx).calibrationOn) {
+            ShowCheck(F.chkCalOn, Rec().CalOn);
+            F.chkCalOn->setEnabled(true);
+        } else {
+            F.chkCalOn->setEnabled(false);
+            F.chkCalOn->setChecked(false);
+        }
+        F.chkContScan->setEnabled(true);
+        ShowCheck(F.chkContScan, Rec().ContScan);
+        F.cmdDefault->setEnabled(true);
+    });
+}
+
+void set_scan_period(frmConfigQEP &F) {
+    Trap("confqep/set_scan_period", [&] {
+        if (!ScanPeriodAvailable()) {
+            if (F.cboScanPeriod->isEnabled()) {
+                SetEnabled({F.cboScanPeriod, F.lblScanPeriod}, false);
+                F.cboScanPeriod->setCurrentIndex(-1);
+            }
+            return;
+        }
+        const int found = FindCode(F.cboScanPeriod, Rec().ScanPeriod);
+        F.cboScanPeriod->setCurrentIndex(found >= 0 ? found : 0);
+        SetEnabled({F.cboScanPeriod, F.lblScanPeriod}, true);
+    });
+}
+
+void set_analog_off(frmConfigQEP &F) {
+    Trap("confqep/set_analog_off", [&] {
+        if (g_AnalogFrameOn == 0) return;
+        SetEnabled({F.lblIntegration, F.cboIntegration, F.chkDegF, F.fmeAnalogQEPs}, false);
+        F.cboIntegration->setCurrentIndex(-1);
+        F.chkDegF->setChecked(false);
+        g_AnalogFrameOn = 0;
+    });
+}
+
+void set_analog_on(frmConfigQEP &F) {
+    Trap("confqep/set_analog_on", [&] {
+        const bool available = IntegrationAvailable();
+        if (g_AnalogFrameOn != 1) {
+            SetEnabled({F.fmeAnalogQEPs, F.chkDegF}, true);
+            if (available) {
+                SetEnabled({F.lblIntegration, F.cboIntegration}, true);
+            } else if (F.cboIntegration->isEnabled()) {
+                F.cboIntegration->setCurrentIndex(-1);
+                SetEnabled({F.lblIntegration, F.cboIntegration}, false);
+            }
+            g_AnalogFrameOn = 1;
+        }
+        if (available) Select(F.cboIntegration, Rec().Analog.Integration);
+        ShowCheck(F.chkDegF, Rec().Analog.DegF);
+    });
+}
+
+void set_thermo_off(frmConfigQEP &F) {
+    Trap("confqep/set_thermo_off", [&] {
+        if (g_ThermoFrameOn == 0) return;
+        SetEnabled({F.fmeThermoQEPs, F.optAmbTemp, F.optExtTemp, F.txtExtTemp, F.chkOpenTC, F.cmdCoeff}, false);
+        F.ClearReferenceOptions();
+        F.txtExtTemp->clear();
+        F.chkOpenTC->setChecked(false);
+        g_ThermoFrameOn = 0;
+    });
+}
+
+void set_thermo_on(frmConfigQEP &F) {
+    Trap("confqep/set_thermo_on", [&] {
+        if (g_ThermoFrameOn != 1) {
+            F.fmeThermoQEPs->setEnabled(true);
+            g_ThermoFrameOn = 1;
+        }
+        SetEnabled({F.optAmbTemp, F.optExtTemp, F.chkOpenTC, F.txtExtTemp, F.cmdMx_c, F.cmdPostLin}, false);
+        const ThermoConfigRec &th = Rec().Thermo;
+        if (th.AmbientRef == 1) {
+            F.optAmbTemp->setChecked(true);
+            F.txtExtTemp->clear();
+        } else {
+            F.optExtTemp->setChecked(true);
+            F.txtExtTemp->setText(QString::fromStdString(WholeText(th.ExtTemp)));
+            F.txtExtTemp->setEnabled(true);
+        }
+        ShowCheck(F.chkOpenTC, th.OpenTcCheck);
+        SetEnabled({F.optAmbTemp, F.optExtTemp, F.chkOpenTC}, true);
+    });
+}
+
+void set_strain_off(frmConfigQEP &F) {
+    Trap("confqep/set_strain_off", [&] {
+        if (g_StrainFrameOn == 0) return;
+        SetEnabled({F.lblGaugeFactor, F.txtGaugeFactor, F.lblOffset, F.txtOffset, F.lblInitialVolt, F.txtInitialVolt,
+                    F.cmdInitialise, F.fmeStrain},
+                   false);
+        for (QLineEdit *box : {F.txtGaugeFactor, F.txtInitialVolt, F.txtOffset}) box->clear();
+        g_StrainFrameOn = 0;
+    });
+}
+
+void set_strain_on(frmConfigQEP &F) {
+    Trap("confqep/set_strain_on", [&] {
+        if (g_StrainFrameOn != 1) {
+            SetEnabled({F.fmeStrain, F.lblGaugeFactor, F.txtGaugeFactor, F.lblOffset, F.txtOffset, F.lblInitialVolt,
+                        F.txtInitialVolt, F.cmdInitialise},
+                       true);
+            g_StrainFrameOn = 1;
+        }
+        F.ShowStrainValues();
+    });
+}
+
+namespace {
+
+// Shows the device-wide watchdogs of the working copy (watchdog boxes enabled).
+void ShowWatchdogs(frmConfigQEP &F) {
+    SetEnabled({F.chkHWWatch, F.chkSWWatch}, true);
+    const DigitalConfigRec &dg = Rec().Digital;
+    ShowCheck(F.chkHWWatch, dg.HwWatchdog);
+    if (dg.SwWatchdog == 1) {
+        F.chkSWWatch->setChecked(true);
+        F.txtSWWatchTime->setText(QString::fromStdString(PlainText(dg.SwWatchdogTime)));
+        F.txtSWWatchTime->setEnabled(true);
+    } else {
+        F.chkSWWatch->setChecked(false);
+        F.txtSWWatchTime->clear();
+        F.txtSWWatchTime->setEnabled(false);
+    }
+}
+
+// Clears and disables the watchdog boxes (display only: the working copy keeps its values).
+void HideWatchdogs(frmConfigQEP &F) {
+    F.chkHWWatch->setChecked(false);
+    F.chkSWWatch->setChecked(false);
+    F.txtSWWatchTime->clear();
+    SetEnabled({F.txtSWWatchTime, F.chkSWWatch, F.chkHWWatch}, false);
+}
+
+void ClearDigitalLists(frmConfigQEP &F) {
+    for (QComboBox *list : {F.cboSampleRate, F.cboTimeout}) {
+        list->setCurrentIndex(-1);
+        list->setEnabled(false);
+    }
+    SetEnabled({F.lblSampleRate, F.lblTimeout}, false);
+}
+
+}  // namespace
+
+void set_digital_off(frmConfigQEP &F) {
+    Trap("confqep/set_digital_off", [&] {
+        if (g_DigitalFrameOn == 0) return;
+        ClearDigitalLists(F);
+        HideWatchdogs(F);
+        F.fmeDigitalQEPs->setEnabled(false);
+        g_DigitalFrameOn = 0;
+    });
+}
+
+void set_digital_on(frmConfigQEP &F, int16_t TypeIdx) {
+    Trap("confqep/set_digital_on", [&] {
+        if (g_DigitalFrameOn != 1) {
+            F.fmeDigitalQEPs->setEnabled(true);
+            g_DigitalFrameOn = 1;
+        }
+        if (TypeIdx != QEP_TYPE_D2 && !IsUniversal(TypeIdx)) return;
+        ClearDigitalLists(F);
+        ShowWatchdogs(F);
+    });
+}
+
+void set_timeout(frmConfigQEP &F) {
+    Trap("confqep/set_timeout", [&] {
+        F.cboTimeout->setEnabled(false);
+        if (IsUniversal(g_CurQepType)) {
+            int position = 5;
+            for (const CodeText &e : kTimeoutsUniversal) F.cboTimeout->insertItem(position++, Text(e.text), e.code);
+            g_TimeoutListState = kTimeoutListUniversal;
+        } else {
+            F.cboTimeout->removeItem(6);
+            F.cboTimeout->removeItem(5);
+            g_TimeoutListState = kTimeoutListBasic;
+        }
+        F.cboTimeout->setCurrentIndex(-1);
+    });
+}
+
+// --- Channel mode and range ---
+
+namespace {
+
+void AdaptModeList(frmConfigQEP &F, int16_t t) {
+    if (IsUniversal(t)) {
+        F.cboChanMode->clear();
+        const bool outputs = g_CurChan >= 18;
+        AddModes(F.cboChanMode, outputs ? std::span<const int16_t>(kModesUniversalHigh)
+                                        : std::span<const int16_t>(kModesUniversalLow));
+        g_SwitchOutputListed = outputs ? 1 : 0;
+    } else if (t == QEP_TYPE_D2) {
+        if (g_CurChan >= 28 && g_SwitchOutputListed == 0) {
+            F.cboChanMode->insertItem(3, Text(ModeText(kSwitchOutputMode)), kSwitchOutputMode);
+            g_SwitchOutputListed = 1;
+        } else if (g_CurChan < 28 && g_SwitchOutputListed == 1) {
+            F.cboChanMode->removeItem(3);
+            g_SwitchOutputListed = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void change_chan_no(frmConfigQEP &F) {
+    Trap("confqep/change_chan_no", [&] {
+        const int16_t t = Rec().QepType;
+        AdaptModeList(F, t);
+        if (F.cboChanMode->count() > 0) {
+            const int found = FindCode(F.cboChanMode, Chan().Mode);
+            F.cboChanMode->setCurrentIndex(found >= 0 ? found : 0);
+            change_channel_mode(F);
+        }
+        if (IsUniversal(t) && g_CurChan % 2 == 1) {
+            for (int i = F.cboChanMode->count() - 1; i >= 1; --i) {
+                if (IsSixPoleMode(F.cboChanMode->itemData(i).toInt())) F.cboChanMode->removeItem(i);
+            }
+        }
+    });
+}
+
+namespace {
+
+void FillRangeList(frmConfigQEP &F) {
+    F.cboRange->clear();
+    F.cboRange->setEnabled(false);
+    F.lblRange->setEnabled(false);
+    g_CurChanMode = static_cast<int16_t>(F.cboChanMode->currentData().toInt());
+    AddEntries(F.cboRange, RangeList(g_CurChanMode, g_CurQepType, g_CurChan));
+    if (F.cboRange->count() == 0) return;
+    SetEnabled({F.cboRange, F.lblRange}, true);
+    const int found = FindCode(F.cboRange, Chan().Range);
+    F.cboRange->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+// "Skip": the channel's fields are cleared and its record reset (not counted as a change).
+void SkipChannel(frmConfigQEP &F) {
+    SetEnabled({F.txtLabel, F.txtUnit, F.cmdMx_c, F.cmdPostLin, F.cmdCoeff, F.cmdAlarm, F.cmdGroup, F.lblLabel,
+                F.lblUnit},
+               false);
+    F.txtLabel->clear();
+    F.txtUnit->clear();
+    ChanConfigRec &c = Chan();
+    c.HighAlarmOn = c.LowAlarmOn = 0;
+    c.Mode = c.Range = 0;
+    c.Label.clear();
+    c.Unit.clear();
+    c.M = 1.0f;
+    c.C = 0.0f;
+    c.PostLinEq = 0;
+    Rec().Strain[g_CurChan] = StrainConfigRec{};
+    Rec().Digital.SampleRate[g_CurChan] = 0;
+    Rec().Digital.Timeout[g_CurChan] = 6;
+}
+
+void ShowChannelTexts(frmConfigQEP &F) {
+    SetEnabled({F.txtLabel, F.txtUnit, F.lblLabel, F.lblUnit}, true);
+    F.txtLabel->setText(ToQ(std::string(TrimBlanks(Chan().Label))));
+    F.txtUnit->setText(ToQ(std::string(TrimBlanks(Chan().Unit))));
+    EnableDetail(F, F.cmdMx_c, true);
+}
+
+void UniversalButtons(frmConfigQEP &F, int m) {
+    if (m != 0 && g_CurChan <= 17) {
+        set_analog_on(F);
+        for (QPushButton *b : {F.cmdAlarm, F.cmdMx_c, F.cmdPostLin}) EnableDetail(F, b, true);
+    } else {
+        set_analog_off(F);
+    }
+    EnableDetail(F, F.cmdCoeff, m == 39 || m == 30);
+    EnableDetail(F, F.cmdGroup, true);
+    if (m == 70) {
+        SetEnabled({F.cmdAlarm, F.cmdMx_c, F.cmdPostLin}, false);
+        Chan().HighAlarmOn = Chan().LowAlarmOn = 0;
+    }
+}
+
+void ShowDigitalSettings(frmConfigQEP &F, int16_t t) {
+    SetEnabled({F.fmeDigitalQEPs, F.cboSampleRate, F.cboTimeout, F.lblSampleRate, F.lblTimeout}, true);
+    Select(F.cboSampleRate, Rec().Digital.SampleRate[g_CurChan]);
+    const int found = FindCode(F.cboTimeout, Rec().Digital.Timeout[g_CurChan]);
+    F.cboTimeout->setCurrentIndex(found >= 0 ? found : 0);
+    if (IsUniversal(t)) ShowWatchdogs(F);
+    g_DigitalFrameOn = 1;
+}
+
+void DigitalFrameForMode(frmConfigQEP &F, int16_t t, int m) {
+    if (t != QEP_TYPE_D1 && !IsUniversal(t)) return;
+    const bool digitalMode = m == 70 || m == 74 || m == 75 || m == 80 || m == 90 || m == 91;
+    if (m != 0 && (t == QEP_TYPE_D1 || digitalMode)) {
+        ShowDigitalSettings(F, t);
+    } else if (g_DigitalFrameOn != 0) {
+        ClearDigitalLists(F);
+        F.fmeDigitalQEPs->setEnabled(false);
+        HideWatchdogs(F);
+        g_DigitalFrameOn = 0;
+    }
+    if (t == QEP_TYPE_D1) HideWatchdogs(F);
+}
+
+}  // namespace
+
+void change_channel_mode(frmConfigQEP &F) {
+    Trap("confqep/change_channel_mode", [&] {
+        FillRangeList(F);
+        const int m = g_CurChanMode;
+        const int16_t t = Rec().QepType;
+        if (m == 0) {
+            SkipChannel(F);
+        } else {
+            ShowChannelTexts(F);
+        }
+        if (IsStrainMode(m)) {
+            set_strain_on(F);
+        } else {
+            set_strain_off(F);
+        }
+        if (IsThermocoupleMode(m) && Offers(t, m)) {
+            set_thermo_on(F);
+        } else {
+            set_thermo_off(F);
+        }
+        if (IsUniversal(t)) UniversalButtons(F, m);
+        DigitalFrameForMode(F, t, m);
+    });
+}
