@@ -4,6 +4,7 @@
 #include "views/views_room.h"
 
 #include "core/room_services.h"
+#include "views/frmViewChan.h"
 
 namespace {
 class ViewsRoomImpl final : public ViewsRoom {
@@ -11,6 +12,9 @@ class ViewsRoomImpl final : public ViewsRoom {
     void RefreshStream1View() override {}
     void DisplayStream2() override {}
     void ShowNewSelChan() override {}
+    void ShowChannelView(const QepConfigRec &Config, int16_t Qep, bool Modal) override {
+        ::ShowChannelView(Config, Qep, Modal);
+    }
     void mnuView_Click() override {}
     void mnuViewItem_Click(int16_t) override {}
     void mnuViewDataItem_Click(int16_t) override {}
