@@ -9,14 +9,28 @@
 #include "shared/numbers.h"
 
 namespace {
+std::vector<GraphedChannel> g_fixed;           // the graphed channels in sample order
+bool g_onGraph[kMaxQeps][kMaxChannels] = {};  // the same, by device and channel
+
 // A millisecond count rounded to a whole millisecond, halves to the even neighbour.
 int64_t wholeMs(double ms) { return static_cast<int64_t>(RoundHalfEven(ms)); }
 }  // namespace
 
+const std::vector<GraphedChannel> &GraphFixChannels() {
+    g_fixed.clear();
+    for (int16_t i = 0; i < kMaxQeps; ++i) {
+        for (int16_t ch = 0; ch < kMaxChannels; ++ch) {
+            g_onGraph[i][ch] = g_GraphQep[i] == 1 && g_GraphChan[i].On[ch] == 1;
+            if (g_onGraph[i][ch]) g_fixed.push_back({i, ch});
+        }
+    }
+    return g_fixed;
+}
+
 void GraphPeakHold(int16_t i, int16_t ch, float v) {
     if (i < 0 || i >= kMaxQeps || ch < 0 || ch >= kMaxChannels) return;
     GraphChanRec &g = g_GraphChan[i];
-    if (g.On[ch] != 1 || g_GraphActive != 1) return;
+    if (!g_onGraph[i][ch] || g_GraphActive != 1) return;
     const float d = std::fabs(v - g.RefValue[ch]);
     if (d > g.MaxDev[ch]) {
         g.MaxDev[ch] = d;
@@ -37,15 +51,11 @@ void GraphSamplePush(int32_t &tickGraphElapsed) {
 
     std::vector<double> sample;
     sample.reserve(kMaxChannels + 1);
-    for (int i = 0; i < kMaxQeps; ++i) {
-        if (g_GraphQep[i] != 1) continue;
-        GraphChanRec &g = g_GraphChan[i];
-        for (int ch = 0; ch < kMaxChannels; ++ch) {
-            if (g.On[ch] != 1) continue;
-            sample.push_back(g.PlotValue[ch]);
-            g.RefValue[ch] = g.PlotValue[ch];
-            g.MaxDev[ch] = 0.0f;
-        }
+    for (const GraphedChannel &c : g_fixed) {
+        GraphChanRec &g = g_GraphChan[c.qep];
+        sample.push_back(g.PlotValue[c.chan]);
+        g.RefValue[c.chan] = g.PlotValue[c.chan];
+        g.MaxDev[c.chan] = 0.0f;
     }
 
     const int64_t backlog = tickGraphElapsed > 0 ? static_cast<int64_t>(std::floor(tickGraphElapsed / interval)) : 0;

@@ -22,6 +22,7 @@ class NoViews final : public ViewsRoom {
     void RefreshStream1View() override {}
     void DisplayStream2() override {}
     void ShowNewSelChan() override {}
+    void ShowChannelView(const QepConfigRec &, int16_t, bool) override {}
     void mnuView_Click() override {}
     void mnuViewItem_Click(int16_t) override {}
     void mnuViewDataItem_Click(int16_t) override {}

@@ -90,6 +90,10 @@ public:
     virtual void DisplayStream2() = 0;
     // A new channel selection dialog frmSelChan in mode g_SelChanMode, modeless (Operate menu).
     virtual void ShowNewSelChan() = 0;
+    // The channel view frmViewChan of a device's configuration record: it shows its own copy of Config
+    // and writes nothing (so the device dialog's working copy and g_CurQep stay as they are). Modal (the
+    // device dialog, on its working copy) or modeless (the graph set-up, on the master record).
+    virtual void ShowChannelView(const QepConfigRec &Config, int16_t Qep, bool Modal) = 0;
     // The View menu of the main window (frmMain forwards its handlers here).
     virtual void mnuView_Click() = 0;
     virtual void mnuViewItem_Click(int16_t Index) = 0;      // 1 "View &Status..."

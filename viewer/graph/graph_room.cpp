@@ -1,16 +1,23 @@
-// Placeholder of the graph room: its hand-offs from core (core/room_services.h: GraphRoom) do
-// nothing yet. The code that builds the room replaces these bodies (and may split them over its forms'
-// files: the QCGRAPH module, frmGraph, frmQCSetup).
+// The graph room as core reaches it (core/room_services.h: GraphRoom): the Graph menu, the graph
+// window brought back by its status panel, and the printer set-up.
 #include "graph/graph_room.h"
 
 #include "core/room_services.h"
+#include "core/runtime_error.h"
+#include "graph/chart_kit.h"
+#include "graph/frmGraph.h"
+#include "graph/graph_menu.h"
 
 namespace {
 class GraphRoomImpl final : public GraphRoom {
-    void ShowGraphWindow() override {}
-    void PrinterSetup() override {}
-    void mnuTrend_Click() override {}
-    void mnuTrendItem_Click(int16_t) override {}
+    void ShowGraphWindow() override {
+        if (frmGraph *w = GraphWindow()) w->bringForward();
+    }
+    void PrinterSetup() override {
+        Trap("frmMain/mnuUtilitiesItem_Click", [] { WGPrinterSetup(0); });
+    }
+    void mnuTrend_Click() override { GraphMenu_Opening(); }
+    void mnuTrendItem_Click(int16_t Index) override { GraphMenu_Item(Index); }
 };
 }  // namespace
 

@@ -73,6 +73,7 @@ int16_t g_GraphQep[kMaxQeps];
 int16_t g_GraphActive;
 int16_t g_GraphKind;
 int16_t g_GraphReady;
+int16_t g_GraphGrid;
 std::string g_GraphTitle;
 std::string g_GraphXTitle;
 std::string g_GraphYTitle;
@@ -140,7 +141,7 @@ void ResetProgramState() {
     g_ScanLogActive = g_EventLogActive = g_LogSetupIndex = 0;
     zero(g_GraphChan);
     zero(g_GraphQep);
-    g_GraphActive = g_GraphKind = g_GraphReady = 0;
+    g_GraphActive = g_GraphKind = g_GraphReady = g_GraphGrid = 0;
     g_GraphTitle.clear();
     g_GraphXTitle.clear();
     g_GraphYTitle.clear();

@@ -96,6 +96,7 @@ extern int16_t g_GraphQep[kMaxQeps];
 extern int16_t g_GraphActive;
 extern int16_t g_GraphKind;  // 0 trend, 1 bar
 extern int16_t g_GraphReady;
+extern int16_t g_GraphGrid;  // 1 = grid lines on a trend graph
 extern std::string g_GraphTitle;
 extern std::string g_GraphXTitle;
 extern std::string g_GraphYTitle;

@@ -14,6 +14,7 @@
 #include "views/frmStrm1.h"
 #include "views/frmStrm2.h"
 #include "views/frmStrm3.h"
+#include "views/frmViewChan.h"
 #include "views/frmViewStat.h"
 #include "views/view_refresh.h"
 
@@ -45,6 +46,9 @@ class ViewsRoomImpl final : public ViewsRoom {
     void RefreshStream1View() override { ::RefreshStream1View(); }
     void DisplayStream2() override { ::DisplayStream2(); }
     void ShowNewSelChan() override { frmSelChan::OpenNew(); }
+    void ShowChannelView(const QepConfigRec &Config, int16_t Qep, bool Modal) override {
+        ::ShowChannelView(Config, Qep, Modal);
+    }
 
     // The View menu drops down: an open view is always offered; a closed one only when every selected
     // device has data on that stream not viewed yet, and the event view only for a single device.

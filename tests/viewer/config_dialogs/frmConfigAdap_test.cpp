@@ -1,6 +1,7 @@
 // The interface dialog without a network: its lists, the rescaling of the scan log's interval with its
 // messages, the settings that apply without a reconnection, Cancel, and the single open dialog.
 #include <QApplication>
+#include <QTest>
 
 #include "config_dialogs/frmConfigAdap.h"
 #include "core/frmMain.h"
@@ -154,7 +155,7 @@ TEST_F(ConfigAdapTest, CancelAndEscapeApplyNothing) {
         choose(f.cboUserPollRate, "2000");
         f.chkPower->setChecked(true);
         if (escape)
-            f.reject();
+            QTest::keyClick(&f, Qt::Key_Escape);
         else
             f.cmdCancel->click();
         QApplication::processEvents();

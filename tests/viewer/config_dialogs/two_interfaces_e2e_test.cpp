@@ -9,6 +9,7 @@
 
 #include "config_dialogs/frmConfigAdap.h"
 #include "core/TELLARC.h"
+#include "core/exit.h"
 #include "core/room_services.h"
 #include "core/startup.h"
 #include "shared/device_types.h"
@@ -166,7 +167,7 @@ TEST_F(TwoInterfaces, DialogMovesToTheSecondInterfaceAndRedrawsItsDevices) {
     EXPECT_EQ(g_ScanLog.Interval, 10000);
     EXPECT_EQ(g_ConfigUnsaved, 0);
     EXPECT_EQ(main().lblMsg->text(), " Polling Stopped");
-    EXPECT_FALSE(main().tmrPoll->isEnabled());
+    EXPECT_FALSE(main().tmrPoll->enabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the normal pointer";
     EXPECT_EQ(Polled(), (std::vector<int>{5, 9}));
     for (int i = 0; i < kMaxQeps; ++i) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TX.h"
+#include "core/graph_feed.h"
 #include "core/poll_tick.h"
 #include "core/room_services.h"
 #include "shared/globals.h"
@@ -252,6 +253,7 @@ TEST_P(PollE2E, GraphGetsOneSamplePerPassedIntervalAfterALateTick) {
     SetGraphFeedSink(&graph);
     g_GraphQep[0] = 1;
     g_GraphChan[0].On[2] = 1;
+    GraphFixChannels();  // as the graph does when it is built
     g_GraphSampleSecs = 1.0;
     g_GraphDataSet = 1;
     g_GraphCounterSet = 2;

@@ -51,6 +51,7 @@ struct ViewRecorder final : ViewsRoom {
     void RefreshStream1View() override { out->push_back("view1"); }
     void DisplayStream2() override { out->push_back("events"); }
     void ShowNewSelChan() override {}
+    void ShowChannelView(const QepConfigRec &, int16_t, bool) override {}
     void mnuView_Click() override {}
     void mnuViewItem_Click(int16_t) override {}
     void mnuViewDataItem_Click(int16_t) override {}

@@ -453,6 +453,7 @@ protected:
         g_GraphChan[0].On[1] = 1;
         g_GraphChan[2].On[0] = 1;
         g_GraphChan[2].On[4] = 1;
+        GraphFixChannels();  // as the graph does when it is built
         g_GraphActive = 1;
         g_GraphSampleSecs = 1.0;
         g_GraphCounter = 0.0;

@@ -1,0 +1,142 @@
+// The graph window (frmGraph.h).
+#include "graph/frmGraph.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/MSGBOX.h"
+#include "core/frmAbout.h"
+#include "core/frmMain.h"
+#include "core/runtime_error.h"
+#include "core/seams.h"
+#include "core/form_kit.h"
+#include "core/text.h"
+#include "shared/numbers.h"
+#include "core/room_services.h"
+#include "graph/chart_kit.h"
+#include "shared/globals.h"
+
+namespace {
+QPointer<frmGraph> g_graphWindow;
+
+constexpr int kGraphPanel = 4;
+
+QPushButton *makeButton(QWidget *parent, const char *name, const char *caption) {
+    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumWidth(Twips(1500));
+    return b;
+}
+
+void setGraphPanel(bool open) {
+    if (frmMain *m = MainForm()) {
+        m->pnlButton[kGraphPanel]->setOpenFlag(open);
+        m->pnlButton[kGraphPanel]->setCaption(open ? "Graph" : "");
+    }
+}
+}  // namespace
+
+frmGraph *GraphWindow() { return g_graphWindow.data(); }
+
+frmGraph::frmGraph(QWidget *parent) : QDialog(parent) {
+    g_graphWindow = this;
+    setObjectName(QStringLiteral("frmGraph"));
+    setWindowTitle(QStringLiteral("Real Time Graph"));
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    resize(Twips(10800), Twips(8100));
+
+    pageHost_ = new QWidget(this);
+    pageHost_->setObjectName(QStringLiteral("graphPage"));
+    cmdPrint = makeButton(this, "cmdPrint", "&Print");
+    cmdExit = makeButton(this, "cmdExit", "&Exit Graph");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdPrint);
+    buttons->addSpacing(Twips(600));
+    buttons->addWidget(cmdExit);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, Twips(90));
+    layout->addWidget(pageHost_, 1);
+    layout->addLayout(buttons);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+
+    Form_Load();
+}
+
+frmGraph::~frmGraph() {
+    // A window deleted without closing (the program's end) still ends its graph.
+    if (!unloaded_) Form_Unload();
+}
+
+void frmGraph::Form_Load() {
+    Trap("frmGraph/Form_Load", [&] {
+        g_GraphCounter = 1.0;
+        CentreOnScreen(this);
+        setGraphPanel(true);
+    });
+}
+
+bool frmGraph::Form_QueryUnload() {
+    bool cancel = false;
+    Trap("frmGraph/Form_QueryUnload", [&] {
+        if (g_GraphKind == 0) {
+            g_MsgBoxResult = Msg_Box("All Data will be Lost. Are you Sure you want to Exit?", 33, "TELLARC");
+            if (g_MsgBoxResult == mb::IdCancel) {
+                cancel = true;
+                return;
+            }
+        }
+        if (frmMain *m = MainForm()) m->mnuTrendItem[0]->setEnabled(true);
+    });
+    return cancel;
+}
+
+void frmGraph::Form_Unload() {
+    Trap("frmGraph/Form_Unload", [&] {
+        unloaded_ = true;
+        if (g_graphWindow == this) g_graphWindow = nullptr;
+        // No later tick feeds the graph, before its objects go.
+        g_GraphActive = 0;
+        SetGraphFeedSink(nullptr);
+        setGraphPanel(false);
+        // Only what this opening made is released; the page and the kit's state stay.
+        if (g_GraphHandle != 0) WRDeleteRTGraph(g_GraphHandle);
+        if (g_GraphDataSet != 0) WRFreeDynDataSet(g_GraphDataSet);
+        if (g_GraphCounterSet != 0) WRFreeDynDataSet(g_GraphCounterSet);
+        g_GraphHandle = 0;
+        g_GraphDataSet = 0;
+        g_GraphCounterSet = 0;
+        g_GraphLastError = WGGetLastError();
+    });
+}
+
+void frmGraph::cmdPrint_Click() {
+    Trap("frmGraph/cmdPrint_Click", [&] { WGPrintGraph(g_GraphHandle); });
+}
+
+void frmGraph::cmdExit_Click() {
+    Trap("frmGraph/cmdExit_Click", [&] { close(); });
+}
+
+void frmGraph::bringForward() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void frmGraph::closeEvent(QCloseEvent *event) {
+    if (Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void frmGraph::reject() { close(); }
