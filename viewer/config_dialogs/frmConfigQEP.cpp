@@ -826,7 +826,6 @@ const DetailButton kDetailButtons[] = {
 }  // namespace
 
 bool frmConfigQEP::DetailAvailable(const QPushButton *button) const {
-    if (button == cmdViewChans) return ChannelView() != nullptr;
     for (const DetailButton &d : kDetailButtons) {
         if (this->*d.button == button) return ChannelDetailAvailable(d.detail);
     }
@@ -849,7 +848,7 @@ void frmConfigQEP::cmdGroup_Click() { ShowDetail(cmdGroup); }
 void frmConfigQEP::cmdCopyChan_Click() { ShowDetail(cmdCopyChan); }
 void frmConfigQEP::cmdViewChans_Click() {
     Trap("frmConfigQEP/cmdViewChans", [&] {
-        if (ChannelViewService *view = ChannelView()) view->ShowChannelView(g_QepConfigEdit[g_CurQep], g_CurQep, true);
+        Views().ShowChannelView(g_QepConfigEdit[g_CurQep], g_CurQep, true);
     });
 }
 

@@ -62,7 +62,6 @@ Slot<LoggingRoom, NoLogging> g_logging;
 Slot<ConversionRoom, NoConversion> g_conversion;
 Slot<GraphRoom, NoGraph> g_graph;
 GraphFeedSink *g_graphFeed = nullptr;
-ChannelViewService *g_channelView = nullptr;
 }  // namespace
 
 void SetConfigFilesRoom(ConfigFilesRoom *room) { g_configFiles.installed = room; }
@@ -72,7 +71,6 @@ void SetLoggingRoom(LoggingRoom *room) { g_logging.installed = room; }
 void SetConversionRoom(ConversionRoom *room) { g_conversion.installed = room; }
 void SetGraphRoom(GraphRoom *room) { g_graph.installed = room; }
 void SetGraphFeedSink(GraphFeedSink *sink) { g_graphFeed = sink; }
-void SetChannelViewService(ChannelViewService *service) { g_channelView = service; }
 
 ConfigFilesRoom &ConfigFiles() { return g_configFiles.get(); }
 ConfigDialogsRoom &ConfigDialogs() { return g_configDialogs.get(); }
@@ -81,4 +79,3 @@ LoggingRoom &Logging() { return g_logging.get(); }
 ConversionRoom &Conversion() { return g_conversion.get(); }
 GraphRoom &Graph() { return g_graph.get(); }
 GraphFeedSink *GraphFeed() { return g_graphFeed; }
-ChannelViewService *ChannelView() { return g_channelView; }

@@ -50,15 +50,6 @@ public:
     virtual bool ConfigQEPOpen() = 0;
 };
 
-// ---- the channel view frmViewChan: installed by the room that builds it ----
-class ChannelViewService {
-public:
-    virtual ~ChannelViewService() = default;
-    // Shows the channels of Config, the configuration of device index Qep (type Config.QepType): modal
-    // from the device dialog (its working copy), modeless from the graph set-up (its own copy).
-    virtual void ShowChannelView(const QepConfigRec &Config, int16_t Qep, bool Modal) = 0;
-};
-
 // ---- views: stream views, status view, channel selection dialog; the View menu ----
 class ViewsRoom {
 public:
@@ -171,7 +162,6 @@ void SetLoggingRoom(LoggingRoom *room);
 void SetConversionRoom(ConversionRoom *room);
 void SetGraphRoom(GraphRoom *room);
 void SetGraphFeedSink(GraphFeedSink *sink);
-void SetChannelViewService(ChannelViewService *service);
 
 ConfigFilesRoom &ConfigFiles();
 ConfigDialogsRoom &ConfigDialogs();
@@ -181,7 +171,5 @@ ConversionRoom &Conversion();
 GraphRoom &Graph();
 // The installed graph feed sink, or nullptr.
 GraphFeedSink *GraphFeed();
-// The installed channel view, or nullptr (the device dialog then keeps "View Chans" disabled).
-ChannelViewService *ChannelView();
 
 #endif
