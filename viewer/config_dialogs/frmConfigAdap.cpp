@@ -72,7 +72,8 @@ LogIntervalRescale RescaleLogInterval(int32_t interval, int16_t oldRate, int16_t
         polls = interval > 0 ? 32767 : interval < 0 ? -32768 : 0;
     const auto k = static_cast<int16_t>(std::clamp(polls, -32768.0, 32767.0));
     const int64_t scaled = static_cast<int64_t>(newRate) * k;
-    if (std::find(std::begin(kScanLogIntervals), std::end(kScanLogIntervals), scaled) != std::end(kScanLogIntervals)) {
+    const auto offered = [scaled](const LogIntervalChoice &c) { return c.interval != 0 && c.interval == scaled; };
+    if (std::any_of(std::begin(kLogIntervals), std::end(kLogIntervals), offered)) {
         const auto accepted = static_cast<int32_t>(scaled);
         return {accepted, "Interval for logging scans has been changed to " + LogIntervalWording(accepted) + "."};
     }

@@ -14,18 +14,10 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/interface_settings.h"
+
 class FormTextBox;
 
-// The logging intervals a user may choose, in list order (ms; 0 = every poll).
-struct LogIntervalChoice {
-    const char *text;
-    int32_t interval;
-};
-inline constexpr LogIntervalChoice kLogIntervals[] = {
-    {"Poll Rate", 0},     {"1 sec", 1000},     {"2 sec", 2000},       {"5 sec", 5000},
-    {"10 sec", 10000},    {"15 sec", 15000},   {"30 sec", 30000},     {"1 min", 60000},
-    {"5 min", 300000},    {"15 min", 900000},  {"30 min", 1800000},   {"1 hr", 3600000},
-};
 // Whether an interval is offered at a poll rate: "Poll Rate" always, any other only when it is a whole
 // multiple of the poll rate (the poll rate itself included).
 bool LogIntervalOffered(int32_t interval, int32_t pollRate);

@@ -17,9 +17,16 @@ inline constexpr int16_t kCardAddresses[] = {
 // carry.
 inline constexpr int16_t kPollRates[] = {100, 250, 500, 750, 1000, 1500, 2000, 3000, 5000, 10000};
 
-// The scan log's intervals in ms other than 0 (every poll), in list order: what the log set-up offers
-// and what a poll-rate change may rescale an interval to.
-inline constexpr int32_t kScanLogIntervals[] = {1000,   2000,   5000,    10000,   15000,   30000,
-                                                60000,  300000, 900000,  1800000, 3600000};
+// The scan log's intervals in list order (ms; 0 = every poll) with the texts the log set-up offers them
+// by: what the log set-up lists and what a poll-rate change may rescale an interval to.
+struct LogIntervalChoice {
+    const char *text;
+    int32_t interval;
+};
+inline constexpr LogIntervalChoice kLogIntervals[] = {
+    {"Poll Rate", 0},     {"1 sec", 1000},     {"2 sec", 2000},       {"5 sec", 5000},
+    {"10 sec", 10000},    {"15 sec", 15000},   {"30 sec", 30000},     {"1 min", 60000},
+    {"5 min", 300000},    {"15 min", 900000},  {"30 min", 1800000},   {"1 hr", 3600000},
+};
 
 #endif
