@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_viewer.h"
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
 #include "core/frmMain.h"
@@ -63,22 +64,16 @@ int64_t sizeOf(const std::string &path) {
 }
 
 // The stand-in driver's script: data on streams 0 and 2 of every device before each tick.
-struct Script {
-    void (*queueNumeric)(int, int, int, int, const float *, const int16_t *) = nullptr;
-    void (*queueString)(int, int, int, const char *, int) = nullptr;
-    const char *(*takeCalls)() = nullptr;
+struct Script : StandInScript {
     std::vector<float> scan = std::vector<float>(kChannels);
     std::vector<int16_t> status = std::vector<int16_t>(kChannels, 3);
     std::string events;
 
     bool bind(void *lib) {
-        queueNumeric = reinterpret_cast<decltype(queueNumeric)>(dlsym(lib, "Script_QueueNumeric"));
-        queueString = reinterpret_cast<decltype(queueString)>(dlsym(lib, "Script_QueueString"));
-        takeCalls = reinterpret_cast<decltype(takeCalls)>(dlsym(lib, "Script_TakeCalls"));
         events = std::string("\x03\x15\x14\x30", 4);
         for (int e = 0; e < 26; ++e) events += std::string("\xE5\x42\x12\x30", 4);
         events.resize(112, '\0');
-        return queueNumeric && queueString && takeCalls;
+        return StandInScript::bind(lib);
     }
     void fill(int round) {
         for (int a = 1; a <= kDevices; ++a) {
@@ -91,30 +86,12 @@ struct Script {
     }
 };
 
-std::unique_ptr<QApplication> offscreenApplication() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char arg0[] = "log_bench";
-    static char *argv[] = {arg0, nullptr};
-    auto app = std::make_unique<QApplication>(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    return app;
-}
-
 // The state start-up leaves for 50 D2 devices, all in both logs.
 void setUpNetwork() {
-    g_CardHandle = 0;
-    g_CardAddress = static_cast<int16_t>(0xC800);
-    g_PollRate = 100;
-    g_PollTick = 100;
+    SetUpD2Network(kDevices, kChannels, 100);
     for (int i = 0; i < kDevices; ++i) {
-        g_PollTab[i] = 1;
-        g_Triggered[i] = 1;
-        g_QepTable[i].Ident = "D2CA 0  V1.0";
-        g_QepTable[i].NumChannels = kChannels;
         g_QepTable[i].InScanLog = 1;
         g_QepTable[i].InEventLog = 1;
-        default_QEP_config(g_QepConfig[i], QEP_TYPE_D2, 1);
     }
 }
 
@@ -154,18 +131,18 @@ int main(int argc, char **argv) {
     if (!mkdtemp(tmpl.data())) return 1;
     const std::string dir = tmpl;
     setenv("TELLARC_HOME", dir.c_str(), 1);
-    void *lib = dlopen(SCRIPTED_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
+    void *lib = dlopen(STAND_IN_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
     Script script;
     if (!lib || !script.bind(lib)) {
         std::fprintf(stderr, "log_bench: cannot load the stand-in driver\n");
         return 1;
     }
-    const std::unique_ptr<QApplication> app = offscreenApplication();
+    const std::unique_ptr<QApplication> app = OffscreenApplication("log_bench");
     SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
     SetBeepHandler([] {});
     uint32_t tick = 100000;
     SetTickCountHandler([&] { return tick; });
-    Cardlink::SetLibraryPathForTests(SCRIPTED_CARDLINK_PATH);
+    Cardlink::SetLibraryPathForTests(STAND_IN_CARDLINK_PATH);
     auto win = std::make_unique<frmMain>();
     CreateErrLog();
     setUpNetwork();

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_viewer.h"
 #include "card_server.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
@@ -137,16 +138,6 @@ std::pair<std::string, uint32_t> gaugeWith(frmMain &win, qepsim::Network &networ
 }
 
 // The widgets' application, drawing offscreen unless told otherwise, with "." as the decimal point.
-std::unique_ptr<QApplication> offscreenApplication() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char arg0[] = "poll_bench";
-    static char *argv[] = {arg0, nullptr};
-    auto app = std::make_unique<QApplication>(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    return app;
-}
-
 // The median, mean and largest of the measured tick costs.
 struct TickCosts {
     double median, mean, max;
@@ -173,34 +164,19 @@ int runInstant(int ticks) {
         std::fprintf(stderr, "poll_bench: %s\n", dlerror());
         return 1;
     }
-    auto queueNumeric = reinterpret_cast<void (*)(int, int, int, int, const float *, const int16_t *)>(
-        dlsym(lib, "StandIn_QueueNumeric"));
-    auto queueString = reinterpret_cast<void (*)(int, int, int, const char *, int)>(dlsym(lib, "StandIn_QueueString"));
-    auto takeCalls = reinterpret_cast<const char *(*)()>(dlsym(lib, "StandIn_TakeCalls"));
-    if (!queueNumeric || !queueString || !takeCalls) return 1;
+    StandInScript script;
+    if (!script.bind(lib)) return 1;
+    const auto queueNumeric = script.queueNumeric;
+    const auto queueString = script.queueString;
+    const auto takeCalls = script.takeCalls;
 
-    const std::unique_ptr<QApplication> app = offscreenApplication();
+    const std::unique_ptr<QApplication> app = OffscreenApplication("poll_bench");
     SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
     SetBeepHandler([] {});
     Cardlink::SetLibraryPathForTests(STAND_IN_CARDLINK_PATH);
     auto win = std::make_unique<frmMain>();
     CreateErrLog();
-    // The state start-up leaves for 50 D2 devices.
-    g_CardHandle = 0;
-    g_CardAddress = static_cast<int16_t>(0xC800);
-    g_PollRate = 1000;
-    g_PollTick = 100;
-    for (int i = 0; i < kDevices; ++i) {
-        g_PollTab[i] = 1;
-        g_Triggered[i] = 1;
-        g_QepTable[i].Ident = "D2CA 0  V1.0";
-        g_QepTable[i].NumChannels = kChannels;
-        for (int ch = 0; ch < kMaxChannels; ++ch) {
-            g_QepTable[i].PeakMin[ch] = kPeakMinReset;
-            g_QepTable[i].PeakMax[ch] = kPeakMaxReset;
-        }
-        default_QEP_config(g_QepConfig[i], QEP_TYPE_D2, 1);
-    }
+    SetUpD2Network(kDevices, kChannels, 1000);  // the state start-up leaves for 50 D2 devices
     win->tmrPoll->setInterval(g_PollTick);
 
     std::vector<float> scan(kChannels);
@@ -308,7 +284,7 @@ int runLink(const std::string &link, int ticks) {
         }
     }
 
-    const std::unique_ptr<QApplication> app = offscreenApplication();
+    const std::unique_ptr<QApplication> app = OffscreenApplication("poll_bench");
     std::vector<std::string> messages;
     SetMessageBoxHandler([&](const MessageBoxRequest &r) {
         messages.push_back(r.text);

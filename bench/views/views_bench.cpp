@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/install_rooms.h"
+#include "bench_viewer.h"
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
 #include "core/frmMain.h"
@@ -79,10 +80,7 @@ void print(const char *what, const std::vector<double> &ms, const std::vector<do
     std::printf("    ratio to floor  min %.2f  median %.2f  max %.2f\n", r.min, r.med, r.max);
 }
 
-struct Driver {
-    void (*queueNumeric)(int, int, int, int, const float *, const int16_t *) = nullptr;
-    const char *(*takeCalls)() = nullptr;
-};
+using Driver = StandInScript;
 
 // A new scan for every device: every value above the one before.
 void queueScans(const Driver &d, int round) {
@@ -106,6 +104,7 @@ struct TimingRoom final : ViewsRoom {
     void RefreshStream1View() override { ::RefreshStream1View(); }
     void DisplayStream2() override { ::DisplayStream2(); }
     void ShowNewSelChan() override {}
+    void ShowChannelView(const QepConfigRec &, int16_t, bool) override {}
     void mnuView_Click() override {}
     void mnuViewItem_Click(int16_t) override {}
     void mnuViewDataItem_Click(int16_t) override {}
@@ -220,43 +219,23 @@ int main(int argc, char **argv) {
     if (!mkdtemp(dir.data())) return 1;
     setenv("TELLARC_HOME", dir.c_str(), 1);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    void *lib = dlopen(SCRIPTED_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
+    void *lib = dlopen(STAND_IN_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
         std::fprintf(stderr, "views_bench: %s\n", dlerror());
         return 1;
     }
     Driver d;
-    d.queueNumeric = reinterpret_cast<decltype(d.queueNumeric)>(dlsym(lib, "Script_QueueNumeric"));
-    d.takeCalls = reinterpret_cast<decltype(d.takeCalls)>(dlsym(lib, "Script_TakeCalls"));
-    if (!d.queueNumeric || !d.takeCalls) return 1;
+    if (!d.bind(lib)) return 1;
 
-    static int qargc = 1;
-    static char arg0[] = "views_bench";
-    static char *qargv[] = {arg0, nullptr};
-    QApplication app(qargc, qargv);
-    std::setlocale(LC_NUMERIC, "C");
+    const std::unique_ptr<QApplication> app = OffscreenApplication("views_bench");
     SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
     SetBeepHandler([] {});
     SetTickCountHandler([] { return g_tick; });
-    Cardlink::SetLibraryPathForTests(SCRIPTED_CARDLINK_PATH);
+    Cardlink::SetLibraryPathForTests(STAND_IN_CARDLINK_PATH);
     InstallRooms();
     auto win = std::make_unique<frmMain>();
     CreateErrLog();
-    g_CardHandle = 0;
-    g_CardAddress = static_cast<int16_t>(0xC800);
-    g_PollRate = 100;
-    g_PollTick = 100;
-    for (int i = 0; i < kDevices; ++i) {
-        g_PollTab[i] = 1;
-        g_Triggered[i] = 1;
-        g_QepTable[i].Ident = "D2CA 0  V1.0";
-        g_QepTable[i].NumChannels = kChannels;
-        for (int ch = 0; ch < kMaxChannels; ++ch) {
-            g_QepTable[i].PeakMin[ch] = kPeakMinReset;
-            g_QepTable[i].PeakMax[ch] = kPeakMaxReset;
-        }
-        default_QEP_config(g_QepConfig[i], QEP_TYPE_D2, 1);
-    }
+    SetUpD2Network(kDevices, kChannels, 100);
     win->tmrPoll->setInterval(g_PollTick);
     int round = 0;
     g_PollRestart = 0;

@@ -1,7 +1,11 @@
 // The Config menu's Delete item.
+#include <utility>
+#include <vector>
+
 #include "cfg_fixture.h"
 #include "config_files/confact.h"
 #include "core/frmMain.h"
+#include "core/room_services.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 
@@ -88,7 +92,17 @@ TEST_F(CfgMenuTest, MenuItemsReachTheirCommands) {
     EXPECT_EQ(fileDialogs[2].title.toStdString(), "Open QEP Configuration");
 }
 
+// Records which device the device dialog is asked for, and how, in place of the dialog itself.
+struct DeviceDialogRecorder final : ConfigDialogsRoom {
+    std::vector<std::pair<int, bool>> shown;
+    void ShowConfigAdap() override {}
+    void ShowConfigQEP(bool modal) override { shown.emplace_back(g_CurQep, modal); }
+    bool ConfigQEPOpen() override { return false; }
+};
+
 TEST_F(CfgMenuTest, DeviceSetupWithMoreThanOneDeviceSelected) {
+    DeviceDialogRecorder dialogs;
+    SetConfigDialogsRoom(&dialogs);
     main->mnuConfigItem_Click(1);
     EXPECT_EQ(beeps, 1);
     ASSERT_EQ(boxes.size(), 1u);
@@ -105,6 +119,8 @@ TEST_F(CfgMenuTest, DeviceSetupWithMoreThanOneDeviceSelected) {
     main->mnuConfigItem_Click(1);
     EXPECT_EQ(g_CurQep, 99);
     EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(dialogs.shown, (std::vector<std::pair<int, bool>>{{4, false}, {99, true}}))
+        << "one device: modeless; none: modal";
 }
 
 }  // namespace

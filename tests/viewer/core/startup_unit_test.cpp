@@ -217,10 +217,10 @@ TEST_F(StartupWidgets, InitialiseResetsItsListAndNothingElse) {
         EXPECT_FALSE(frmMain::MenuEnabled(m));
     for (QPushButton *b : {win->cmdConfig, win->cmdDefault, win->cmdTrig, win->cmdHalt, win->cmdSelectAll, win->cmdTransmit})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(g_ScanLogActive + g_EventLogActive, 0) << "running logs are flushed and stopped first";
     // Left alone:
     EXPECT_TRUE(win->cmdClear->isEnabled());
     EXPECT_EQ(g_SessionErrorCount, 6);
-    EXPECT_EQ(g_ScanLogActive + g_EventLogActive, 2);
     EXPECT_EQ(g_PollRate, 250);
     EXPECT_EQ(g_PollTick, 50);
     EXPECT_EQ(g_CardHandle, 3);

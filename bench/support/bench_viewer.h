@@ -1,0 +1,64 @@
+// What the viewer's benchmarks share: an offscreen application, the script entry points of the test
+// suite's stand-in driver library, and the state that start-up leaves for a network of D2 devices.
+#ifndef TELLARC_BENCH_SUPPORT_BENCH_VIEWER_H
+#define TELLARC_BENCH_SUPPORT_BENCH_VIEWER_H
+
+#include <QApplication>
+
+#include <dlfcn.h>
+
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "shared/config_defaults.h"
+#include "shared/globals.h"
+
+// A QApplication on the offscreen platform (unless the caller chose one), numbers in the C locale.
+inline std::unique_ptr<QApplication> OffscreenApplication(const char *name) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char arg0[64];
+    static char *argv[] = {arg0, nullptr};
+    std::snprintf(arg0, sizeof arg0, "%s", name);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    return app;
+}
+
+// The stand-in driver's script: what the next stream reads answer, and the calls made since last asked.
+struct StandInScript {
+    void (*queueNumeric)(int, int, int, int, const float *, const int16_t *) = nullptr;
+    void (*queueString)(int, int, int, const char *, int) = nullptr;
+    const char *(*takeCalls)() = nullptr;
+
+    bool bind(void *lib) {
+        queueNumeric = reinterpret_cast<decltype(queueNumeric)>(dlsym(lib, "StandIn_QueueNumeric"));
+        queueString = reinterpret_cast<decltype(queueString)>(dlsym(lib, "StandIn_QueueString"));
+        takeCalls = reinterpret_cast<decltype(takeCalls)>(dlsym(lib, "StandIn_TakeCalls"));
+        return queueNumeric && queueString && takeCalls;
+    }
+};
+
+// The state start-up leaves for `devices` D2 devices of `channels` channels, polled every `pollRate` ms
+// with a tick of 100 ms, behind a connected interface at C800.
+inline void SetUpD2Network(int devices, int16_t channels, int16_t pollRate) {
+    g_CardHandle = 0;
+    g_CardAddress = static_cast<int16_t>(0xC800);
+    g_PollRate = pollRate;
+    g_PollTick = 100;
+    for (int i = 0; i < devices; ++i) {
+        g_PollTab[i] = 1;
+        g_Triggered[i] = 1;
+        g_QepTable[i].Ident = "D2CA 0  V1.0";
+        g_QepTable[i].NumChannels = channels;
+        for (int ch = 0; ch < kMaxChannels; ++ch) {
+            g_QepTable[i].PeakMin[ch] = kPeakMinReset;
+            g_QepTable[i].PeakMax[ch] = kPeakMaxReset;
+        }
+        default_QEP_config(g_QepConfig[i], QEP_TYPE_D2, 1);
+    }
+}
+
+#endif
