@@ -474,3 +474,37 @@ TEST_F(DeviceDialogTest, OpensModalOrModelessAndKeepsItsDevice) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(f);
 }
+
+// While the dialog is open for a device, Config > Open File is refused: the load would take the working
+// copy the dialog is editing as its backup. Once the dialog is closed, Open File asks for the file.
+TEST_F(DeviceDialogTest, OpenFileIsRefusedWhileTheDialogIsOpen) {
+    frmMain &main = OpenWindow(false);
+    Configure(5, QEP_TYPE_K2);
+    frmConfigQEP &f = Open(5);
+    f.chkContScan->click();
+    ASSERT_EQ(Edit().ContScan, 1);
+    ASSERT_TRUE(main.mnuConfigItem[3]->isEnabled());
+
+    main.mnuConfigItem[3]->trigger();
+    EXPECT_EQ(beeps, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Please close the 'Configure QEP' window before opening a configuration file.");
+    EXPECT_EQ(boxes[0].flags, mb::Information);
+    EXPECT_EQ(boxes[0].caption, "TELLARC");
+    EXPECT_TRUE(fileDialogs.empty());
+    EXPECT_EQ(OpenConfigQEP(), &f);
+    EXPECT_EQ(g_CurQep, 5);
+    EXPECT_EQ(g_QepConfigEdit[5].ContScan, 1) << "the user's edit is kept";
+    EXPECT_EQ(g_QepConfigEdit[5].QepType, QEP_TYPE_K2);
+    EXPECT_EQ(g_QepConfig[5].ContScan, 0);
+
+    answerBoxes({mb::IdNo});  // "Keep changes?"
+    f.close();
+    ASSERT_EQ(OpenConfigQEP(), nullptr);
+    const std::size_t shown = boxes.size();
+    main.mnuConfigItem[3]->trigger();
+    EXPECT_EQ(boxes.size(), shown);
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_FALSE(fileDialogs[0].save);
+    EXPECT_EQ(fileDialogs[0].title.toStdString(), "Open QEP Configuration");
+}
