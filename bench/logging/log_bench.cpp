@@ -125,18 +125,11 @@ int main(int argc, char **argv) {
         if (std::strcmp(argv[k], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[k + 1]));
         if (std::strcmp(argv[k], "--ticks") == 0) ticks = std::max(10, std::atoi(argv[k + 1]));
     }
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "log_bench_XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return 1;
-    const std::string dir = tmpl;
-    setenv("TELLARC_HOME", dir.c_str(), 1);
-    void *lib = dlopen(STAND_IN_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
+    const std::string dir = MakeBenchHome("log_bench");
+    if (dir.empty()) return 1;
+    void *lib = LoadStandInDriver(STAND_IN_CARDLINK_PATH, "log_bench");
     Script script;
-    if (!lib || !script.bind(lib)) {
-        std::fprintf(stderr, "log_bench: cannot load the stand-in driver\n");
-        return 1;
-    }
+    if (!lib || !script.bind(lib)) return 1;
     const std::unique_ptr<QApplication> app = OffscreenApplication("log_bench");
     SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
     SetBeepHandler([] {});

@@ -153,17 +153,10 @@ TickCosts summarise(std::vector<double> costs) {
 // The viewer's own work: the same ticks against the scripted stand-in driver, which answers from
 // memory at once.
 int runInstant(int ticks) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "poll_bench_XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return 1;
-    const std::string dir = tmpl;
-    setenv("TELLARC_HOME", dir.c_str(), 1);
-    void *lib = dlopen(STAND_IN_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        std::fprintf(stderr, "poll_bench: %s\n", dlerror());
-        return 1;
-    }
+    const std::string dir = MakeBenchHome("poll_bench");
+    if (dir.empty()) return 1;
+    void *lib = LoadStandInDriver(STAND_IN_CARDLINK_PATH, "poll_bench");
+    if (!lib) return 1;
     StandInScript script;
     if (!script.bind(lib)) return 1;
     const auto queueNumeric = script.queueNumeric;

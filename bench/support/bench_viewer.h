@@ -9,11 +9,16 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
+
+namespace fs = std::filesystem;
 
 // A QApplication on the offscreen platform (unless the caller chose one), numbers in the C locale.
 inline std::unique_ptr<QApplication> OffscreenApplication(const char *name) {
@@ -25,6 +30,23 @@ inline std::unique_ptr<QApplication> OffscreenApplication(const char *name) {
     auto app = std::make_unique<QApplication>(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     return app;
+}
+
+// A fresh program folder for the viewer (TELLARC_HOME) in the temporary folder, or "" when none can be
+// made. Standard output is line-buffered, so figures show as they are measured.
+inline std::string MakeBenchHome(const char *name) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::string dir = (std::filesystem::temp_directory_path() / (std::string(name) + "_XXXXXX")).string();
+    if (!mkdtemp(dir.data())) return {};
+    setenv("TELLARC_HOME", dir.c_str(), 1);
+    return dir;
+}
+
+// Loads the stand-in driver library at path, or says why it cannot and answers nullptr.
+inline void *LoadStandInDriver(const char *path, const char *name) {
+    void *lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) std::fprintf(stderr, "%s: %s\n", name, dlerror());
+    return lib;
 }
 
 // The stand-in driver's script: what the next stream reads answer, and the calls made since last asked.

@@ -213,17 +213,10 @@ int main(int argc, char **argv) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--ticks") && i + 1 < argc) ticks = std::max(1, std::atoi(argv[++i]));
     }
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    namespace fs = std::filesystem;
-    std::string dir = (fs::temp_directory_path() / "views_bench_XXXXXX").string();
-    if (!mkdtemp(dir.data())) return 1;
-    setenv("TELLARC_HOME", dir.c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    void *lib = dlopen(STAND_IN_CARDLINK_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        std::fprintf(stderr, "views_bench: %s\n", dlerror());
-        return 1;
-    }
+    const std::string dir = MakeBenchHome("views_bench");
+    if (dir.empty()) return 1;
+    void *lib = LoadStandInDriver(STAND_IN_CARDLINK_PATH, "views_bench");
+    if (!lib) return 1;
     Driver d;
     if (!d.bind(lib)) return 1;
 
