@@ -28,12 +28,13 @@ void DetailDialog::MarkChanged() { g_DialogChanged = 1; }
 void DetailDialog::Centre() { CentreOnScreen(this); }
 
 FormTextBox *DetailDialog::NumberBox(const QString &name, int x, int y, int w, int h, std::string message,
-                                     bool emptyPasses) {
+                                     bool emptyPasses, std::function<void()> onPass) {
     auto *box = new FormTextBox(this, name, x, y, w, h);
-    box->setCheck([message = std::move(message), emptyPasses](const QString &text) -> std::optional<std::string> {
-        if (emptyPasses && text.trimmed().isEmpty()) return std::nullopt;
-        if (IsNumberText(text)) return std::nullopt;
-        return message;
+    box->setCheck([message = std::move(message), emptyPasses,
+                   onPass = std::move(onPass)](const QString &text) -> std::optional<std::string> {
+        if (!(emptyPasses && text.trimmed().isEmpty()) && !IsNumberText(text)) return message;
+        if (onPass) onPass();
+        return std::nullopt;
     });
     return box;
 }

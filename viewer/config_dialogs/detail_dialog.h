@@ -50,9 +50,9 @@ protected:
 
     // A number box: it selects its text on entry and, when left for any control but Cancel, refuses
     // a text (trimmed of blanks) that fails the viewer's number check with message. An empty box
-    // passes when emptyPasses.
+    // passes when emptyPasses. onPass, when given, runs each time a left box passes its check.
     FormTextBox *NumberBox(const QString &name, int x, int y, int w, int h, std::string message,
-                           bool emptyPasses);
+                           bool emptyPasses, std::function<void()> onPass = {});
     // The OK button (named cmdOK) runs onOk under the trap "<formName>/cmdOK_Click"; the Cancel
     // button (cmdCancel) closes the dialog, storing nothing. With asDefault, Enter activates OK and
     // Escape Cancel; without it neither is the default or cancel button and Escape does nothing.

@@ -5,15 +5,26 @@
 #include <memory>
 
 #include "config_dialogs/detail_dialog.h"
+#include "config_dialogs/frmCoeff.h"
+#include "config_dialogs/frmPost.h"
 
 namespace {
 
-// The built dialog of a detail, nullptr for one that is not available yet.
+// The built and loaded dialog of a detail; nullptr for one that is not available yet or that does not
+// open on the current channel.
 std::unique_ptr<DetailDialog> MakeDetailDialog(ChannelDetail which) {
     switch (which) {
+    case ChannelDetail::PostLinearise: {
+        auto dialog = std::make_unique<frmPost>();
+        dialog->Form_Load();
+        return dialog;
+    }
+    case ChannelDetail::UserThermocouple: {
+        auto dialog = std::make_unique<frmCoeff>();
+        if (!dialog->Form_Load()) return nullptr;  // not on a user thermocouple channel
+        return dialog;
+    }
     case ChannelDetail::UnitConversion:
-    case ChannelDetail::PostLinearise:
-    case ChannelDetail::UserThermocouple:
     case ChannelDetail::AlarmLimits:
     case ChannelDetail::AlarmGroup:
     case ChannelDetail::CopyChannels:
@@ -25,9 +36,10 @@ std::unique_ptr<DetailDialog> MakeDetailDialog(ChannelDetail which) {
 // Whether a detail's dialog is built (its button may be enabled).
 bool Built(ChannelDetail which) {
     switch (which) {
-    case ChannelDetail::UnitConversion:
     case ChannelDetail::PostLinearise:
     case ChannelDetail::UserThermocouple:
+        return true;
+    case ChannelDetail::UnitConversion:
     case ChannelDetail::AlarmLimits:
     case ChannelDetail::AlarmGroup:
     case ChannelDetail::CopyChannels:

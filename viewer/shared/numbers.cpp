@@ -1,5 +1,6 @@
 #include "shared/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -147,6 +148,35 @@ std::string PaddedFixedText(double v, int intDigits, int decimals) {
     const std::size_t whole = point == std::string::npos ? text.size() : point;
     if (whole < static_cast<std::size_t>(intDigits)) text.insert(0, intDigits - whole, '0');
     return (v < 0 && r != 0 ? "-" : "") + text;
+}
+
+std::string ShortFixedText(double v) {
+    std::string s = PaddedFixedText(v, 0, 4);  // "-12.3457", "0.5000"
+    while (s.back() == '0') s.pop_back();
+    const std::size_t first = s[0] == '-' ? 1 : 0;
+    if (s.compare(first, 2, "0.") == 0) s.erase(first, 1);
+    return s;
+}
+
+std::string ShortExponentText(double v) {
+    if (v == 0.0) return "0.0E0";
+    // 15 significant digits, as far as a decimal form of a double is meaningful, rounded from there.
+    char buf[48];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    if (ec != std::errc()) return "0.0E0";
+    const char *e = std::find(buf, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    // The first four digits, rounded at the fifth.
+    int mantissa = (buf[0] - '0') * 1000 + (buf[2] - '0') * 100 + (buf[3] - '0') * 10 + (buf[4] - '0');
+    if (buf[5] >= '5') ++mantissa;
+    if (mantissa == 10000) {
+        mantissa = 1000;
+        ++exponent;
+    }
+    std::string decimals = DecText(mantissa % 1000, 3);
+    while (decimals.size() > 1 && decimals.back() == '0') decimals.pop_back();
+    return (v < 0 ? "-" : "") + DigitText(mantissa / 1000) + "." + decimals + "E" + PlainText(exponent);
 }
 
 std::string_view TrimBlanks(std::string_view s) {

@@ -75,5 +75,13 @@ std::string WholeText(float v);
 // (halves away from zero), "-" before a negative value that does not round to 0 ("02.100000",
 // "-00.500000" with 2 and 6).
 std::string PaddedFixedText(double v, int intDigits, int decimals);
+// Short fixed form: the integer part without leading zeros (nothing for 0), the point always, then the
+// fraction rounded to four decimals (halves away from zero) without trailing zeros; "-" before a
+// negative value that does not round to 0 ("2.", ".5", "12.3457", "-.25").
+std::string ShortFixedText(double v);
+// Short exponent form of a finite value: one digit, the point, one to three decimals (the first always
+// written, halves away from zero), "E", "-" only before a negative exponent, the exponent without
+// leading zeros ("1.234E3", "5.0E-3", "-1.0E-3", "0.0E0").
+std::string ShortExponentText(double v);
 
 #endif

@@ -193,3 +193,30 @@ TEST(Numbers, PaddedFixedText) {
     for (const auto &c : cases) EXPECT_EQ(PaddedFixedText(c.v, 2, 6), c.text) << c.v;
     EXPECT_EQ(PaddedFixedText(1e20, 2, 6), "100000000000000000000.000000");
 }
+
+TEST(Numbers, ShortFixedAndExponentTexts) {
+    const struct {
+        double v;
+        const char *fixed, *exponent;
+    } cases[] = {
+        {2, "2.", "2.0E0"},
+        {0.5, ".5", "5.0E-1"},
+        {12.345678, "12.3457", "1.235E1"},
+        {-0.25, "-.25", "-2.5E-1"},
+        {100, "100.", "1.0E2"},
+        {1234, "1234.", "1.234E3"},
+        {0.03125, ".0313", "3.125E-2"},  // halves away from zero
+        {static_cast<double>(0.005f), ".005", "5.0E-3"},
+        {1.5e6, "1500000.", "1.5E6"},
+        {static_cast<double>(-0.001f), "-.001", "-1.0E-3"},
+        {9.99996, "10.", "1.0E1"},  // the rounding carries into the next digit
+        {0, ".", "0.0E0"},
+        {-0.00001, ".", "-1.0E-5"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ShortFixedText(c.v), c.fixed) << c.v;
+        EXPECT_EQ(ShortExponentText(c.v), c.exponent) << c.v;
+    }
+    EXPECT_EQ(ShortExponentText(static_cast<double>(3.4e38f)), "3.4E38");
+    EXPECT_EQ(ShortExponentText(static_cast<double>(-1.5e-45f)), "-1.401E-45");
+}
