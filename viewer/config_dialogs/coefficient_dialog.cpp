@@ -15,9 +15,9 @@ constexpr const char *kPowerNames[] = {"lblCoeff", "lblbCoeff"};
 constexpr const char *kNotANumber = "Coefficient must be a number";
 
 // Geometry in twips.
-constexpr int kWidth = 7215, kHeight = 5505;
-constexpr int kColumnX[] = {360, 3720};
-constexpr int kColumnY = 660, kColumnW = 3135, kColumnH = 2490;
+constexpr int kWidth = 9255, kHeight = 5505;
+constexpr int kColumnX[] = {360, 4740};
+constexpr int kColumnY = 660, kColumnW = 4155, kColumnH = 2490;
 constexpr int kRowY = kColumnY + 330, kRowStep = 345, kRowH = 285;
 
 // One term of the polynomial text: "" for a zero coefficient or one beyond the single range.
@@ -45,17 +45,17 @@ CoefficientDialog::CoefficientDialog(const Captions &captions)
     : DetailDialog(captions.formName, QString::fromLatin1(captions.caption), kWidth, kHeight) {
     frmUserTherm = new QGroupBox(QString::fromLatin1(captions.frame), this);
     frmUserTherm->setObjectName("frmUserTherm");
-    PlaceTwips(frmUserTherm, 120, 60, 6975, 4755);
+    PlaceTwips(frmUserTherm, 120, 60, 9015, 4755);
     MakeLabel(this, "lblInstruction", "Enter coefficients for 5th order polynomials", 360, 330, 6000, 255);
     for (int c = 0; c < kColumns; ++c) PlaceColumn(c, captions);
     for (int c = 0; c < kColumns; ++c) {
         MakeLabel(this, QStringLiteral("lblTitle_%1").arg(c), QString::fromLatin1(captions.polynomials[c]), 360,
-                  3270 + c * 720, 6500, 255);
-        polynomials_[c] = MakeLabel(this, kLabelNames[c], QString(), 360, 3525 + c * 720, 6615, kRowH);
+                  3270 + c * 720, 8535, 255);
+        polynomials_[c] = MakeLabel(this, kLabelNames[c], QString(), 360, 3525 + c * 720, 8535, kRowH);
         polynomials_[c]->setAccessibleDescription(QString::fromLatin1(captions.polynomials[c]));
     }
-    OkButton("&Ok", 2280, 4950, 1215, 375, [this] { cmdOK_Click(); });
-    CancelButton("&Cancel", 3720, 4950, 1215, 375);
+    OkButton("&Ok", 3300, 4950, 1215, 375, [this] { cmdOK_Click(); });
+    CancelButton("&Cancel", 4740, 4950, 1215, 375);
 }
 
 void CoefficientDialog::PlaceColumn(int column, const Captions &captions) {
@@ -70,7 +70,7 @@ void CoefficientDialog::PlaceColumn(int column, const Captions &captions) {
         const int y = kRowY + row * kRowStep;
         const QString power = QString(QChar::fromLatin1(captions.powerLetters[column])) + QString::number(i);
         QLabel *label = MakeLabel(this, IndexedName(kPowerNames[column], i), power, x + 240, y, 360, kRowH);
-        FormTextBox *t = NumberBox(IndexedName(kBoxNames[column], i), x + 720, y, 2175, kRowH, kNotANumber, false,
+        FormTextBox *t = NumberBox(IndexedName(kBoxNames[column], i), x + 720, y, 3195, kRowH, kNotANumber, false,
                                    [this, column] { Run(kLostFocus[column], [&] { DisplayColumn(column); }); });
         t->setAccessibleName(frame + " " + power);
         label->setBuddy(t);
