@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "config_dialogs/detail_dialog.h"
+#include "config_dialogs/frmCopyChan.h"
+#include "config_dialogs/frmGroup.h"
 
 namespace {
 
@@ -15,9 +17,17 @@ std::unique_ptr<DetailDialog> MakeDetailDialog(ChannelDetail which) {
     case ChannelDetail::PostLinearise:
     case ChannelDetail::UserThermocouple:
     case ChannelDetail::AlarmLimits:
-    case ChannelDetail::AlarmGroup:
-    case ChannelDetail::CopyChannels:
         break;
+    case ChannelDetail::AlarmGroup: {
+        auto dialog = std::make_unique<frmGroup>();
+        dialog->Form_Load();
+        return dialog;
+    }
+    case ChannelDetail::CopyChannels: {
+        auto dialog = std::make_unique<frmCopyChan>();
+        dialog->Form_Load();
+        return dialog;
+    }
     }
     return nullptr;
 }
@@ -29,9 +39,10 @@ bool Built(ChannelDetail which) {
     case ChannelDetail::PostLinearise:
     case ChannelDetail::UserThermocouple:
     case ChannelDetail::AlarmLimits:
+        break;
     case ChannelDetail::AlarmGroup:
     case ChannelDetail::CopyChannels:
-        break;
+        return true;
     }
     return false;
 }
