@@ -337,6 +337,16 @@ TEST_F(GroupCopyTest, CopyD2ChannelRecordsOnly) {
         EXPECT_EQ(d.Box(17), d.chkChanBot[0]);
         EXPECT_EQ(d.Box(32)->y(), d.Box(17)->y());
         EXPECT_EQ(d.Box(32)->x(), d.Box(16)->x());
+        EXPECT_EQ(d.Box(17)->accessibleName(), "Channel 17");
+        // The keyboard takes the channels in order, then the buttons.
+        std::vector<QWidget *> chain;
+        for (QWidget *w = d.Box(1); chain.size() < 36; w = w->nextInFocusChain()) {
+            if (w->focusPolicy() & Qt::TabFocus) chain.push_back(w);
+        }
+        EXPECT_EQ(chain[16], d.Box(17));
+        EXPECT_EQ(chain[31], d.Box(32));
+        EXPECT_EQ(std::vector<QWidget *>(chain.begin() + 32, chain.end()),
+                  (std::vector<QWidget *>{d.cmdSelectAll, d.cmdDeSelect, d.cmdOK, d.cmdCancel}));
         d.cmdSelectAll->click();
         EXPECT_FALSE(d.Box(2)->isChecked());
         d.cmdOK->click();

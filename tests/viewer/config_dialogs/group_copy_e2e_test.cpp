@@ -5,38 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "config_dialogs/frmConfigQEP.h"
 #include "config_dialogs/frmCopyChan.h"
 #include "config_dialogs/frmGroup.h"
 #include "detail_dialog_driver.h"
+#include "device_dialog_e2e.h"
 #include "device_dialog_fixture.h"
 #include "shared/globals.h"
-#include "viewer_e2e.h"
 
 namespace {
 
-using viewer_e2e::ViewerE2E;
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    return lines;
-}
-
-class GroupCopyE2E : public ViewerE2E {
-protected:
-    void select(int address) {
-        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
-        g_QepSelected[address - 1] = 1;
-        g_SelectedCount = 1;
-    }
-};
+using GroupCopyE2E = DeviceDialogE2E;
 
 TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
     StartSerial("device 3 U1\n");
