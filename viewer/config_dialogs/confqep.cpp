@@ -113,6 +113,11 @@ bool IsSixPoleMode(int16_t Mode) {
     return false;
 }
 
+void MarkSixPole(QepConfigRec &rec, int16_t ch, bool sixPole) {
+    rec.SixPole[ch] = sixPole ? 1 : 0;
+    if (sixPole) rec.Chan[ch + 1].Mode = 0;
+}
+
 // --- Per-type set-up ---
 
 namespace {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class frmConfigQEP;
+struct QepConfigRec;
 
 // --- Dialog state (all 16-bit, program-wide) ---
 extern int16_t g_DialogChanged;     // 1 = the working copy changed since the device dialog opened
@@ -55,6 +56,10 @@ void change_channel_mode(frmConfigQEP &F);
 
 // The modes that take two channels on a universal device (only odd-numbered channels offer them).
 bool IsSixPoleMode(int16_t Mode);
+// Sets or clears the 6-pole mark of channel index ch of a record (an odd-numbered channel of a
+// universal device). Set, the channel also takes the next channel, whose mode becomes 0; cleared, the
+// next channel is free again, keeping mode 0.
+void MarkSixPole(QepConfigRec &rec, int16_t ch, bool sixPole);
 
 // Whether the connected device of g_CurQep lets the integration time (capability 'F' at character 7)
 // or the scan period ('A' at character 4) be set for the applied type g_CurQepType.

@@ -6,28 +6,34 @@
 
 #include "config_dialogs/detail_dialog.h"
 #include "config_dialogs/frmCoeff.h"
+#include "config_dialogs/frmCopyChan.h"
+#include "config_dialogs/frmGroup.h"
 #include "config_dialogs/frmPost.h"
 
 namespace {
+
+// Builds and loads a dialog of a kind whose loading always succeeds.
+template <typename Dialog>
+std::unique_ptr<DetailDialog> Loaded() {
+    auto dialog = std::make_unique<Dialog>();
+    dialog->Form_Load();
+    return dialog;
+}
 
 // The built and loaded dialog of a detail; nullptr for one that is not available yet or that does not
 // open on the current channel.
 std::unique_ptr<DetailDialog> MakeDetailDialog(ChannelDetail which) {
     switch (which) {
-    case ChannelDetail::PostLinearise: {
-        auto dialog = std::make_unique<frmPost>();
-        dialog->Form_Load();
-        return dialog;
-    }
+    case ChannelDetail::PostLinearise: return Loaded<frmPost>();
     case ChannelDetail::UserThermocouple: {
         auto dialog = std::make_unique<frmCoeff>();
         if (!dialog->Form_Load()) return nullptr;  // not on a user thermocouple channel
         return dialog;
     }
+    case ChannelDetail::AlarmGroup: return Loaded<frmGroup>();
+    case ChannelDetail::CopyChannels: return Loaded<frmCopyChan>();
     case ChannelDetail::UnitConversion:
     case ChannelDetail::AlarmLimits:
-    case ChannelDetail::AlarmGroup:
-    case ChannelDetail::CopyChannels:
         break;
     }
     return nullptr;
@@ -38,11 +44,11 @@ bool Built(ChannelDetail which) {
     switch (which) {
     case ChannelDetail::PostLinearise:
     case ChannelDetail::UserThermocouple:
+    case ChannelDetail::AlarmGroup:
+    case ChannelDetail::CopyChannels:
         return true;
     case ChannelDetail::UnitConversion:
     case ChannelDetail::AlarmLimits:
-    case ChannelDetail::AlarmGroup:
-    case ChannelDetail::CopyChannels:
         break;
     }
     return false;

@@ -451,7 +451,7 @@ void frmConfigQEP::cboChanMode_Click() {
 
 void frmConfigQEP::ApplySixPoleRule(int16_t ch) {
     if (!IsSixPoleMode(g_CurChanMode)) {
-        Rec().SixPole[ch] = 0;
+        MarkSixPole(Rec(), ch, false);
         return;
     }
     if (Rec().Chan[ch + 1].Mode > 0) {
@@ -459,15 +459,14 @@ void frmConfigQEP::ApplySixPoleRule(int16_t ch) {
                                      DecText(ch + 2) + ". Are you sure you wish to set channel " + DecText(ch + 1) +
                                      " to 6 pole mode?";
         if (ShowMessageBox(question, mb::YesNo | mb::Question, "6 Pole Setup") != mb::IdYes) {
-            Rec().SixPole[ch] = 0;
+            MarkSixPole(Rec(), ch, false);
             cboChanMode->setCurrentIndex(0);
             cboChanMode_Click();
             Rec().Chan[ch].Mode = 0;
             return;
         }
     }
-    Rec().SixPole[ch] = 1;
-    Rec().Chan[ch + 1].Mode = 0;
+    MarkSixPole(Rec(), ch, true);
 }
 
 void frmConfigQEP::cmdDefault_Click() {

@@ -3,35 +3,14 @@
 // and transmitted; the .CFG lines and the settings the device decoded from its units are those made.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <algorithm>
 
 #include "config_dialogs/frmConfigQEP.h"
+#include "device_dialog_e2e.h"
 #include "device_dialog_fixture.h"
 #include "shared/globals.h"
-#include "viewer_e2e.h"
 
 namespace {
-
-using viewer_e2e::ViewerE2E;
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    return lines;
-}
-
-class DeviceDialogE2E : public ViewerE2E {
-protected:
-    void select(int address) {
-        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
-        g_QepSelected[address - 1] = 1;
-        g_SelectedCount = 1;
-    }
-};
 
 TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
     StartSerial("device 4 K2\nchannel 4 1 strain 0.125 2.5\n");

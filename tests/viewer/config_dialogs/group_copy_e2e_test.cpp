@@ -1,0 +1,103 @@
+// Alarm groups and a channel copy end to end: a U1 on the simulated network gets both alarm groups set
+// through the alarm group dialog and channel 1 copied onto channels 3 and 5 through the copy channels
+// dialog, opened from the device dialog; after OK and a save the .CFG file carries the group
+// statements and the copied channels, and Transmit Config sends them to the device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "config_dialogs/frmConfigQEP.h"
+#include "config_dialogs/frmCopyChan.h"
+#include "config_dialogs/frmGroup.h"
+#include "detail_dialog_driver.h"
+#include "device_dialog_e2e.h"
+#include "device_dialog_fixture.h"
+#include "shared/globals.h"
+
+namespace {
+
+using GroupCopyE2E = DeviceDialogE2E;
+
+TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
+    StartSerial("device 3 U1\n");
+    ASSERT_EQ(StartViewer(), std::nullopt);
+    boxes.clear();
+    select(3);
+    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
+    frmConfigQEP *f = OpenConfigQEP();
+    ASSERT_NE(f, nullptr);
+    Activate(f);
+    ASSERT_EQ(f->cboQEPType->currentData().toInt(), QEP_TYPE_U1);
+
+    PickChannel(*f, 2);
+    PickCode(f->cboChanMode, 10);
+    PickChannel(*f, 1);
+    PickCode(f->cboChanMode, 10);
+    Type(f->txtLabel, "Tank", f->txtUnit);
+    // The alarms as the alarm limits dialog enables them.
+    QepConfigRec &edit = g_QepConfigEdit[2];
+    edit.Chan[0].HighAlarmOn = 1;
+    edit.Chan[0].HighAlarmLimit = 5.5f;
+    edit.Chan[0].HighAlarmHyst = 0.5f;
+    edit.Chan[1].LowAlarmOn = 1;
+    edit.Chan[1].LowAlarmLimit = -2.0f;
+    edit.Chan[1].LowAlarmHyst = 0.25f;
+
+    answerBoxes({mb::IdYes});  // channel 19's group has also changed: keep it
+    ASSERT_TRUE(DriveDetail<frmGroup>(f->cmdGroup, [](frmGroup &g) {
+        g.optAss->click();
+        g.chkHi[0]->click();
+        g.chkLow[1]->click();
+        g.optchan20->click();
+        g.optDis->click();
+        g.chkLow[1]->click();
+        g.cmdOK->click();
+    }));
+    answerBoxes({mb::IdYes});  // overwrite channels 3 and 5
+    ASSERT_TRUE(DriveDetail<frmCopyChan>(f->cmdCopyChan, [](frmCopyChan &d) {
+        d.Box(3)->click();
+        d.Box(5)->click();
+        d.cmdOK->click();
+    }));
+    ASSERT_EQ(boxes.size(), 2U);
+    ASSERT_EQ(Run([f] { f->cmdOK->click(); }), std::nullopt);
+    EXPECT_EQ(OpenConfigQEP(), nullptr);
+
+    const std::string path = dir + "/ALARMS.CFG";
+    fileAnswers.push_back(QString::fromStdString(path));
+    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(5); }), std::nullopt);
+    const std::vector<std::string> lines = Lines(ReadFileBytes(path));
+    const auto block = std::find(lines.begin(), lines.end(), "IM03;U1;20;");
+    ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
+    std::vector<std::string> channels;
+    std::copy_if(block, lines.end(), std::back_inserter(channels), [](const std::string &l) { return l.rfind("CH", 0) == 0; });
+    const std::vector<std::string> expected = {
+        "CH01MO100;'Tank';'';{1;0}",
+        "CH01HL,5.5,0.5;",
+        "CH02MO100;'';'';{1;0}",
+        "CH02LL,-2,0.25;",
+        "CH03MO100;'Tank';'';{1;0}",
+        "CH03HL,5.5,0.5;",
+        "CH05MO100;'Tank';'';{1;0}",
+        "CH05HL,5.5,0.5;",
+        "CH19GO1,01,H,02,L;",
+        "CH20GO0,02,L;",
+    };
+    EXPECT_EQ(channels, expected) << ReadFileBytes(path);
+
+    select(3);
+    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(7); }), std::nullopt);
+    const auto settings = network().Settings(3);
+    ASSERT_TRUE(settings);
+    using Group = qepsim::AlarmGroup;
+    EXPECT_EQ(settings->alarmGroups[0], (Group{1, {{1, 'H'}, {2, 'L'}}}));
+    EXPECT_EQ(settings->alarmGroups[1], (Group{0, {{2, 'L'}}}));
+    for (int c : {1, 3, 5}) {
+        EXPECT_EQ(settings->channels[c - 1].mode, 10) << c;
+        EXPECT_EQ(settings->channels[c - 1].highAlarm, std::make_pair(5.5f, 0.5f)) << c;
+    }
+    EXPECT_EQ(settings->channels[1].lowAlarm, std::make_pair(-2.0f, 0.25f));
+    EXPECT_EQ(settings->channels[3].mode, 0);
+}
+
+}  // namespace
