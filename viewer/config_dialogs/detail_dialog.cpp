@@ -30,12 +30,16 @@ void DetailDialog::Centre() { CentreOnScreen(this); }
 FormTextBox *DetailDialog::NumberBox(const QString &name, int x, int y, int w, int h, std::string message,
                                      bool emptyPasses) {
     auto *box = new FormTextBox(this, name, x, y, w, h);
-    box->setCheck([message = std::move(message), emptyPasses](const QString &text) -> std::optional<std::string> {
+    box->setCheck(NumberCheck(std::move(message), emptyPasses));
+    return box;
+}
+
+FormTextBox::Check DetailDialog::NumberCheck(std::string message, bool emptyPasses) {
+    return [message = std::move(message), emptyPasses](const QString &text) -> std::optional<std::string> {
         if (emptyPasses && text.trimmed().isEmpty()) return std::nullopt;
         if (IsNumberText(text)) return std::nullopt;
         return message;
-    });
-    return box;
+    };
 }
 
 QPushButton *DetailDialog::OkButton(const QString &caption, int x, int y, int w, int h, std::function<void()> onOk) {

@@ -5,16 +5,26 @@
 #include <memory>
 
 #include "config_dialogs/detail_dialog.h"
+#include "config_dialogs/frmAlarm.h"
+#include "config_dialogs/frmMx_c.h"
 
 namespace {
 
 // The built dialog of a detail, nullptr for one that is not available yet.
 std::unique_ptr<DetailDialog> MakeDetailDialog(ChannelDetail which) {
     switch (which) {
-    case ChannelDetail::UnitConversion:
+    case ChannelDetail::UnitConversion: {
+        auto dialog = std::make_unique<frmMx_c>();
+        dialog->Form_Load();
+        return dialog;
+    }
+    case ChannelDetail::AlarmLimits: {
+        auto dialog = std::make_unique<frmAlarm>();
+        dialog->Form_Load();
+        return dialog;
+    }
     case ChannelDetail::PostLinearise:
     case ChannelDetail::UserThermocouple:
-    case ChannelDetail::AlarmLimits:
     case ChannelDetail::AlarmGroup:
     case ChannelDetail::CopyChannels:
         break;
@@ -26,9 +36,10 @@ std::unique_ptr<DetailDialog> MakeDetailDialog(ChannelDetail which) {
 bool Built(ChannelDetail which) {
     switch (which) {
     case ChannelDetail::UnitConversion:
+    case ChannelDetail::AlarmLimits:
+        return true;
     case ChannelDetail::PostLinearise:
     case ChannelDetail::UserThermocouple:
-    case ChannelDetail::AlarmLimits:
     case ChannelDetail::AlarmGroup:
     case ChannelDetail::CopyChannels:
         break;
