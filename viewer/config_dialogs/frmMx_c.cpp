@@ -36,7 +36,7 @@ frmMx_c::frmMx_c(QWidget *parent) : DetailDialog("frmMx_c", QStringLiteral("Unit
     lblCValue->setBuddy(txtCValue);
     lblMx_c = MakeLabel(fmeMx_c, QStringLiteral("lblMx_c"), QStringLiteral("Mx+C:"), 120, 1230, 600, 255);
     lblMx_cValue = MakeLabel(fmeMx_c, QStringLiteral("lblMx_cValue"), QString(), 720, 1230, 1830, 255);
-    lblMx_cValue->setAccessibleName(QStringLiteral("Mx+C"));
+    lblMx_cValue->setAccessibleDescription(QStringLiteral("Mx+C"));
 
     const struct {
         FormTextBox *box;

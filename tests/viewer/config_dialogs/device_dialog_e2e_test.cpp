@@ -3,8 +3,6 @@
 // and transmitted; the .CFG lines and the settings the device decoded from its units are those made.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "config_dialogs/frmConfigQEP.h"
 #include "device_dialog_fixture.h"
 #include "shared/globals.h"
@@ -14,30 +12,13 @@ namespace {
 
 using viewer_e2e::ViewerE2E;
 
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    return lines;
-}
-
-class DeviceDialogE2E : public ViewerE2E {
-protected:
-    void select(int address) {
-        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
-        g_QepSelected[address - 1] = 1;
-        g_SelectedCount = 1;
-    }
-};
+using DeviceDialogE2E = ViewerE2E;
 
 TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
     StartSerial("device 4 K2\nchannel 4 1 strain 0.125 2.5\n");
     ASSERT_EQ(StartViewer(), std::nullopt);
     boxes.clear();
-    select(4);
+    SelectOnly(4);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
     frmConfigQEP *f = OpenConfigQEP();
     ASSERT_NE(f, nullptr);
@@ -67,7 +48,7 @@ TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
     const std::string path = dir + "/PLANT.CFG";
     fileAnswers.push_back(QString::fromStdString(path));
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(5); }), std::nullopt);
-    const std::vector<std::string> lines = Lines(ReadFileBytes(path));
+    const std::vector<std::string> lines = FileLines(ReadFileBytes(path));
     const auto block = std::find(lines.begin(), lines.end(), "IM04;K2;10;");
     ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
     const std::vector<std::string> expected = {
@@ -83,7 +64,7 @@ TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
     };
     EXPECT_EQ(std::vector<std::string>(block, std::min(block + expected.size(), lines.end())), expected);
 
-    select(4);
+    SelectOnly(4);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(7); }), std::nullopt);
     const auto settings = network().Settings(4);
     ASSERT_TRUE(settings);

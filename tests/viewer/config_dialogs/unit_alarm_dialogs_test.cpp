@@ -34,23 +34,17 @@ protected:
     }
     static ChanConfigRec &Chan(int channelNumber) { return g_QepConfigEdit[0].Chan[channelNumber - 1]; }
 
-    frmMx_c &OpenMx(int channelNumber) {
-        Point(channelNumber);
-        mx = std::make_unique<frmMx_c>();
-        mx->Form_Load();
-        Activate(mx.get());
-        return *mx;
-    }
-    frmAlarm &OpenAlarm(int channelNumber) {
-        Point(channelNumber);
-        alarm = std::make_unique<frmAlarm>();
-        alarm->Form_Load();
-        Activate(alarm.get());
-        return *alarm;
-    }
-    static void Point(int channelNumber) {
+    frmMx_c &OpenMx(int channelNumber) { return OpenOn(mx, channelNumber); }
+    frmAlarm &OpenAlarm(int channelNumber) { return OpenOn(alarm, channelNumber); }
+    // A fresh dialog in `slot`, loaded for channel channelNumber of device index 0 and shown active.
+    template <typename D>
+    static D &OpenOn(std::unique_ptr<D> &slot, int channelNumber) {
         g_CurQep = 0;
         g_CurChan = static_cast<int16_t>(channelNumber - 1);
+        slot = std::make_unique<D>();
+        slot->Form_Load();
+        Activate(slot.get());
+        return *slot;
     }
     void Refused(const char *message, QWidget *focus) {
         ASSERT_EQ(boxes.size(), 1u);
@@ -68,25 +62,6 @@ protected:
     std::unique_ptr<frmMx_c> mx;
     std::unique_ptr<frmAlarm> alarm;
 };
-
-// Runs `act` on the modal dialog of type D as soon as `open` has shown it; answers whether it did.
-template <typename D>
-bool WhenModal(const std::function<void()> &open, const std::function<void(D &)> &act) {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (auto *d = qobject_cast<D *>(w)) {
-            seen = true;
-            Activate(d);
-            act(*d);
-        } else if (w) {
-            w->close();
-        }
-    });
-    open();
-    QApplication::processEvents();
-    return seen;
-}
 
 }  // namespace
 
@@ -554,14 +529,14 @@ TEST_F(DetailTest, OpenedFromTheDeviceDialog) {
     Pick(f.cboQEPNo, 0);
     PickChannel(f, 1);
     bool modal = false;
-    EXPECT_TRUE(WhenModal<frmMx_c>([&] { f.cmdMx_c->click(); }, [&](frmMx_c &d) {
+    EXPECT_TRUE(InModalDialog<frmMx_c>(f.cmdMx_c, [&](frmMx_c &d) {
         modal = d.isModal();
         Type(d.txtMValue, "4", d.txtCValue);
         QTest::keyClick(d.txtCValue, Qt::Key_Return);
     }));
     EXPECT_TRUE(modal);
     EXPECT_EQ(Edit().Chan[0].M, 4.0f);
-    EXPECT_TRUE(WhenModal<frmAlarm>([&] { f.cmdAlarm->click(); }, [&](frmAlarm &d) {
+    EXPECT_TRUE(InModalDialog<frmAlarm>(f.cmdAlarm, [&](frmAlarm &d) {
         EXPECT_EQ(d.lblChannel->text(), "Channel Number: 1");
         d.chkEnableAlarm[0]->click();
         Type(d.txtAlarmLimit[0], "9", d.txtHisteresisLimit[0]);

@@ -3,13 +3,6 @@
 // after the device dialog's OK the saved .CFG carries them and Transmit Config hands them to the device.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
-
-#include <algorithm>
-#include <functional>
-#include <sstream>
-
 #include "config_dialogs/frmAlarm.h"
 #include "config_dialogs/frmConfigQEP.h"
 #include "config_dialogs/frmMx_c.h"
@@ -21,48 +14,13 @@ namespace {
 
 using viewer_e2e::ViewerE2E;
 
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    return lines;
-}
-
-// Clicks `button` and, once its modal dialog of type D is up, acts in it as the user does.
-template <typename D>
-void InDialog(QPushButton *button, const std::function<void(D &)> &act) {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (auto *d = qobject_cast<D *>(w)) {
-            seen = true;
-            Activate(d);
-            act(*d);
-        } else if (w) {
-            w->close();
-        }
-    });
-    button->click();
-    EXPECT_TRUE(seen) << button->objectName().toStdString();
-}
-
-class UnitAlarmE2E : public ViewerE2E {
-protected:
-    void select(int address) {
-        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
-        g_QepSelected[address - 1] = 1;
-        g_SelectedCount = 1;
-    }
-};
+using UnitAlarmE2E = ViewerE2E;
 
 TEST_F(UnitAlarmE2E, ScalingEquationAndAlarmsSavedAndTransmitted) {
     StartSerial("device 7 U1\n");
     ASSERT_EQ(StartViewer(), std::nullopt);
     boxes.clear();
-    select(7);
+    SelectOnly(7);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
     frmConfigQEP *f = OpenConfigQEP();
     ASSERT_NE(f, nullptr);
@@ -78,11 +36,11 @@ TEST_F(UnitAlarmE2E, ScalingEquationAndAlarmsSavedAndTransmitted) {
     ch3.LowAlarmHyst = 0.1f;
     edit.AlarmGroup[1].OutputState = 1;
     edit.AlarmGroup[1].Low[2] = 1;
-    InDialog<frmAlarm>(f->cmdAlarm, [](frmAlarm &d) {
+    EXPECT_TRUE(InModalDialog<frmAlarm>(f->cmdAlarm, [](frmAlarm &d) {
         EXPECT_EQ(d.txtAlarmLimit[1]->text(), "1");
         d.chkEnableAlarm[1]->click();
         d.cmdOK->click();
-    });
+    }));
     EXPECT_EQ(edit.AlarmGroup[1].Low[2], 0);
 
     // Channel 1: volts, M and C, equation 1 (defined as the post-linearisation dialog would), both alarms,
@@ -92,13 +50,13 @@ TEST_F(UnitAlarmE2E, ScalingEquationAndAlarmsSavedAndTransmitted) {
     std::copy(std::begin(coef), std::end(coef), edit.PostLin[1].Coef);
     PickChannel(*f, 1);
     PickCode(f->cboChanMode, 10);
-    InDialog<frmMx_c>(f->cmdMx_c, [](frmMx_c &d) {
+    EXPECT_TRUE(InModalDialog<frmMx_c>(f->cmdMx_c, [](frmMx_c &d) {
         Type(d.txtMValue, "2.5", d.txtCValue);
         Type(d.txtCValue, "-0.125", d.PostLinOp[1]);
         d.PostLinOp[1]->click();
         d.cmdOK->click();
-    });
-    InDialog<frmAlarm>(f->cmdAlarm, [](frmAlarm &d) {
+    }));
+    EXPECT_TRUE(InModalDialog<frmAlarm>(f->cmdAlarm, [](frmAlarm &d) {
         d.chkEnableAlarm[0]->click();
         Type(d.txtAlarmLimit[0], "7.5", d.txtHisteresisLimit[0]);
         Type(d.txtHisteresisLimit[0], "0.5", d.chkEnableAlarm[1]);
@@ -106,7 +64,7 @@ TEST_F(UnitAlarmE2E, ScalingEquationAndAlarmsSavedAndTransmitted) {
         Type(d.txtAlarmLimit[1], "-2", d.txtHisteresisLimit[1]);
         Type(d.txtHisteresisLimit[1], "0.25", d.cmdOK);
         d.cmdOK->click();
-    });
+    }));
     edit.AlarmGroup[0].OutputState = 0;
     edit.AlarmGroup[0].High[0] = 1;
     ASSERT_TRUE(boxes.empty()) << boxes.front().text;
@@ -116,7 +74,7 @@ TEST_F(UnitAlarmE2E, ScalingEquationAndAlarmsSavedAndTransmitted) {
     const std::string path = dir + "/ALARMS.CFG";
     fileAnswers.push_back(QString::fromStdString(path));
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(5); }), std::nullopt);
-    const std::vector<std::string> lines = Lines(ReadFileBytes(path));
+    const std::vector<std::string> lines = FileLines(ReadFileBytes(path));
     const auto block = std::find(lines.begin(), lines.end(), "IM07;U1;20;");
     ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
     const auto has = [&](const std::string &line) { return std::find(block, lines.end(), line) != lines.end(); };
@@ -127,7 +85,7 @@ TEST_F(UnitAlarmE2E, ScalingEquationAndAlarmsSavedAndTransmitted) {
     }
     EXPECT_FALSE(has("CH03LL,1,0.1;"));
 
-    select(7);
+    SelectOnly(7);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(7); }), std::nullopt);
     const auto settings = network().Settings(7);
     ASSERT_TRUE(settings);
