@@ -10,19 +10,21 @@
 
 namespace {
 
+// A new dialog of form D, loaded from the working copy.
+template <typename D>
+std::unique_ptr<DetailDialog> Loaded() {
+    auto dialog = std::make_unique<D>();
+    dialog->Form_Load();
+    return dialog;
+}
+
 // The built dialog of a detail, nullptr for one that is not available yet.
 std::unique_ptr<DetailDialog> MakeDetailDialog(ChannelDetail which) {
     switch (which) {
-    case ChannelDetail::UnitConversion: {
-        auto dialog = std::make_unique<frmMx_c>();
-        dialog->Form_Load();
-        return dialog;
-    }
-    case ChannelDetail::AlarmLimits: {
-        auto dialog = std::make_unique<frmAlarm>();
-        dialog->Form_Load();
-        return dialog;
-    }
+    case ChannelDetail::UnitConversion:
+        return Loaded<frmMx_c>();
+    case ChannelDetail::AlarmLimits:
+        return Loaded<frmAlarm>();
     case ChannelDetail::PostLinearise:
     case ChannelDetail::UserThermocouple:
     case ChannelDetail::AlarmGroup:

@@ -17,7 +17,7 @@ constexpr const char *kLimitNotNumber = "Alarm Limit must be a number";
 constexpr const char *kHystNotPositive = "Hysteresis Limit must be a positive number";
 
 // One alarm of a channel record and of the alarm groups, with its captions and its messages in OK.
-struct AlarmSpec {
+struct AlarmFields {
     const char *frameCaption;
     int16_t ChanConfigRec::*on;
     float ChanConfigRec::*limit;
@@ -27,7 +27,7 @@ struct AlarmSpec {
     const char *hystRequired;
 };
 
-const AlarmSpec kAlarms[2] = {
+const AlarmFields kAlarms[2] = {
     {"High Alarm", &ChanConfigRec::HighAlarmOn, &ChanConfigRec::HighAlarmLimit, &ChanConfigRec::HighAlarmHyst,
      &AlarmGroupRec::High, "Hight Alarm limit Rrequired if alarm is enabled",
      "High Alarm Histeresis Limit required if alarm is enabled"},
@@ -82,7 +82,7 @@ void frmAlarm::Form_Load() {
         lblChannel->setText(QStringLiteral("Channel Number: %1").arg(g_CurChan + 1));
         const ChanConfigRec &ch = Channel();
         for (int i = 0; i < 2; ++i) {
-            const AlarmSpec &a = kAlarms[i];
+            const AlarmFields &a = kAlarms[i];
             const bool on = ch.*a.on == 1;
             txtAlarmLimit[i]->setText(on ? ToQ(RealText(ch.*a.limit)) : QString());
             txtHisteresisLimit[i]->setText(on ? ToQ(RealText(ch.*a.hyst)) : QString());
@@ -138,7 +138,7 @@ std::optional<frmAlarm::Values> frmAlarm::TakeValues(int index) {
 }
 
 void frmAlarm::StoreAlarm(int index, const Values &v) {
-    const AlarmSpec &a = kAlarms[index];
+    const AlarmFields &a = kAlarms[index];
     ChanConfigRec &ch = Channel();
     const int16_t on = chkEnableAlarm[index]->isChecked() ? 1 : 0;
     if (ch.*a.on == 1 && (v.limit != ch.*a.limit || v.hyst != ch.*a.hyst)) {
