@@ -46,9 +46,6 @@ void SetEnabled(std::initializer_list<QWidget *> widgets, bool on) {
     for (QWidget *w : widgets) w->setEnabled(on);
 }
 
-// A detail button is enabled only once the dialog behind it exists.
-void EnableDetail(frmConfigQEP &F, QPushButton *b, bool on) { F.EnableDetail(b, on); }
-
 void Select(QComboBox *list, int position) { list->setCurrentIndex(position < list->count() ? position : -1); }
 
 // The first entry whose item data is `code`, or -1.
@@ -210,8 +207,8 @@ void set_no_device(frmConfigQEP &F) {
 void set_channels(frmConfigQEP &F, int16_t Count) {
     Trap("confqep/set_channels", [&] {
         SetEnabled({F.fmeChannels, F.lblChannel, F.lblChanMode, F.cboChanMode}, true);
-        EnableDetail(F, F.cmdCopyChan, true);
-        EnableDetail(F, F.cmdViewChans, true);
+        F.cmdCopyChan->setEnabled(true);
+        F.cmdViewChans->setEnabled(true);
         F.cboChannel->clear();
         for (int k = 1; k <= Count; ++k) F.cboChannel->addItem(QString::number(k));
         Select(F.cboChannel, 0);
@@ -497,18 +494,18 @@ void ShowChannelTexts(frmConfigQEP &F) {
     SetEnabled({F.txtLabel, F.txtUnit, F.lblLabel, F.lblUnit}, true);
     F.txtLabel->setText(ToQ(std::string(TrimBlanks(Chan().Label))));
     F.txtUnit->setText(ToQ(std::string(TrimBlanks(Chan().Unit))));
-    EnableDetail(F, F.cmdMx_c, true);
+    F.cmdMx_c->setEnabled(true);
 }
 
 void UniversalButtons(frmConfigQEP &F, int m) {
     if (m != 0 && g_CurChan <= 17) {
         set_analog_on(F);
-        for (QPushButton *b : {F.cmdAlarm, F.cmdMx_c, F.cmdPostLin}) EnableDetail(F, b, true);
+        for (QPushButton *b : {F.cmdAlarm, F.cmdMx_c, F.cmdPostLin}) b->setEnabled(true);
     } else {
         set_analog_off(F);
     }
-    EnableDetail(F, F.cmdCoeff, m == 39 || m == 30);
-    EnableDetail(F, F.cmdGroup, true);
+    F.cmdCoeff->setEnabled(m == 39 || m == 30);
+    F.cmdGroup->setEnabled(true);
     if (m == 70) {
         SetEnabled({F.cmdAlarm, F.cmdMx_c, F.cmdPostLin}, false);
         Chan().HighAlarmOn = Chan().LowAlarmOn = 0;

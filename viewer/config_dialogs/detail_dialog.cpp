@@ -30,13 +30,21 @@ void DetailDialog::Centre() { CentreOnScreen(this); }
 FormTextBox *DetailDialog::NumberBox(const QString &name, int x, int y, int w, int h, std::string message,
                                      bool emptyPasses, std::function<void()> onPass) {
     auto *box = new FormTextBox(this, name, x, y, w, h);
-    box->setCheck([message = std::move(message), emptyPasses,
+    box->setCheck([check = NumberCheck(std::move(message), emptyPasses),
                    onPass = std::move(onPass)](const QString &text) -> std::optional<std::string> {
-        if (!(emptyPasses && text.trimmed().isEmpty()) && !IsNumberText(text)) return message;
-        if (onPass) onPass();
-        return std::nullopt;
+        std::optional<std::string> refused = check(text);
+        if (!refused && onPass) onPass();
+        return refused;
     });
     return box;
+}
+
+FormTextBox::Check DetailDialog::NumberCheck(std::string message, bool emptyPasses) {
+    return [message = std::move(message), emptyPasses](const QString &text) -> std::optional<std::string> {
+        if (emptyPasses && text.trimmed().isEmpty()) return std::nullopt;
+        if (IsNumberText(text)) return std::nullopt;
+        return message;
+    };
 }
 
 QPushButton *DetailDialog::OkButton(const QString &caption, int x, int y, int w, int h, std::function<void()> onOk) {

@@ -53,6 +53,8 @@ protected:
     // passes when emptyPasses. onPass, when given, runs each time a left box passes its check.
     FormTextBox *NumberBox(const QString &name, int x, int y, int w, int h, std::string message,
                            bool emptyPasses, std::function<void()> onPass = {});
+    // That check on its own, for a box that adds a rule of its own or a step after a passed check.
+    static FormTextBox::Check NumberCheck(std::string message, bool emptyPasses);
     // The OK button (named cmdOK) runs onOk under the trap "<formName>/cmdOK_Click"; the Cancel
     // button (cmdCancel) closes the dialog, storing nothing. With asDefault, Enter activates OK and
     // Escape Cancel; without it neither is the default or cancel button and Escape does nothing.

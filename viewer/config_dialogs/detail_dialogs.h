@@ -1,7 +1,5 @@
 // The channel detail dialogs that the device dialog opens, each modal, on the working record
-// g_QepConfigEdit[g_CurQep] and, where they work per channel, on channel g_CurChan. A dialog that is
-// not built yet answers false to ChannelDetailAvailable, and the device dialog keeps its button
-// disabled.
+// g_QepConfigEdit[g_CurQep] and, where they work per channel, on channel g_CurChan.
 #ifndef TELLARC_CONFIG_DIALOGS_DETAIL_DIALOGS_H
 #define TELLARC_CONFIG_DIALOGS_DETAIL_DIALOGS_H
 
@@ -14,7 +12,6 @@ enum class ChannelDetail {
     CopyChannels,      // frmCopyChan
 };
 
-bool ChannelDetailAvailable(ChannelDetail which);
 void ShowChannelDetail(ChannelDetail which);
 
 #endif

@@ -407,8 +407,8 @@ void frmConfigQEP::cboChannel_Click() {
         const int16_t t = Rec().QepType;
         if (DeviceTypeOf(t).universal) {
             const bool inputs = g_CurChan < 18;
-            EnableDetail(cmdPostLin, inputs);
-            EnableDetail(cmdAlarm, inputs);
+            cmdPostLin->setEnabled(inputs);
+            cmdAlarm->setEnabled(inputs);
             if (g_CurChan % 2 == 1 && Rec().SixPole[g_CurChan - 1] == 1) {
                 ShowChannelInUse();
                 return;
@@ -823,15 +823,6 @@ const DetailButton kDetailButtons[] = {
 };
 
 }  // namespace
-
-bool frmConfigQEP::DetailAvailable(const QPushButton *button) const {
-    for (const DetailButton &d : kDetailButtons) {
-        if (this->*d.button == button) return ChannelDetailAvailable(d.detail);
-    }
-    return true;
-}
-
-void frmConfigQEP::EnableDetail(QPushButton *button, bool on) { button->setEnabled(on && DetailAvailable(button)); }
 
 void frmConfigQEP::ShowDetail(QPushButton *button) {
     for (const DetailButton &d : kDetailButtons) {

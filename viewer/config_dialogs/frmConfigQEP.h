@@ -70,9 +70,6 @@ public:
 
     QPushButton *cmdOK, *cmdCancel;
 
-    // Enables a detail button (its dialog must exist) or disables it; whether its dialog exists.
-    void EnableDetail(QPushButton *button, bool on);
-    bool DetailAvailable(const QPushButton *button) const;
     // A check box that the set-up unticked while it was enabled: its field takes 0 as if the user had
     // unticked it.
     void UntickedByCode(QCheckBox *box);

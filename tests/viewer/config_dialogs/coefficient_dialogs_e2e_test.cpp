@@ -5,55 +5,37 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTimer>
 
-#include <sstream>
 
 #include "config_dialogs/frmCoeff.h"
 #include "config_dialogs/frmPost.h"
 #include "device_dialog_fixture.h"
 #include "shared/globals.h"
-#include "viewer_e2e.h"
+#include "device_dialog_e2e.h"
 
 namespace {
 
-using viewer_e2e::ViewerE2E;
 
 // The lines of a file that begin with `prefix`.
 std::vector<std::string> LinesStarting(const std::string &text, const std::string &prefix) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.rfind(prefix, 0) == 0) lines.push_back(l);
-    }
+    std::vector<std::string> lines = FileLines(text);
+    std::erase_if(lines, [&](const std::string &l) { return l.rfind(prefix, 0) != 0; });
     return lines;
 }
 
 // Clicks `button`; the modal dialog it opens is filled by `fill`, which answers the button that closes it.
 template <typename Dialog>
 bool Edit(QPushButton *button, const std::function<QPushButton *(Dialog &)> &fill) {
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!d) return;
-        opened = true;
-        Activate(d);
-        fill(*d)->click();
-    });
-    button->click();
-    return opened;
+    return InModalDialog<Dialog>(button, [&](Dialog &d) { fill(d)->click(); });
 }
 
-class CoefficientDialogsE2E : public ViewerE2E {};
+using CoefficientDialogsE2E = DeviceDialogE2E;
 
 TEST_F(CoefficientDialogsE2E, DefinitionsMadeInTheDialogsAreSavedAndTransmitted) {
     StartSerial("device 4 U1\n");
     ASSERT_EQ(StartViewer(), std::nullopt);
     boxes.clear();
-    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
-    g_QepSelected[3] = 1;
-    g_SelectedCount = 1;
+    SelectOnly(4);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
     frmConfigQEP *f = OpenConfigQEP();
     ASSERT_NE(f, nullptr);

@@ -291,21 +291,9 @@ TEST_F(CoefficientDialogTest, DeviceDialogButtonsOpenTheDialogs) {
     PickCode(f.cboChanMode, 30);
     EXPECT_TRUE(f.cmdCoeff->isEnabled());
     QString frame, caption;
-    QTimer::singleShot(0, [&] {
-        if (auto *d = qobject_cast<frmCoeff *>(QApplication::activeModalWidget())) {
-            frame = d->frmUserTherm->title();
-            d->findChild<QPushButton *>("cmdCancel")->click();
-        }
-    });
-    f.cmdCoeff->click();
+    EXPECT_TRUE(InModalDialog<frmCoeff>(f.cmdCoeff, [&](frmCoeff &d) { frame = d.frmUserTherm->title(); }));
     EXPECT_EQ(frame, "User Thermocouple: 2");
-    QTimer::singleShot(0, [&] {
-        if (auto *d = qobject_cast<frmPost *>(QApplication::activeModalWidget())) {
-            caption = d->windowTitle();
-            d->findChild<QPushButton *>("cmdCancel")->click();
-        }
-    });
-    f.cmdPostLin->click();
+    EXPECT_TRUE(InModalDialog<frmPost>(f.cmdPostLin, [&](frmPost &d) { caption = d.windowTitle(); }));
     EXPECT_EQ(caption, "Post Linearisation Equations");
     PickChannel(f, 19);
     EXPECT_FALSE(f.cmdPostLin->isEnabled());

@@ -3,8 +3,6 @@
 // and transmitted; the .CFG lines and the settings the device decoded from its units are those made.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "config_dialogs/frmConfigQEP.h"
 #include "device_dialog_e2e.h"
 #include "device_dialog_fixture.h"
@@ -16,7 +14,7 @@ TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
     StartSerial("device 4 K2\nchannel 4 1 strain 0.125 2.5\n");
     ASSERT_EQ(StartViewer(), std::nullopt);
     boxes.clear();
-    select(4);
+    SelectOnly(4);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
     frmConfigQEP *f = OpenConfigQEP();
     ASSERT_NE(f, nullptr);
@@ -46,7 +44,7 @@ TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
     const std::string path = dir + "/PLANT.CFG";
     fileAnswers.push_back(QString::fromStdString(path));
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(5); }), std::nullopt);
-    const std::vector<std::string> lines = Lines(ReadFileBytes(path));
+    const std::vector<std::string> lines = FileLines(ReadFileBytes(path));
     const auto block = std::find(lines.begin(), lines.end(), "IM04;K2;10;");
     ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
     const std::vector<std::string> expected = {
@@ -62,7 +60,7 @@ TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
     };
     EXPECT_EQ(std::vector<std::string>(block, std::min(block + expected.size(), lines.end())), expected);
 
-    select(4);
+    SelectOnly(4);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(7); }), std::nullopt);
     const auto settings = network().Settings(4);
     ASSERT_TRUE(settings);

@@ -3,9 +3,14 @@
 #ifndef TELLARC_TESTS_CONFIG_DIALOGS_DEVICE_DIALOG_FIXTURE_H
 #define TELLARC_TESTS_CONFIG_DIALOGS_DEVICE_DIALOG_FIXTURE_H
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +53,46 @@ inline std::vector<std::string> Texts(const QComboBox *list) {
     std::vector<std::string> texts;
     for (int i = 0; i < list->count(); ++i) texts.push_back(list->itemText(i).toStdString());
     return texts;
+}
+
+// Clicks `button` and, once the modal dialog of type D it opens is up and active, runs `act` in it.
+// Answers whether that dialog came up; any other modal window is closed, and so is the dialog when
+// `act` left it open (a refused OK cannot leave the test waiting on it).
+template <typename D>
+bool InModalDialog(QAbstractButton *button, const std::function<void(D &)> &act) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<D *>(w)) {
+            seen = true;
+            Activate(d);
+            act(*d);
+            if (d->isVisible()) d->reject();
+        } else if (w) {
+            w->close();
+        }
+    });
+    button->click();
+    QApplication::processEvents();
+    return seen;
+}
+
+// The lines of a text file (CR LF or LF), without their ends.
+inline std::vector<std::string> FileLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// Selects the device at `address` alone on the main window.
+inline void SelectOnly(int address) {
+    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
+    g_QepSelected[address - 1] = 1;
+    g_SelectedCount = 1;
 }
 
 class DeviceDialogTest : public ViewerTest {

@@ -5,7 +5,6 @@
 
 #include "config_dialogs/frmCopyChan.h"
 #include "config_dialogs/frmGroup.h"
-#include "detail_dialog_driver.h"
 #include "device_dialog_fixture.h"
 
 namespace {
@@ -19,8 +18,8 @@ protected:
         return Open(0);
     }
 
-    bool Group(const std::function<void(frmGroup &)> &act) { return DriveDetail<frmGroup>(D().cmdGroup, act); }
-    bool Copy(const std::function<void(frmCopyChan &)> &act) { return DriveDetail<frmCopyChan>(D().cmdCopyChan, act); }
+    bool Group(const std::function<void(frmGroup &)> &act) { return InModalDialog<frmGroup>(D().cmdGroup, act); }
+    bool Copy(const std::function<void(frmCopyChan &)> &act) { return InModalDialog<frmCopyChan>(D().cmdCopyChan, act); }
 
     // The enabled alarms of channels 1 to 18 in the working copy, as the alarm limits dialog leaves them.
     static void EnableAlarms(int channel, bool high, bool low) {

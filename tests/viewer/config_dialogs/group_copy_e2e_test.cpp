@@ -9,7 +9,6 @@
 #include "config_dialogs/frmConfigQEP.h"
 #include "config_dialogs/frmCopyChan.h"
 #include "config_dialogs/frmGroup.h"
-#include "detail_dialog_driver.h"
 #include "device_dialog_e2e.h"
 #include "device_dialog_fixture.h"
 #include "shared/globals.h"
@@ -22,7 +21,7 @@ TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
     StartSerial("device 3 U1\n");
     ASSERT_EQ(StartViewer(), std::nullopt);
     boxes.clear();
-    select(3);
+    SelectOnly(3);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
     frmConfigQEP *f = OpenConfigQEP();
     ASSERT_NE(f, nullptr);
@@ -44,7 +43,7 @@ TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
     edit.Chan[1].LowAlarmHyst = 0.25f;
 
     answerBoxes({mb::IdYes});  // channel 19's group has also changed: keep it
-    ASSERT_TRUE(DriveDetail<frmGroup>(f->cmdGroup, [](frmGroup &g) {
+    ASSERT_TRUE(InModalDialog<frmGroup>(f->cmdGroup, [](frmGroup &g) {
         g.optAss->click();
         g.chkHi[0]->click();
         g.chkLow[1]->click();
@@ -54,7 +53,7 @@ TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
         g.cmdOK->click();
     }));
     answerBoxes({mb::IdYes});  // overwrite channels 3 and 5
-    ASSERT_TRUE(DriveDetail<frmCopyChan>(f->cmdCopyChan, [](frmCopyChan &d) {
+    ASSERT_TRUE(InModalDialog<frmCopyChan>(f->cmdCopyChan, [](frmCopyChan &d) {
         d.Box(3)->click();
         d.Box(5)->click();
         d.cmdOK->click();
@@ -66,7 +65,7 @@ TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
     const std::string path = dir + "/ALARMS.CFG";
     fileAnswers.push_back(QString::fromStdString(path));
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(5); }), std::nullopt);
-    const std::vector<std::string> lines = Lines(ReadFileBytes(path));
+    const std::vector<std::string> lines = FileLines(ReadFileBytes(path));
     const auto block = std::find(lines.begin(), lines.end(), "IM03;U1;20;");
     ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
     std::vector<std::string> channels;
@@ -85,7 +84,7 @@ TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
     };
     EXPECT_EQ(channels, expected) << ReadFileBytes(path);
 
-    select(3);
+    SelectOnly(3);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(7); }), std::nullopt);
     const auto settings = network().Settings(3);
     ASSERT_TRUE(settings);
