@@ -32,14 +32,8 @@ bool Edit(QPushButton *button, const std::function<QPushButton *(Dialog &)> &fil
 using CoefficientDialogsE2E = DeviceDialogE2E;
 
 TEST_F(CoefficientDialogsE2E, DefinitionsMadeInTheDialogsAreSavedAndTransmitted) {
-    StartSerial("device 4 U1\n");
-    ASSERT_EQ(StartViewer(), std::nullopt);
-    boxes.clear();
-    SelectOnly(4);
-    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
-    frmConfigQEP *f = OpenConfigQEP();
+    frmConfigQEP *f = OpenDeviceDialog("device 4 U1\n", 4);
     ASSERT_NE(f, nullptr);
-    Activate(f);
     EXPECT_EQ(f->cboQEPType->currentText().left(2), "U1");
 
     PickCode(f->cboChanMode, 30);

@@ -11,14 +11,8 @@
 namespace {
 
 TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
-    StartSerial("device 4 K2\nchannel 4 1 strain 0.125 2.5\n");
-    ASSERT_EQ(StartViewer(), std::nullopt);
-    boxes.clear();
-    SelectOnly(4);
-    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
-    frmConfigQEP *f = OpenConfigQEP();
+    frmConfigQEP *f = OpenDeviceDialog("device 4 K2\nchannel 4 1 strain 0.125 2.5\n", 4);
     ASSERT_NE(f, nullptr);
-    Activate(f);
     EXPECT_FALSE(f->isModal());
     EXPECT_FALSE(f->cboQEPNo->isEnabled());
     EXPECT_EQ(f->cboQEPType->currentText(), "K2 Solid State 6 Pole");

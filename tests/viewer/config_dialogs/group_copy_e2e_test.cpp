@@ -18,14 +18,8 @@ namespace {
 using GroupCopyE2E = DeviceDialogE2E;
 
 TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
-    StartSerial("device 3 U1\n");
-    ASSERT_EQ(StartViewer(), std::nullopt);
-    boxes.clear();
-    SelectOnly(3);
-    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
-    frmConfigQEP *f = OpenConfigQEP();
+    frmConfigQEP *f = OpenDeviceDialog("device 3 U1\n", 3);
     ASSERT_NE(f, nullptr);
-    Activate(f);
     ASSERT_EQ(f->cboQEPType->currentData().toInt(), QEP_TYPE_U1);
 
     PickChannel(*f, 2);

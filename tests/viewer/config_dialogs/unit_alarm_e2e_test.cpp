@@ -14,14 +14,8 @@ namespace {
 using UnitAlarmE2E = DeviceDialogE2E;
 
 TEST_F(UnitAlarmE2E, ScalingEquationAndAlarmsSavedAndTransmitted) {
-    StartSerial("device 7 U1\n");
-    ASSERT_EQ(StartViewer(), std::nullopt);
-    boxes.clear();
-    SelectOnly(7);
-    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(1); }), std::nullopt);
-    frmConfigQEP *f = OpenConfigQEP();
+    frmConfigQEP *f = OpenDeviceDialog("device 7 U1\n", 7);
     ASSERT_NE(f, nullptr);
-    Activate(f);
     QepConfigRec &edit = g_QepConfigEdit[6];
 
     // Channel 3: volts, with a low alarm that is a member of the group of output channel 20.
