@@ -40,10 +40,11 @@ bool TraceGraph::drawColumns(QCPPainter *painter) const {
 
 void TraceGraph::paint(QCPPainter *painter, const TraceColumns &c) {
     // The pixels are set directly where that is what the painter would do: an image with nothing
-    // between the coordinates and its pixels, a plain rectangle of clip, an opaque solid pen.
+    // between the coordinates and its pixels (no scaling for a high-density screen either), a plain
+    // rectangle of clip, an opaque solid pen.
     QPaintDevice *device = painter->device();
     auto *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-    const bool direct = image && image->isDetached() && painter->transform().type() == QTransform::TxNone &&
+    const bool direct = image && image->isDetached() && painter->deviceTransform().type() == QTransform::TxNone &&
                         painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
                         painter->opacity() == 1.0 && painter->pen().brush().style() == Qt::SolidPattern &&
                         (!painter->hasClipping() || painter->clipRegion().rectCount() == 1);
@@ -75,8 +76,8 @@ void ImagePaintBuffer::reallocateBuffer() {
 }
 
 KitLegendItem::Key KitLegendItem::key() const {
-    return Key{mPlottable ? mPlottable->name() : QString(), getFont(), mParentLegend->iconSize(),
-               mParentLegend->iconTextPadding(), mMargins};
+    return Key {mPlottable ? mPlottable->name() : QString(), getFont(), mParentLegend->iconSize(),
+                mParentLegend->iconTextPadding(), mMargins};
 }
 
 void KitLegendItem::measure() const {

@@ -10,7 +10,6 @@
 
 #include "graph/trace_columns.h"
 
-
 // A paint buffer held as an image of premultiplied ARGB pixels (QCustomPlot's own holds a pixmap,
 // which on the raster platforms is such an image too): a trace can light its pixels in it directly.
 class ImagePaintBuffer : public QCPAbstractPaintBuffer {

@@ -135,7 +135,8 @@ TEST(TraceColumns, LightThePixelsThePlainLineLightsWithinOne) {
         const int count = litCount(plain);
         ASSERT_GT(count, 0) << c.name;
         EXPECT_LE(differing(plain, columns) * 20, count) << c.name << ": more than one pixel in twenty differs";
-        if (auto p = strayPixel(plain, columns)) ADD_FAILURE() << c.name << ": plain line's pixel " << p->x() << "," << p->y() << " missing";
+        if (auto p = strayPixel(plain, columns))
+            ADD_FAILURE() << c.name << ": plain line's pixel " << p->x() << "," << p->y() << " missing";
         if (auto p = strayPixel(columns, plain)) ADD_FAILURE() << c.name << ": stray pixel " << p->x() << "," << p->y();
     }
 }
