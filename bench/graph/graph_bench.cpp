@@ -4,16 +4,21 @@
 // the acquisition core's graph feed exactly as the poll tick feeds it. Figures:
 //   1. one sample pushed and the graph redrawn, with the window full of samples: at the longest span
 //      (23 h 59 min, 6 s a sample, about 14,400 points a trace) and at 10 minutes (1 s a sample, 600
-//      points a trace); beside each, its floor: the redraw of the same graph with no points (axes,
-//      labels, legend), measured in the same run;
+//      points a trace); beside each, two floors measured in the same run: the redraw of the same
+//      graph with no points (axes, labels, legend), and the same waves drawn with QPainter alone
+//      (a polyline of a point a pixel column for each trace); each time by the clock and in
+//      processor time (which leaves out the time other programs hold the processor);
 //   2. a catch-up of 100 intervals in one tick: the pushes, the redraws they cost, and the time;
 //   3. the heap the full graph holds (23 h 59 min, 16 traces full), against the 20 MB budget.
 // Each time is given over several runs as min / median / max.
 //
 //   graph_bench [--runs N] [--pushes N]
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,11 +68,13 @@ void setUpGraph(int hours, int minutes) {
 
 long long g_step = 0;
 
+// Trace j's value at a sample: a wave of its own, 314 samples long.
+double wave(double sample, int j) { return std::sin(sample / 50.0 + j) * (0.3 + 0.1 * j); }
+
 // Moves every graphed channel's next plotted value along its own curve.
 void nextValues() {
     ++g_step;
-    for (int j = 0; j < kTraces; ++j)
-        g_GraphChan[j / 8].PlotValue[j % 8] = static_cast<float>(std::sin(g_step / 50.0 + j) * (0.3 + 0.1 * j));
+    for (int j = 0; j < kTraces; ++j) g_GraphChan[j / 8].PlotValue[j % 8] = static_cast<float>(wave(g_step, j));
 }
 
 // Pushes count samples as count ticks one interval apart would.
@@ -80,25 +87,41 @@ void pushSamples(long long count) {
     }
 }
 
-// Milliseconds of one push and the redraw that follows it, averaged over pushes.
-double pushAndRedrawMs(int pushes) {
-    const auto start = Clock::now();
-    for (int n = 0; n < pushes; ++n) {
-        pushSamples(1);
-        QCoreApplication::processEvents();
-    }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / pushes;
+// Milliseconds of processor time this thread has used: unlike the clock, it does not count the time
+// other programs on a busy machine hold the processor.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Milliseconds of one redraw of the graph as it stands.
-double redrawMs(int redraws) {
-    QWidget *w = KitGraphWidget(g_GraphHandle);
+// Milliseconds of something done count times, by the clock and in processor time, each averaged.
+struct Timing {
+    double wall, cpu;
+};
+template <class Work> Timing timeEach(int count, Work work) {
     const auto start = Clock::now();
-    for (int n = 0; n < redraws; ++n) {
+    const double cpuStart = threadCpuMs();
+    for (int n = 0; n < count; ++n) work();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count() / count,
+            (threadCpuMs() - cpuStart) / count};
+}
+
+// One push and the redraw that follows it.
+Timing pushAndRedraw(int pushes) {
+    return timeEach(pushes, [] {
+        pushSamples(1);
+        QCoreApplication::processEvents();
+    });
+}
+
+// One redraw of the whole graph as it stands.
+Timing redraw(int redraws) {
+    QWidget *w = KitGraphWidget(g_GraphHandle);
+    return timeEach(redraws, [w] {
         static_cast<void>(QMetaObject::invokeMethod(w, "replot", Qt::QueuedConnection));
         QCoreApplication::processEvents();
-    }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / redraws;
+    });
 }
 
 void closeGraph() {
@@ -108,30 +131,76 @@ void closeGraph() {
     }
 }
 
+// The traces' line drawing done with QPainter alone: each of the 16 traces as one polyline of a point
+// a pixel column, following the waves of the pushed samples at the graph's span (samplesPerColumn
+// samples a column) across the graph's height, without antialiasing, into an image of the graph's
+// size. It does not depend on the kit's code, so it measures how fast the machine draws lines now.
+Timing painterFloor(int count, double samplesPerColumn) {
+    QWidget *w = KitGraphWidget(g_GraphHandle);
+    const int width = w ? w->width() : 720, height = w ? w->height() : 480;
+    std::vector<std::vector<QPointF>> traces(kTraces);
+    for (int j = 0; j < kTraces; ++j)
+        for (int x = 0; x < width; ++x)
+            traces[j].emplace_back(x, height / 2.0 * (1.0 - wave(x * samplesPerColumn, j) / 2.0));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    return timeEach(count, [&] {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        for (int j = 0; j < kTraces; ++j) {
+            p.setPen(QPen(QColor::fromHsv(j * 22, 255, 160), 0));
+            p.drawPolyline(traces[j].data(), static_cast<int>(traces[j].size()));
+        }
+    });
+}
+
+void printLine(const char *what, const std::vector<double> &v, const char *note) {
+    const Stats s = stats(v);
+    std::printf("  %-22s %7.3f / %7.3f / %7.3f ms%s\n", what, s.min, s.median, s.max, note);
+}
+
 void fullWindowFigure(const char *name, int hours, int minutes, int runs, int pushes) {
-    std::vector<double> push, floor;
+    std::vector<double> push, pushCpu, floor, floorCpu, full, fullCpu, painter, painterCpu;
     std::size_t points = 0;
     for (int r = 0; r < runs; ++r) {
         setUpGraph(hours, minutes);
         QuinnCurtis();
         QCoreApplication::processEvents();
-        floor.push_back(redrawMs(pushes));
+        const Timing empty = redraw(pushes);
         const double span = hours * 3600.0 + minutes * 60.0;
         pushSamples(static_cast<long long>(span / g_GraphSampleSecs) + 10);
         QCoreApplication::processEvents();
-        push.push_back(pushAndRedrawMs(pushes));
-        if (std::getenv("GRAPH_BENCH_DEBUG")) std::printf("  redraw only %.3f ms\n", redrawMs(pushes));
+        const Timing p = pushAndRedraw(pushes);
+        const Timing whole = redraw(pushes);
+        QWidget *plot = KitGraphWidget(g_GraphHandle);
+        const double samplesPerColumn = span / g_GraphSampleSecs / (plot ? plot->width() : 720);
+        const Timing least = painterFloor(pushes, samplesPerColumn);
+        painter.push_back(least.wall);
+        painterCpu.push_back(least.cpu);
+        push.push_back(p.wall);
+        pushCpu.push_back(p.cpu);
+        floor.push_back(empty.wall);
+        floorCpu.push_back(empty.cpu);
+        full.push_back(whole.wall);
+        fullCpu.push_back(whole.cpu);
         KitGraphView v;
         DescribeGraph(g_GraphHandle, v);
         points = v.tracePoints.empty() ? 0 : v.tracePoints.front();
         closeGraph();
     }
-    const Stats p = stats(push), f = stats(floor);
-    std::printf("%s, %zu points a trace, 16 traces:\n", name, points);
-    std::printf("  push + redraw      %7.3f / %7.3f / %7.3f ms (min / median / max of %d runs, goal <= 5 ms)\n", p.min,
-                p.median, p.max, runs);
-    std::printf("  floor: empty graph %7.3f / %7.3f / %7.3f ms\n", f.min, f.median, f.max);
-    std::printf("  ratio to floor     %7.2f (median)\n", p.median / f.median);
+    std::printf("%s, %zu points a trace, 16 traces (min / median / max of %d runs of %d):\n", name, points, runs,
+                pushes);
+    printLine("push + redraw", push, "  (goal <= 5 ms)");
+    printLine("  processor time", pushCpu, "");
+    printLine("whole redraw, full", full, "");
+    printLine("  processor time", fullCpu, "");
+    printLine("floor: empty graph", floor, "");
+    printLine("  processor time", floorCpu, "");
+    printLine("floor: QPainter lines", painter, "");
+    printLine("  processor time", painterCpu, "");
+    std::printf("  push + redraw to empty graph: %.2f (clock, medians), %.2f (processor time, medians)\n",
+                stats(push).median / stats(floor).median, stats(pushCpu).median / stats(floorCpu).median);
+    std::printf("  push + redraw to QPainter lines: %.2f (clock, medians), %.2f (processor time, medians)\n",
+                stats(push).median / stats(painter).median, stats(pushCpu).median / stats(painterCpu).median);
 }
 
 void catchUpFigure(int runs) {

@@ -1,4 +1,5 @@
-// The charting kit (chart_kit.h) drawn with QCustomPlot: a page is a plain child widget that places its
+// The charting kit (chart_kit.h) drawn with QCustomPlot (with the drawing pieces of
+// chart_kit_drawing.h): a page is a plain child widget that places its
 // graphs by their normalized rectangles; a graph is one QCustomPlot whose axis rectangle is the plot
 // area; a scrolling trend is one QCPGraph per channel on a time axis that moves with the newest sample;
 // a bar graph is one QCPBars per channel; titles and the running text are text items placed as
@@ -13,6 +14,8 @@
 #include <QResizeEvent>
 
 #include <qcustomplot.h>
+
+#include "graph/chart_kit_drawing.h"
 
 #include <array>
 #include <cmath>
@@ -86,6 +89,13 @@ class KitPlot : public QCustomPlot {
 public:
     explicit KitPlot(QWidget *parent) : QCustomPlot(parent) {
         connect(this, &QCustomPlot::afterReplot, this, [this] { ++replots; });
+        // Nothing is drawn on the overlay: it shares the paint buffer of the other layers, so a redraw
+        // clears one buffer and lays one on the screen. The buffer is an image, in which the traces
+        // set their pixels directly.
+        layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+        mPaintBuffers.clear();
+        mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
+            new ImagePaintBuffer(viewport().size(), bufferDevicePixelRatio())));
     }
 
     QRectF plotArea{0.0, 0.0, 1.0, 1.0};
@@ -349,8 +359,9 @@ int32_t WGCreateGraph(int32_t page, double x1, double y1, double x2, double y2, 
     plot->setFocusPolicy(Qt::NoFocus);
     plot->setLocale(QLocale::c());
     plot->setAutoAddPlottableToLegend(false);
-    // Traces of thousands of points are drawn as one thin polyline each, without antialiasing: a
-    // redraw of a full day's traces stays within a few milliseconds.
+    // Traces of thousands of points are drawn thin and without antialiasing on the screen (a full
+    // day's trace as its pixel columns, TraceGraph), so a redraw stays within a few milliseconds;
+    // printing draws them as lines.
     plot->setNotAntialiasedElements(QCP::aePlottables);
     plot->setPlottingHint(QCP::phFastPolylines, false);
     const QColor back = paletteColour(backColour);
@@ -531,7 +542,7 @@ int16_t WRSetScrollGraph(int32_t graph, int32_t dataSet, double sampleSecs, doub
     p.sampleSecs = sampleSecs > 0 ? sampleSecs : 1.0;
     p.fraction = std::clamp(scrollFraction, 0.05, 1.0);
     for (int k = 0; k < s->channels; ++k) {
-        QCPGraph *t = g->plot->addGraph(g->plot->xAxis, g->plot->yAxis);
+        auto *t = new TraceGraph(g->plot->xAxis, g->plot->yAxis);
         const auto uk = static_cast<std::size_t>(k);
         t->setPen(QPen(paletteColour(uk < colours.size() ? colours[uk] : k + 2), 0));
         p.plottables.push_back(t);
@@ -553,7 +564,7 @@ int16_t WRSetBargraph(int32_t graph, int32_t dataSet, double base, int16_t, doub
     const double slot = (xLast - xFirst) / s->channels;
     p.barWidth = slot * (1.0 - std::clamp(gapPercent, 0.0, 95.0) / 100.0);
     for (int k = 0; k < s->channels; ++k) {
-        auto *b = new QCPBars(g->plot->xAxis, g->plot->yAxis);
+        auto *b = new KitBars(g->plot->xAxis, g->plot->yAxis);
         const auto uk = static_cast<std::size_t>(k);
         const QColor c = QColor::fromRgb(uk < rgb.size() ? static_cast<QRgb>(rgb[uk]) : WGGetRGBColor(k));
         b->setBrush(c);
@@ -600,7 +611,7 @@ int16_t WRDynLegendPtr(int32_t graph, double x1, double y1, double x2, double y2
     for (std::size_t k = 0; k < traces.size() && k * kLegendField < fields.size(); ++k) {
         g->legend.push_back(fields.substr(k * kLegendField, kLegendField));
         traces[k]->setName(QString::fromLatin1(trimRight(g->legend.back())));
-        traces[k]->addToLegend(legend);
+        legend->addItem(new KitLegendItem(legend, traces[k]));
     }
     legend->setVisible(true);
     legend->setFont(kit().font);

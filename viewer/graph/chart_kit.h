@@ -4,7 +4,7 @@
 // legend of 42-character name fields, printing and the printer set-up.
 //
 // The operations keep the kit's names and take the values the graph module passes; chart_kit.cpp
-// draws them with QCustomPlot, and is the only file that knows it.
+// draws them with QCustomPlot, with its drawing pieces (chart_kit_drawing.h); no other file knows it.
 //
 // Conventions of the numbers the module passes:
 // - Rectangles are normalized to the page (graph) or the graph (plot area, text, legend): 0.0 to 1.0,

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QPrinter>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "core/frmMain.h"
@@ -164,6 +167,36 @@ TEST_F(GraphWindowTest, TrendScrollsAndKeepsOneSpanOfSamples) {
     EXPECT_DOUBLE_EQ(v.xMin, 119 - 0.99 * 60);
     EXPECT_EQ(v.tracePoints[0], 61u);
     EXPECT_EQ(v.xTickLabels.front(), "14:08:09");  // the labels moved with the trace
+}
+
+// A day of samples is many more points than the screen has columns: a single sample that stands out
+// still shows on the screen, as far above the trace's level as its value says.
+TEST_F(GraphWindowTest, FullDayTraceShowsASingleSampleOnTheScreen) {
+    g_GraphHours = 23;
+    g_GraphMinutes = 59;
+    graph({{0, 0}});
+    QuinnCurtis();
+    const int samples = static_cast<int>((23 * 3600 + 59 * 60) / g_GraphSampleSecs);
+    for (int n = 0; n < samples; ++n) {
+        g_GraphChan[0].PlotValue[0] = n == samples / 2 ? 1.8f : 0.0f;
+        int32_t elapsed = static_cast<int32_t>(g_GraphSampleSecs * 1000);
+        GraphSamplePush(elapsed);
+    }
+    QApplication::processEvents();
+    QWidget *plot = KitGraphWidget(g_GraphHandle);
+    const QImage shot = plot->grab().toImage();
+    const QRgb trace = 0xFF000000u | WGGetRGBColor(2);
+    std::map<int, int> rows;  // trace pixels in each row
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == trace) ++rows[y];
+    ASSERT_FALSE(rows.empty());
+    const int level = std::max_element(rows.begin(), rows.end(), [](auto &a, auto &b) {
+                          return a.second < b.second;
+                      })->first;
+    const int top = rows.begin()->first;
+    // 1.8 of the scale's 4 is 45 % of the plot's height, the plot most of the graph's height.
+    EXPECT_GT(level - top, shot.height() / 5) << "trace level at row " << level << ", highest pixel at " << top;
 }
 
 TEST_F(GraphWindowTest, BarGraphPlacesBarsAndShowsTheLatestSample) {
