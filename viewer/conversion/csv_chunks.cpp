@@ -5,6 +5,11 @@
 #include "shared/numbers.h"
 
 void CsvChunk::Format() {
+    if (at.empty()) {  // nothing to write in: the text is the piece
+        bytes = std::move(text);
+        text = std::string();
+        return;
+    }
     // Room for every reading at its longest, and 16 bytes to spare for the short copies below.
     bytes.resize(text.size() + bits.size() * kMaxRealTextChars + 16);
     text.append(16, '\0');
@@ -50,7 +55,8 @@ void ChunkPipeline::Put(std::unique_ptr<CsvChunk> chunk) {
         for (int i = 0; i < wantWorkers_; ++i) workers_.emplace_back([this] { work(); });
     }
     order_.push_back(slot);
-    if (workers_.empty()) {
+    // A piece without readings (event rows, headers) is finished as it stands.
+    if (workers_.empty() || slot->chunk->at.empty()) {
         slot->chunk->Format();
         slot->ready = true;
         return;
