@@ -58,14 +58,8 @@ TEST_P(LoggedFileConversion, ScanAndEventLogsConvertToTheirReadings) {
           "channel 2 3 error 7\n"
           "channel 2 4 constant 0.00002 decimals 6\n"
           "device 5 D1 capture\n");
-    clock = QDateTime(QDate(2024, 1, 31), QTime(14, 30, 15));
     const std::string scans = home + "/scans.DAT", events = home + "/events.DAT";
-    g_QepConfig[1].Chan[0].Label = "Boiler inlet temperature";
-    g_QepConfig[1].Chan[0].Unit = "C";
-    click({2});
-    setUp(0, scans, "  run 1  ");
-    click({2, 5});
-    setUp(1, events, "events");
+    setUpScanAndEventLogs(scans, events);
     menu(&frmMain::mnuLoggingItemStart_Click, 2);
     trigger({2});
     scriptClock(5000);

@@ -50,6 +50,17 @@ protected:
         d.cmdOK_Click();
         ASSERT_EQ(d.result(), QDialog::Accepted);
     }
+    // With the clock at 31 January 2024 14:30:15: device 2 in the scan log "  run 1  " (its channel 1
+    // labelled "Boiler inlet temperature" in "C"), device 5 alone in the event log "events".
+    void setUpScanAndEventLogs(const std::string &scans, const std::string &events) {
+        clock = QDateTime(QDate(2024, 1, 31), QTime(14, 30, 15));
+        g_QepConfig[1].Chan[0].Label = "Boiler inlet temperature";
+        g_QepConfig[1].Chan[0].Unit = "C";
+        click({2});
+        setUp(0, scans, "  run 1  ");
+        click({2, 5});  // device 2 off, device 5 on
+        setUp(1, events, "events");
+    }
     void menu(void (frmMain::*item)(int16_t), int16_t index) {
         ASSERT_EQ(Run([&] { (main().*item)(index); }), std::nullopt);
     }

@@ -17,14 +17,8 @@ TEST_P(LogE2E, ScansAndEventsReachTheirFilesAndReadBack) {
           "channel 2 3 error 7\n"
           "device 5 D1 capture\n"
           "device 9 K1\n");
-    clock = QDateTime(QDate(2024, 1, 31), QTime(14, 30, 15));
     const std::string scans = home + "/scans.DAT", events = home + "/events.DAT";
-    g_QepConfig[1].Chan[0].Label = "Boiler inlet temperature";
-    g_QepConfig[1].Chan[0].Unit = "C";
-    click({2});
-    setUp(0, scans, "  run 1  ");
-    click({2, 5});  // device 2 off, device 5 on
-    setUp(1, events, "events");
+    setUpScanAndEventLogs(scans, events);
     EXPECT_EQ(g_QepTable[1].InScanLog, 1);
     EXPECT_EQ(g_QepTable[4].InScanLog, 0);
     EXPECT_EQ(g_QepTable[4].InEventLog, 1);
