@@ -1,5 +1,10 @@
 #include "conversion/csv_chunks.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "shared/numbers.h"
@@ -79,6 +84,11 @@ std::unique_ptr<CsvChunk> ChunkPipeline::Take(std::chrono::milliseconds wait) {
 }
 
 void ChunkPipeline::work() {
+    // The workers yield to the thread that converts, which runs the window's messages (the poll tick),
+    // when processors are scarce. On Linux each thread has its own nice value.
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, 0);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), std::min(nice + 5, 19));
     for (;;) {
         std::shared_ptr<Slot> slot;
         {
