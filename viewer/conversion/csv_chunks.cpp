@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include "shared/numbers.h"
 
@@ -80,6 +81,7 @@ std::unique_ptr<CsvChunk> ChunkPipeline::Take(std::chrono::milliseconds wait) {
     if (!chunkReady_.wait_for(hold, wait, [&] { return front->ready; })) return nullptr;
     hold.unlock();
     order_.pop_front();
+    if (front->failure) std::rethrow_exception(front->failure);
     return std::move(front->chunk);
 }
 
@@ -98,9 +100,15 @@ void ChunkPipeline::work() {
             slot = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        slot->chunk->Format();
+        std::exception_ptr failure;
+        try {
+            slot->chunk->Format();
+        } catch (...) {  // out of memory: thrown again on the converting thread
+            failure = std::current_exception();
+        }
         {
             std::lock_guard<std::mutex> hold(lock_);
+            slot->failure = failure;
             slot->ready = true;
         }
         chunkReady_.notify_all();

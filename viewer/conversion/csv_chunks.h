@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,7 +49,7 @@ public:
     // Hands a piece on to be formatted.
     void Put(std::unique_ptr<CsvChunk> chunk);
     // The oldest piece once formatted; nullptr when none is on its way, or when it is not ready
-    // within wait.
+    // within wait. What formatting it threw is thrown here.
     std::unique_ptr<CsvChunk> Take(std::chrono::milliseconds wait);
     // True when as many pieces are on their way as may be.
     bool Full() const { return order_.size() >= inFlight_; }
@@ -58,6 +59,7 @@ private:
     struct Slot {
         std::unique_ptr<CsvChunk> chunk;
         bool ready = false;
+        std::exception_ptr failure;  // what Format threw on a worker
     };
     void work();
 
