@@ -1,7 +1,8 @@
 // Converts any bytes as a binary log file into CSV: the file's own first recording chooses the devices
 // (all of them, every channel they offer, up to the CSV limit); a file the header check refuses is still
 // converted with a fixed choice, as if it had changed after it was chosen. Then checks the outcome:
-// a corrupt or unreadable file leaves no CSV file, any other ending leaves one made of whole lines.
+// a corrupt or unreadable file leaves no CSV file, any other ending leaves one made of whole lines, and
+// the conversion in pieces on worker threads ends the same way with the same bytes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -38,6 +39,13 @@ struct Host : ConversionHost {
     bool CancelRequested() override { return false; }
     bool ContinueWithWrongDates() override { return wrongDates; }
 };
+
+std::string readAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 ConversionSelection Choose(const std::string &path) {
     LogHeader header;
@@ -76,14 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case ConversionEnd::OverwriteDeclined: check(false, "overwrite declined without being asked"); break;
     default: {
         check(kept, "no CSV file after a conversion");
-        std::ifstream in(r.CsvPath, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        const std::string csv = text.str();
+        const std::string csv = readAll(r.CsvPath);
         check(csv.size() >= 2 && csv.compare(csv.size() - 2, 2, "\r\n") == 0, "CSV file not made of whole lines");
         break;
     }
     }
+    // The same file formatted a piece per record on worker threads: the same ending and the same bytes.
+    const std::string csv = kept ? readAll(r.CsvPath) : std::string();
+    std::filesystem::remove(r.CsvPath);
+    Host again;
+    again.wrongDates = host.wrongDates;
+    options.Workers = 2;
+    options.ChunkBytes = 1;
+    const ConversionResult pieces = ConvertLogFile(s, again, options);
+    check(pieces.End == r.End && std::filesystem::exists(r.CsvPath) == kept && (!kept || readAll(r.CsvPath) == csv),
+          "a different CSV file when formatted in pieces");
     std::filesystem::remove(r.CsvPath);
     return 0;
 }

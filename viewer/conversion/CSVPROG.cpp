@@ -8,7 +8,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
 
+#include "conversion/csv_chunks.h"
 #include "shared/device_types.h"
 #include "shared/files.h"
 #include "shared/numbers.h"
@@ -35,33 +39,17 @@ std::string CsvPathFor(const std::string &LogPath) {
 
 namespace {
 
-constexpr std::size_t kOutFlushBytes = 256 * 1024;
 constexpr uint64_t kClockReadBytes = 16 * 1024;
 
 void put2(std::string &out, unsigned v) {
     out += static_cast<char>('0' + v / 10 % 10);
     out += static_cast<char>('0' + v % 10);
 }
-void put3(std::string &out, unsigned v) {
-    out += static_cast<char>('0' + v / 100 % 10);
-    put2(out, v % 100);
-}
 void putQuoted(std::string &out, std::string_view text) {
     out += '"';
     out += text;
     out += '"';
 }
-// "hh:mm:ss" from three digit pairs.
-void putTime(std::string &out, unsigned hh, unsigned mm, unsigned ss) {
-    out += '"';
-    put2(out, hh);
-    out += ':';
-    put2(out, mm);
-    out += ':';
-    put2(out, ss);
-    out += '"';
-}
-
 // Two digits at w from the pair table; answers the end.
 char *putPair(char *w, unsigned v) {
     static constexpr char kPairs[] =
@@ -108,37 +96,80 @@ struct RecordingDate {
     }
 };
 
-// Buffered output to the CSV file: rows are built in memory and written in large pieces.
+// The CSV file: pieces of it are built here, handed on to have their readings written in, and
+// written to the file in their order.
 class CsvOut {
 public:
-    ~CsvOut() { Close(); }
+    CsvOut(const ConversionOptions &options)
+        : chunkBytes_(std::clamp<std::size_t>(options.ChunkBytes, 1, kMaxChunkBytes)),
+          pipeline_(WorkerCount(options.Workers), 2 * static_cast<std::size_t>(WorkerCount(options.Workers)) + 2),
+          chunk_(std::make_unique<CsvChunk>()) {}
+    ~CsvOut() { Close(false); }
     bool Create(const std::string &path, std::string *error) {
         fd_ = OpenOwnFileForAppend(path, true);
         if (fd_ < 0) *error = std::strerror(errno);
         return fd_ >= 0;
     }
-    void EndLine() { text += "\r\n"; }
-    bool Flush(std::string *error) {
-        if (text.empty() || fd_ < 0) return true;
-        const int err = WriteAllBytes(fd_, text);
-        text.clear();
-        if (err) *error = std::strerror(err);
-        return err == 0;
+    // The piece being built.
+    CsvChunk &Chunk() { return *chunk_; }
+    std::string &Text() { return chunk_->text; }
+    void EndLine() { chunk_->text += "\r\n"; }
+    // Between records: once the piece is big enough, hands it on and writes the pieces that are ready.
+    bool Step(std::string *error) {
+        if (chunk_->Weight() < chunkBytes_) return true;
+        HandOn();
+        while (auto ready = pipeline_.Take(std::chrono::milliseconds(0)))
+            if (!write(*ready, error)) return false;
+        return true;
     }
-    bool Close(std::string *error = nullptr) {
+    // Hands the piece being built on, however small, and starts the next.
+    void HandOn() {
+        pipeline_.Put(std::move(chunk_));
+        chunk_ = std::make_unique<CsvChunk>();
+    }
+    // True when as many pieces are on their way as may be: the reading of the log waits.
+    bool Full() const { return pipeline_.Full(); }
+    bool Empty() const { return pipeline_.Empty(); }
+    // Writes the oldest piece once it is ready, waiting for it at most wait.
+    bool WriteOldest(std::chrono::milliseconds wait, std::string *error) {
+        auto ready = pipeline_.Take(wait);
+        return !ready || write(*ready, error);
+    }
+    // Writes every piece (keep) or none, and closes the file.
+    bool Close(bool keep, std::string *error = nullptr) {
         if (fd_ < 0) return true;
         std::string ignored;
-        bool ok = Flush(error ? error : &ignored);
+        if (!error) error = &ignored;
+        bool ok = true;
+        if (keep) {
+            if (!chunk_->text.empty()) HandOn();
+            while (ok && !pipeline_.Empty()) ok = WriteOldest(std::chrono::hours(1), error);
+        }
         if (::close(fd_) != 0 && ok) {
             ok = false;
-            if (error) *error = std::strerror(errno);
+            *error = std::strerror(errno);
         }
         fd_ = -1;
         return ok;
     }
-    std::string text;
 
 private:
+    // The threads that format readings: the processors beside this one, at most three.
+    static int WorkerCount(int wanted) {
+        if (wanted >= 0) return wanted;
+        const int processors = static_cast<int>(std::thread::hardware_concurrency());
+        return std::clamp(processors - 1, 0, 3);
+    }
+    bool write(const CsvChunk &chunk, std::string *error) {
+        const int err = WriteAllBytes(fd_, chunk.bytes);
+        if (err) *error = std::strerror(err);
+        return err == 0;
+    }
+    // Offsets within a piece stay far below 2^32.
+    static constexpr std::size_t kMaxChunkBytes = 64 * 1024 * 1024;
+    const std::size_t chunkBytes_;
+    ChunkPipeline pipeline_;
+    std::unique_ptr<CsvChunk> chunk_;
     int fd_ = -1;
 };
 
@@ -147,7 +178,7 @@ enum class Step { Next, Truncated, Corrupt, DatesRefused };
 class Converter {
 public:
     Converter(const ConversionSelection &sel, ConversionHost &host, const ConversionOptions &options)
-        : sel_(sel), host_(host), options_(options) {
+        : sel_(sel), host_(host), options_(options), out_(options) {
         addressMap_.fill(-1);
         recChanCount_.fill(-1);
         prepareColumns();
@@ -163,6 +194,13 @@ private:
     Step eventRecord();
     Step dayStep();
     bool readCount(float &nf, int64_t &n, Step &fail);
+    // Writes pieces of the CSV file as they are finished while the reading waits for them (all: until
+    // none is on its way), letting window messages run every PumpIntervalMs; the ending that came of it.
+    std::optional<ConversionEnd> awaitPieces(bool all);
+    void setYear(int year) {
+        recordingYear_ = year;
+        yearText_ = DecText(year, 2);
+    }
     ConversionResult finish(ConversionEnd end, bool keepCsv);
 
     const ConversionSelection &sel_;
@@ -172,6 +210,8 @@ private:
     CsvOut out_;
     ConversionResult result_;
     bool csvCreated_ = false;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastPump_;  // when window messages last ran
 
     // The chosen channels of each device of the list, and the column of each: prefix_[i][c] is the
     // number of chosen channels up to and including channel c of device i, counting every device
@@ -184,6 +224,7 @@ private:
     RecordingDate date_;
     std::string dateText_ = "00-00-00";  // date_ as "dd-mm-yy"
     int recordingYear_ = 0;
+    std::string yearText_ = "00";  // recordingYear_ with at least two digits
     bool decemberSeen_ = false;
     float previousTime_ = 0;
     bool wrongDatesAccepted_ = false;
@@ -222,7 +263,7 @@ ConversionResult Converter::Run() {
     }
     if (!out_.Create(result_.CsvPath, &result_.Error)) return finish(ConversionEnd::CannotWrite, true);
     csvCreated_ = true;
-    putQuoted(out_.text, TrimBlanks(result_.CsvPath));
+    putQuoted(out_.Text(), TrimBlanks(result_.CsvPath));
     out_.EndLine();
     host_.ShowProgress(0);
 
@@ -230,29 +271,33 @@ ConversionResult Converter::Run() {
     int16_t lastPercent = 0;
     uint64_t nextPercentAt = 0;
     uint64_t lastClockRead = 0;
-    using Clock = std::chrono::steady_clock;
-    auto lastPump = Clock::now();
+    lastPump_ = Clock::now();
     const auto pumpInterval = std::chrono::milliseconds(options_.PumpIntervalMs);
     for (;;) {
         float tag;
         if (!in_.Single(tag)) break;
+        // A record cut short or refused leaves nothing of itself in the CSV file.
+        const std::size_t textMark = out_.Text().size(), readingsMark = out_.Chunk().at.size();
         Step step = Step::Next;
         if (tag == kTagComment) step = commentRecord();
         else if (tag == kTagDevices) step = deviceRecord();
         else if (tag == kTagData) step = logNo_ == 0 ? scanRecord() : eventRecord();
         // Any other value is filler, passed over one single at a time.
+        if (step != Step::Next) out_.Chunk().Truncate(textMark, readingsMark);
         if (step == Step::Corrupt) return finish(ConversionEnd::Corrupt, false);
         if (step == Step::DatesRefused) return finish(ConversionEnd::DatesRefused, true);
         if (step == Step::Truncated) break;
-        if (out_.text.size() >= kOutFlushBytes && !out_.Flush(&result_.Error))
-            return finish(ConversionEnd::CannotWrite, false);
+        if (!out_.Step(&result_.Error)) return finish(ConversionEnd::CannotWrite, false);
         // Window messages run after every record, or at most every PumpIntervalMs when records come
         // fast: the clock is read only after every 16 KiB of the file.
         const uint64_t pos = in_.Position();
         if (options_.PumpIntervalMs <= 0 ||
-            (pos - lastClockRead >= kClockReadBytes && (lastClockRead = pos, Clock::now() - lastPump >= pumpInterval))) {
+            (pos - lastClockRead >= kClockReadBytes && (lastClockRead = pos, Clock::now() - lastPump_ >= pumpInterval))) {
             if (host_.CancelRequested()) return finish(ConversionEnd::Cancelled, true);
-            lastPump = Clock::now();
+            lastPump_ = Clock::now();
+        }
+        if (out_.Full()) {
+            if (const auto end = awaitPieces(false)) return finish(*end, *end == ConversionEnd::Cancelled);
         }
         // The whole percentage read so far, worked out only when it may have grown.
         if (length && pos >= nextPercentAt && lastPercent < 100) {
@@ -268,13 +313,29 @@ ConversionResult Converter::Run() {
         result_.Error = std::strerror(EIO);
         return finish(ConversionEnd::CannotRead, false);
     }
+    // The pieces still on their way are written as they are finished, window messages running between.
+    out_.HandOn();
+    if (const auto end = awaitPieces(true)) return finish(*end, *end == ConversionEnd::Cancelled);
     return finish(ConversionEnd::Completed, true);
+}
+
+std::optional<ConversionEnd> Converter::awaitPieces(bool all) {
+    const auto pumpInterval = std::chrono::milliseconds(options_.PumpIntervalMs);
+    while (all ? !out_.Empty() : out_.Full()) {
+        if (!out_.WriteOldest(std::max(pumpInterval, std::chrono::milliseconds(1)), &result_.Error))
+            return ConversionEnd::CannotWrite;
+        if (options_.PumpIntervalMs > 0 && Clock::now() - lastPump_ >= pumpInterval) {
+            if (host_.CancelRequested()) return ConversionEnd::Cancelled;
+            lastPump_ = Clock::now();
+        }
+    }
+    return std::nullopt;
 }
 
 ConversionResult Converter::finish(ConversionEnd end, bool keepCsv) {
     in_.Close();
     std::string error;
-    if (!out_.Close(&error) && keepCsv) {
+    if (!out_.Close(keepCsv, &error) && keepCsv) {
         result_.Error = error;
         end = ConversionEnd::CannotWrite;
         keepCsv = false;
@@ -305,9 +366,9 @@ Step Converter::commentRecord() {
     if (n < 0) return Step::Corrupt;
     if (!in_.Bytes(static_cast<std::size_t>(n), comment)) return Step::Truncated;
     logNo_ = logNo;
-    putQuoted(out_.text, TrimBlanks(comment));
+    putQuoted(out_.Text(), TrimBlanks(comment));
     out_.EndLine();
-    out_.text += columnLine_;
+    out_.Text() += columnLine_;
     out_.EndLine();
     return Step::Next;
 }
@@ -320,7 +381,7 @@ Step Converter::deviceRecord() {
     date_.SetFromLog(date);
     dateText_.clear();
     date_.put(dateText_);
-    recordingYear_ = date_.year;
+    setYear(date_.year);
     decemberSeen_ = false;
     previousTime_ = 0;
     recChanCount_.fill(-1);
@@ -352,9 +413,9 @@ Step Converter::deviceRecord() {
             }
         }
     }
-    out_.text += labels;
+    out_.Text() += labels;
     out_.EndLine();
-    out_.text += units;
+    out_.Text() += units;
     out_.EndLine();
     return Step::Next;
 }
@@ -386,8 +447,10 @@ Step Converter::scanRecord() {
     previousTime_ = time;
     if (!readCount(nf, n, fail)) return fail;
 
-    // The row is built at the end of the output and taken back when the record is cut short.
-    std::string &out = out_.text;
+    // The row is built at the end of the piece of the CSV file (the record's whole text is taken back
+    // when the record is cut short); its readings are written in later.
+    CsvChunk &chunk = out_.Chunk();
+    std::string &out = chunk.text;
     const std::size_t rowStart = out.size();
     // "dd-mm-yy","hh:mm:ss",mmm: the time's nine digits split as they stand, without carry.
     const auto t = static_cast<uint32_t>(whole);
@@ -406,45 +469,42 @@ Step Converter::scanRecord() {
     w = putPair(w + 3, t % 1000);
     out.resize(static_cast<std::size_t>(w - out.data()));
 
-    auto dropRow = [&](Step s) {
-        out.resize(rowStart);
-        return s;
-    };
     int64_t consumed = 0;
     float address = 0;
     if (n > 0) {
-        if (!in_.Single(address)) return dropRow(Step::Truncated);
+        if (!in_.Single(address)) return Step::Truncated;
         consumed = 1;
     }
     for (std::size_t i = 0; i < sel_.DevAddress.size(); ++i) {
+        const std::vector<uint8_t> &chosen = chosen_[i];
         if (consumed != n && address == static_cast<float>(sel_.DevAddress[i])) {
             // A device whose type is not known offers no channel, but its readings are passed over by
             // the channel count of its own device record.
             int64_t readings = sel_.DevChanCount[i];
             if (readings == 0) readings = std::max<int16_t>(recChanCount_[sel_.DevAddress[i] - 1], 0);
-            if (consumed + readings > n) return dropRow(Step::Corrupt);
+            if (consumed + readings > n) return Step::Corrupt;
             const unsigned char *p = in_.Take(static_cast<std::size_t>(readings) * 4);
-            if (!p) return dropRow(Step::Truncated);
-            // Each chosen reading is "," and its number, written straight into room made for the most.
-            const std::size_t at = out.size();
-            out.resize(at + chosen_[i].size() * (1 + kMaxRealTextChars));
-            char *w = out.data() + at;
-            for (uint8_t c : chosen_[i]) {
-                *w++ = ',';
-                if (LogReader::U32(p + 4 * c) != kLogErrorMarkerBits) w = PutRealText(w, LogReader::F32(p + 4 * c));
+            if (!p) return Step::Truncated;
+            // Each chosen reading is "," and its number; an error marker leaves the field empty.
+            const std::size_t base = out.size() + 1;
+            out.append(chosen.size(), ',');
+            for (std::size_t j = 0; j < chosen.size(); ++j) {
+                const uint32_t bits = LogReader::U32(p + 4 * chosen[j]);
+                if (bits == kLogErrorMarkerBits) continue;
+                chunk.at.push_back(static_cast<uint32_t>(base + j));
+                chunk.bits.push_back(bits);
             }
-            out.resize(static_cast<std::size_t>(w - out.data()));
             consumed += readings;
             if (consumed < n) {
-                if (!in_.Single(address)) return dropRow(Step::Truncated);
+                if (!in_.Single(address)) return Step::Truncated;
                 ++consumed;
             }
-        } else if (!chosen_[i].empty()) {
-            out.append(chosen_[i].size(), ',');
+        } else if (!chosen.empty()) {
+            out.append(chosen.size(), ',');
         }
     }
     // Blocks of devices that the list does not hold in its order are passed over whole.
-    if (consumed < n && !in_.Skip(static_cast<uint64_t>(n - consumed) * 4)) return dropRow(Step::Truncated);
+    if (consumed < n && !in_.Skip(static_cast<uint64_t>(n - consumed) * 4)) return Step::Truncated;
     out_.EndLine();
     return Step::Next;
 }
@@ -456,8 +516,8 @@ Step Converter::eventRecord() {
     Step fail;
     if (!in_.Single(slot)) return Step::Truncated;
     if (!readCount(nf, n, fail)) return fail;
-    // Rows are built apart and written when the whole record has been read.
-    std::string rows;
+    // A record cut short leaves none of its rows.
+    std::string &rows = out_.Text();
     int64_t consumed = 0;
     while (consumed < n) {
         float a, e;
@@ -485,26 +545,40 @@ Step Converter::eventRecord() {
             if (!decemberSeen_ && month == 12) {
                 decemberSeen_ = true;
             } else if (decemberSeen_ && month == 1) {
-                ++recordingYear_;
+                setYear(recordingYear_ + 1);
                 decemberSeen_ = false;
             }
-            rows += '"';
-            put2(rows, day);
-            rows += '-';
-            put2(rows, month);
-            rows += '-';
-            if (recordingYear_ < 10) rows += '0';
-            rows += std::to_string(recordingYear_);
-            rows += "\",";
-            putTime(rows, w2 / 10000, w2 / 100 % 100, w2 % 100);
-            rows += ',';
-            put3(rows, w3 / 100);
-            rows.append(static_cast<std::size_t>(prefix_[k][channel - 1]), ',');
-            putQuoted(rows, kEventText[w3 / 10 % 10 != 0][w3 % 10 != 0]);
-            rows += "\r\n";
+            // "dd-mm-yyyy","hh:mm:ss",mmm, commas up to the channel's column, the event's text.
+            const std::string_view text = kEventText[w3 / 10 % 10 != 0][w3 % 10 != 0];
+            const std::size_t commas = static_cast<std::size_t>(prefix_[k][channel - 1]);
+            const std::size_t rowStart = rows.size();
+            rows.resize(rowStart + 32 + yearText_.size() + commas + text.size());
+            char *w = rows.data() + rowStart;
+            *w++ = '"';
+            w = putPair(w, day);
+            *w++ = '-';
+            w = putPair(w, month);
+            *w++ = '-';
+            std::memcpy(w, yearText_.data(), yearText_.size());
+            w += yearText_.size();
+            std::memcpy(w, "\",\"", 3);
+            w = putPair(w + 3, w2 / 10000);
+            *w++ = ':';
+            w = putPair(w, w2 / 100);
+            *w++ = ':';
+            w = putPair(w, w2);
+            std::memcpy(w, "\",", 2);
+            w[2] = static_cast<char>('0' + w3 / 100 / 100 % 10);
+            w = putPair(w + 3, w3 / 100);
+            std::memset(w, ',', commas);
+            w += commas;
+            *w++ = '"';
+            std::memcpy(w, text.data(), text.size());
+            w += text.size();
+            std::memcpy(w, "\"\r\n", 3);
+            rows.resize(static_cast<std::size_t>(w + 3 - rows.data()));
         }
     }
-    out_.text += rows;
     return Step::Next;
 }
 

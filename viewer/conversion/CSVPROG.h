@@ -82,6 +82,11 @@ struct ConversionResult {
 struct ConversionOptions {
     // How often, at most, the conversion lets window messages run (0 = after every record).
     int PumpIntervalMs = 5;
+    // Threads that write the readings' numbers beside the one that converts (-1 = one less than the
+    // processors, at most 3; 0 = none, all on the converting thread).
+    int Workers = -1;
+    // Bytes of CSV text gathered, about, before they are handed on to have the readings written in.
+    std::size_t ChunkBytes = 256 * 1024;
 };
 
 // Converts the selection's log file into its CSV file.

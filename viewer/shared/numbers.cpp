@@ -1,6 +1,7 @@
 #include "shared/numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -48,18 +49,20 @@ constexpr uint64_t kPow10[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL
 // rounding of these doubles could change a comparison with it.
 constexpr double kPow10d[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// The 8 decimal digits of n < 10^8 as characters, the first digit in the lowest byte: two lanes of four
+// digits, split into four lanes of two, then eight of one, each step a multiplication for all lanes.
+uint64_t eightDigits(uint32_t n) {
+    const uint64_t merged = (n / 10000) | static_cast<uint64_t>(n % 10000) << 32;
+    const uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007FULL;  // lane / 100
+    const uint64_t pairs = (merged - 100 * hundreds) << 16 | hundreds;
+    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;  // lane / 10
+    return ((pairs - 10 * tens) << 8 | tens) + 0x3030303030303030ULL;
+}
 
-// The 7 digits of q (10^6 <= q < 10^7) at p.
-void sevenDigits(char *p, uint32_t q) {
-    p[0] = static_cast<char>('0' + q / 1000000);
-    q %= 1000000;
-    std::memcpy(p + 1, kPairs + 2 * (q / 10000), 2);
-    std::memcpy(p + 3, kPairs + 2 * (q / 100 % 100), 2);
-    std::memcpy(p + 5, kPairs + 2 * (q % 100), 2);
+// Eight characters held in a word, lowest byte first, stored at p.
+void storeEight(char *p, uint64_t text) {
+    if constexpr (std::endian::native == std::endian::big) text = __builtin_bswap64(text);
+    std::memcpy(p, &text, 8);
 }
 
 // The general form the plain way: the exact value rounded to 7 significant digits (halves to even).
@@ -103,29 +106,25 @@ char *PutRealText(char *p, float v) {
         q = 1000000;
         if (++d > 6) return putSlow(p, v);
     }
-    // Sign, digits, point: at most 1 + 6 + 7 characters.
-    if (bits >> 31) *p++ = '-';
-    char digits[7];
-    sevenDigits(digits, static_cast<uint32_t>(q));
-    int sig = 7;
-    while (sig > 1 && digits[sig - 1] == '0') --sig;
+    // Sign, then the digits with their point stored eight bytes at a time and the end worked out,
+    // rather than copied digit by digit: the number of digits of a reading varies from one to the next.
+    *p = '-';
+    p += bits >> 31;
+    const uint64_t digits = eightDigits(static_cast<uint32_t>(q)) >> 8;  // 7 digits, byte 7 zero
+    // Significant digits: 7 less the trailing zeros (the zero top byte counts as one more).
+    const int sig = 8 - std::countl_zero(digits ^ 0x0030303030303030ULL) / 8;
     if (d >= 0) {
         const int whole = d + 1;
-        std::memcpy(p, digits, whole);
-        p += whole;
-        if (sig > whole) {
-            *p++ = '.';
-            std::memcpy(p, digits + whole, sig - whole);
-            p += sig - whole;
-        }
-    } else {
-        *p++ = '0';
-        *p++ = '.';
-        for (int z = -d - 1; z > 0; --z) *p++ = '0';
-        std::memcpy(p, digits, sig);
-        p += sig;
+        const uint64_t low = (1ULL << (8 * whole)) - 1;
+        const uint64_t text = (digits & low) | uint64_t{'.'} << (8 * whole) | (digits & ~low) << 8;
+        storeEight(p, text);
+        return p + (sig > whole ? sig + 1 : whole);
     }
-    return p;
+    // "0." and -d-1 zeros before the digits.
+    const int lead = 1 - d;
+    std::memcpy(p, "0.000000", 8);
+    storeEight(p + lead, digits);
+    return p + lead + sig;
 }
 
 std::string WholeText(float v) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "config_files/confact.h"
+#include "real_text_reference.h"
 #include "shared/numbers.h"
 
 namespace {
@@ -130,17 +131,7 @@ TEST(CfgNumbers, GetNextField) {
     EXPECT_EQ(t, "3");
 }
 
-// The general form worked out the plain way: the single's exact value rounded to 7 significant digits
-// as printf's %.7G rounds it (halves to even), trailing zeros dropped.
-std::string Reference(float v) {
-    if (v == 0.0f) return "0";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 7);
-    std::string s(buf, end);
-    for (char &c : s)
-        if (c == 'e') c = 'E';
-    return s;
-}
+std::string Reference(float v) { return ReferenceRealText(v); }
 
 std::string Fast(float v) {
     char text[kMaxRealTextChars + 1];

@@ -300,4 +300,45 @@ TEST_F(ConversionTest, EventOfADeviceNotInTheListIsDropped) {
     EXPECT_EQ(lines.back(), "\"01-01-2024\",\"01:00:00\",000,\"High\"");
 }
 
+// The readings' numbers written in on worker threads, piece by piece (down to a piece per record),
+// give the same file as the conversion on one thread, however the conversion ends.
+TEST_F(ConversionTest, PiecesFormattedApartGiveTheSameFile) {
+    DatFile scans = ScanLog();
+    for (int i = 0; i < 300; ++i) {
+        const float wide = std::ldexp(1.2345678f, i % 90 - 45), small = -static_cast<float>(i) / 7;
+        scans.Scan(60000000.0f + 1000.0f * (i % 200), {{3, Readings(20, {wide, ErrorMarker(), small})}, {7, Readings(10)}});
+    }
+    DatFile cut = scans;
+    cut.bytes.resize(cut.bytes.size() - 30);
+    struct Source {
+        const char *name;
+        DatFile file;
+        int cancelAt;
+    } sources[] = {{"scans", scans, 0}, {"cut short", cut, 0}, {"cancelled", scans, 120}, {"events", EventLog(), 0}};
+    struct Way {
+        int workers;
+        std::size_t chunkBytes;
+    } ways[] = {{0, 1}, {2, 1}, {3, 700}};
+    for (const Source &source : sources) {
+        ConversionSelection s = Select(source.file);
+        Choose(s, 0, {1, 2, 3, 5, 20});
+        Choose(s, 1, {1, 2, 3});
+        host = RecordingHost{};
+        host.cancelAt = source.cancelAt;
+        const ConversionEnd end = Convert(s).End;
+        const std::string whole = Read(csvPath);
+        ASSERT_GT(whole.size(), 200u) << source.name;
+        for (const Way &way : ways) {
+            host = RecordingHost{};
+            host.cancelAt = source.cancelAt;
+            ConversionOptions o;
+            o.PumpIntervalMs = 0;
+            o.Workers = way.workers;
+            o.ChunkBytes = way.chunkBytes;
+            EXPECT_EQ(ConvertLogFile(s, host, o).End, end) << source.name << ", " << way.workers;
+            EXPECT_EQ(Read(csvPath), whole) << source.name << ", " << way.workers;
+        }
+    }
+}
+
 }  // namespace
