@@ -81,9 +81,18 @@ void DetailDialog::Refuse(QWidget *box, const std::string &message) {
 }
 
 void DetailDialog::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && !defaultButtons_) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape && !defaultButtons_) {
         event->ignore();
         return;
+    }
+    // The buttons are no automatic default buttons (so none becomes the dialog's default unasked);
+    // Enter on a button that has the focus presses that button, as it does in every other dialog.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }

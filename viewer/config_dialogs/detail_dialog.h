@@ -73,7 +73,8 @@ protected:
     // Beeps, shows message (exclamation icon, OK button, caption "TELLARC") and gives box the focus.
     static void Refuse(QWidget *box, const std::string &message);
 
-    void keyPressEvent(QKeyEvent *event) override;  // Escape only with default buttons
+    // Escape only with default buttons; Enter presses the button that has the focus.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::string formName_;

@@ -141,6 +141,14 @@ TEST_F(DetailTest, UnitConversionControlsAndKeys) {
     EXPECT_FALSE(g.isVisible());
     EXPECT_EQ(Chan(1).M, 3.0f);
     EXPECT_EQ(g_DialogChanged, 1);
+
+    // Enter on the focused Cancel presses Cancel, not the default OK.
+    frmMx_c &h = OpenMx(1);
+    h.txtMValue->setText("4");
+    h.cmdCancel->setFocus();
+    QTest::keyClick(h.cmdCancel, Qt::Key_Return);
+    EXPECT_FALSE(h.isVisible());
+    EXPECT_EQ(Chan(1).M, 3.0f);
 }
 
 // Leaving a box checks it (except for Cancel) and shows the formula in its spaced form.
@@ -328,6 +336,13 @@ TEST_F(DetailTest, AlarmLimitsOpensWithTheChannelsAlarms) {
     EXPECT_EQ(f.txtAlarmLimit[0]->text(), "12.5");
     QTest::keyClick(f.chkEnableAlarm[1], Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
+    // No button is the default: Enter in a box presses nothing; Enter on a focused button presses it.
+    f.txtAlarmLimit[1]->setFocus();
+    QTest::keyClick(f.txtAlarmLimit[1], Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible());
+    f.cmdCancel->setFocus();
+    QTest::keyClick(f.cmdCancel, Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(DetailTest, AlarmLimitsBoxChecks) {
