@@ -27,13 +27,11 @@ constexpr const char *kUsage =
     "  --log FILE       append every byte received and sent, with its time, to FILE\n"
     "  --throttle BPS   send and take bytes at this line rate (11 bits a byte); overrides the scenario\n";
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     // The card mode (simulated PCI interface cards) has its own options; see sim/card/card_mode.cpp.
-    if (argc > 1 && std::strcmp(argv[1], "--card") == 0)
-        return qepsim::card::RunCardMode(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--card") == 0) return qepsim::card::RunCardMode(argc, argv);
     std::string scenarioPath, portDir, port, logPath;
     long throttle = -1;
     int status = qepsim::ReadOptions(argc, argv, 1, kUsage, [&](const std::string &a, const std::string &v) {
@@ -52,8 +50,7 @@ int main(int argc, char **argv)
             return "unknown option " + a;
         return std::string();
     });
-    if (status >= 0)
-        return status;
+    if (status >= 0) return status;
     if (scenarioPath.empty() || portDir.empty() || port.empty())
         return qepsim::UsageError("--scenario, --port-dir and --port are needed", kUsage);
     if (port.find('/') != std::string::npos || port == "." || port == "..")
@@ -61,8 +58,7 @@ int main(int argc, char **argv)
 
     std::string error;
     auto scenario = qepsim::LoadScenario(scenarioPath, &error);
-    if (!scenario)
-        return qepsim::StartError(error);
+    if (!scenario) return qepsim::StartError(error);
 
     qepsim::StopSignals stop;
     qepsim::Network network;
@@ -76,8 +72,7 @@ int main(int argc, char **argv)
     qepsim::ApplyScenario(*scenario, network, &faults);
     qepsim::SerialBox box(network, faults, log);
     box.SetThrottle(static_cast<int>(throttle >= 0 ? throttle : scenario->throttleBaud));
-    if (!box.Start(portDir, port, &error))
-        return qepsim::StartError(error);
+    if (!box.Start(portDir, port, &error)) return qepsim::StartError(error);
     std::printf("qepsim ready %s\n", box.LinkPath().c_str());
     std::fflush(stdout);
 

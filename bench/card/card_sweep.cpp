@@ -26,10 +26,8 @@ class FullNetwork : public qepsim::card::CardNetwork {
 public:
     bool DeviceAnswers(int) override { return true; }
     bool Deliver(int, const std::vector<uint8_t> &) override { return true; }
-    std::optional<std::vector<uint8_t>> TakeData(int address, int stream, int room) override
-    {
-        if (stream != 0 || room < 128)
-            return std::nullopt;
+    std::optional<std::vector<uint8_t>> TakeData(int address, int stream, int room) override {
+        if (stream != 0 || room < 128) return std::nullopt;
         std::vector<uint8_t> d(128);
         for (int ch = 0; ch < 32; ++ch) {
             // ch + address / 100 as a single, with 3 decimals in the status bits.
@@ -37,15 +35,14 @@ public:
             uint32_t bits;
             std::memcpy(&bits, &v, 4);
             bits = (bits & ~0x3Fu) | 3u;
-            for (int b = 0; b < 4; ++b)
-                d[ch * 4 + b] = static_cast<uint8_t>(bits >> (24 - 8 * b));
+            for (int b = 0; b < 4; ++b) d[ch * 4 + b] = static_cast<uint8_t>(bits >> (24 - 8 * b));
         }
         return d;
     }
 };
 
-template <typename F> F Bind(void *lib, const char *name)
-{
+template <typename F>
+F Bind(void *lib, const char *name) {
     void *p = dlsym(lib, name);
     if (!p) {
         std::fprintf(stderr, "card_sweep: %s missing\n", name);
@@ -54,10 +51,9 @@ template <typename F> F Bind(void *lib, const char *name)
     return reinterpret_cast<F>(p);
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     int sweeps = 200;
     std::string lib = std::string(CARDLINK_BIN_DIR) + "/libcardlink.so";
     for (int i = 1; i < argc; ++i) {
@@ -70,8 +66,7 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (sweeps < 1)
-        sweeps = 1;
+    if (sweeps < 1) sweeps = 1;
 
     char tmpl[] = "/tmp/card_sweep_XXXXXX";
     if (!mkdtemp(tmpl)) {
@@ -113,8 +108,7 @@ int main(int argc, char **argv)
         return 1;
     }
     // Every device in the poll bitmap, as Qep_Init would leave it (its fixed waits are not measured).
-    for (int b = 0; b < 7; ++b)
-        card.Poke(0, 200 + b, b < 6 ? 0xFF : 0x03);
+    for (int b = 0; b < 7; ++b) card.Poke(0, 200 + b, b < 6 ? 0xFF : 0x03);
 
     float values[32];
     int16_t status[32];
@@ -127,18 +121,16 @@ int main(int argc, char **argv)
                 if (flag == 1 && s == 0) {
                     int16_t n = 32;
                     numeric(&qa, &qs, &n, &flag, values, status, &handle);
-                    if (flag == 0)
-                        readings += n;
+                    if (flag == 0) readings += n;
                 }
             }
         }
     };
-    sweep(); // warm up
+    sweep();  // warm up
     readings = 0;
     uint64_t before = card.AccessCount();
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < sweeps; ++i)
-        sweep();
+    for (int i = 0; i < sweeps; ++i) sweep();
     auto t1 = std::chrono::steady_clock::now();
     double total = std::chrono::duration<double>(t1 - t0).count();
     double accesses = static_cast<double>(card.AccessCount() - before) / sweeps;

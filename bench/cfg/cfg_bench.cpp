@@ -74,7 +74,8 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 
 void report(const char *what, std::vector<double> times) {
     std::sort(times.begin(), times.end());
-    std::printf("%-5s median %8.3f ms   slowest %8.3f ms   (%zu rounds)\n", what, times[times.size() / 2], times.back(), times.size());
+    std::printf("%-5s median %8.3f ms   slowest %8.3f ms   (%zu rounds)\n", what, times[times.size() / 2], times.back(),
+                times.size());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 // The processor time of this thread in ms (user and system): on a machine shared with other work this
 // is the time the code itself takes, while the wall clock also counts the waits for a processor.
 double CpuMs() {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
@@ -185,7 +185,7 @@ struct Times {
 };
 
 double ProcessCpuMs() {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
@@ -271,8 +271,7 @@ struct Run {
     Times read, write, convert;
 };
 
-void Report(const Case &c, const std::vector<Run> &runs, uint64_t bytes, uint64_t csvBytes, double gap,
-            double gapCpu) {
+void Report(const Case &c, const std::vector<Run> &runs, uint64_t bytes, uint64_t csvBytes, double gap, double gapCpu) {
     std::vector<double> overRead, overWrite, cpuOverRead, wallMs, cpuMs, readMs, writeMs;
     for (const Run &r : runs) {
         overRead.push_back(r.convert.wall / r.read.wall);
@@ -283,15 +282,16 @@ void Report(const Case &c, const std::vector<Run> &runs, uint64_t bytes, uint64_
         readMs.push_back(r.read.wall);
         writeMs.push_back(r.write.wall);
     }
-    std::printf("(%c) %s\n    log %.1f MB, CSV %.1f MB\n"
-                "    conversion / read (wall clock):         %s\n"
-                "    conversion / write floor (wall clock):  %s\n"
-                "    conversion / read (processor time, all threads): %s\n"
-                "    ms: read %s | write floor %s | conversion %s | conversion processor time %s\n"
-                "    longest event-loop gap: %.1f ms wall clock, %.1f ms of processor time\n",
-                c.id, c.what, bytes / 1e6, csvBytes / 1e6, Spread(overRead).c_str(), Spread(overWrite).c_str(),
-                Spread(cpuOverRead).c_str(), Spread(readMs).c_str(), Spread(writeMs).c_str(), Spread(wallMs).c_str(),
-                Spread(cpuMs).c_str(), gap, gapCpu);
+    std::printf(
+        "(%c) %s\n    log %.1f MB, CSV %.1f MB\n"
+        "    conversion / read (wall clock):         %s\n"
+        "    conversion / write floor (wall clock):  %s\n"
+        "    conversion / read (processor time, all threads): %s\n"
+        "    ms: read %s | write floor %s | conversion %s | conversion processor time %s\n"
+        "    longest event-loop gap: %.1f ms wall clock, %.1f ms of processor time\n",
+        c.id, c.what, bytes / 1e6, csvBytes / 1e6, Spread(overRead).c_str(), Spread(overWrite).c_str(),
+        Spread(cpuOverRead).c_str(), Spread(readMs).c_str(), Spread(writeMs).c_str(), Spread(wallMs).c_str(),
+        Spread(cpuMs).c_str(), gap, gapCpu);
 }
 
 }  // namespace
@@ -299,7 +299,10 @@ void Report(const Case &c, const std::vector<Run> &runs, uint64_t bytes, uint64_
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::string folder = argc > 2 ? argv[2] : (std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string());
+    std::string folder =
+        argc > 2 ? argv[2]
+                 : (std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                              : std::filesystem::temp_directory_path().string());
     const std::string cases = argc > 3 ? argv[3] : "abcd";
     ConversionOptions options;
     if (argc > 4) options.Workers = std::atoi(argv[4]);

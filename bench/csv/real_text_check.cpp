@@ -31,7 +31,8 @@ void CheckRange(uint32_t from, uint32_t to) {
             const std::string got(text, PutRealText(text, v));
             if (got == ReferenceRealText(v)) continue;
             std::lock_guard<std::mutex> lock(g_printLock);
-            if (++g_differences <= 20) std::printf("0x%08X: %s, plain rounding %s\n", bits, got.c_str(), ReferenceRealText(v).c_str());
+            if (++g_differences <= 20)
+                std::printf("0x%08X: %s, plain rounding %s\n", bits, got.c_str(), ReferenceRealText(v).c_str());
         }
     }
 }

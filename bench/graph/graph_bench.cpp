@@ -90,7 +90,7 @@ void pushSamples(long long count) {
 // Milliseconds of processor time this thread has used: unlike the clock, it does not count the time
 // other programs on a busy machine hold the processor.
 double threadCpuMs() {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
@@ -99,7 +99,8 @@ double threadCpuMs() {
 struct Timing {
     double wall, cpu;
 };
-template <class Work> Timing timeEach(int count, Work work) {
+template <class Work>
+Timing timeEach(int count, Work work) {
     const auto start = Clock::now();
     const double cpuStart = threadCpuMs();
     for (int n = 0; n < count; ++n) work();
@@ -226,8 +227,8 @@ void catchUpFigure(int runs) {
     }
     const Stats s = stats(ms);
     std::printf("Catch-up of 100 intervals in one tick: %zu pushes a trace, %d redraw(s) (goal 1)\n", added, replots);
-    std::printf("  time               %7.3f / %7.3f / %7.3f ms (min / median / max of %d runs)\n", s.min, s.median, s.max,
-                runs);
+    std::printf("  time               %7.3f / %7.3f / %7.3f ms (min / median / max of %d runs)\n", s.min, s.median,
+                s.max, runs);
 }
 
 double heapMB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
@@ -243,9 +244,10 @@ void memoryFigure() {
     QCoreApplication::processEvents();
     const double full = heapMB();
     closeGraph();
-    std::printf("Memory of a full graph (23 h 59 min, 16 traces): %.2f MB heap (%.2f MB window and graph, %.2f MB "
-                "points; goal <= 20 MB)\n",
-                full - before, built - before, full - built);
+    std::printf(
+        "Memory of a full graph (23 h 59 min, 16 traces): %.2f MB heap (%.2f MB window and graph, %.2f MB "
+        "points; goal <= 20 MB)\n",
+        full - before, built - before, full - built);
 }
 
 }  // namespace

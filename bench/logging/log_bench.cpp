@@ -180,16 +180,17 @@ int main(int argc, char **argv) {
         ratio.push_back(logged / plain);
     }
     const Spread w = spread(without), l = spread(with), a = spread(added), q = spread(ratio);
-    std::printf("poll tick with both logs, 50 D2 devices x 32 channels, poll rate 100 ms, a scan and 26 events "
-                "from every device every tick; %d rounds of %d ticks (min / median / max of the rounds' means)\n",
-                rounds, ticks);
+    std::printf(
+        "poll tick with both logs, 50 D2 devices x 32 channels, poll rate 100 ms, a scan and 26 events "
+        "from every device every tick; %d rounds of %d ticks (min / median / max of the rounds' means)\n",
+        rounds, ticks);
     std::printf("  tick without logs (floor): %.3f / %.3f / %.3f ms\n", w.min, w.median, w.max);
     std::printf("  tick with both logs:       %.3f / %.3f / %.3f ms\n", l.min, l.median, l.max);
-    std::printf("  added by logging:          %.3f / %.3f / %.3f ms a tick (goal: at most 0.1 ms)\n", a.min,
-                a.median, a.max);
+    std::printf("  added by logging:          %.3f / %.3f / %.3f ms a tick (goal: at most 0.1 ms)\n", a.min, a.median,
+                a.max);
     std::printf("  ratio to the floor:        %.3f / %.3f / %.3f\n", q.min, q.median, q.max);
-    std::printf("  file growth outside a flush: scan log %d, event log %d (of %d and %d growths)\n",
-                watches[0].partial, watches[1].partial, watches[0].growths, watches[1].growths);
+    std::printf("  file growth outside a flush: scan log %d, event log %d (of %d and %d growths)\n", watches[0].partial,
+                watches[1].partial, watches[0].growths, watches[1].growths);
 
     // One flush of a full scan buffer: nine records of 1653 singles, then FlushLogBuffer.
     std::vector<double> flushes, plains, flushRatio;

@@ -40,6 +40,7 @@
 #include "card_server.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
+#include "core/colours.h"
 #include "core/errlog.h"
 #include "core/frmMain.h"
 #include "core/poll_tick.h"
@@ -50,7 +51,6 @@
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "sim_card.h"
-#include "core/colours.h"
 
 extern char **environ;
 
@@ -107,7 +107,7 @@ void refill(qepsim::Network &network) {
     refillRequests();
 }
 
-int polledCount() { return static_cast<int>(std::count(std::begin(g_PollTab), std::end(g_PollTab), int16_t{1})); }
+int polledCount() { return static_cast<int>(std::count(std::begin(g_PollTab), std::end(g_PollTab), int16_t {1})); }
 
 // Lets the poll timer run with the first n devices polled until a gauge window has closed; answers
 // the gauge's caption and colour.
@@ -208,9 +208,10 @@ int runInstant(int ticks) {
     // Per device: a test and a read of each stream, and the stream-1 test after its one answer.
     const bool complete = calls == kDevices * 9 && g_EventCount[kDevices - 1] == 25 &&
                           g_QepTable[kDevices - 1].Stream3Text.trimmed() == "D2CA 0  V1.0";
-    std::printf("stand-in driver answering at once (the viewer's own work): 50 devices x 32 channels, all four "
-                "streams, %d ticks\n",
-                ticks);
+    std::printf(
+        "stand-in driver answering at once (the viewer's own work): 50 devices x 32 channels, all four "
+        "streams, %d ticks\n",
+        ticks);
     std::printf("  tick cost: median %.2f ms, mean %.2f ms, max %.2f ms   (budget %.0f ms a tick)\n", cost.median,
                 cost.mean, cost.max, kBudgetMs);
     std::printf("  per device: %.1f us   (budget %.0f us a device with 50 devices)\n", cost.median * 1000.0 / kDevices,
@@ -270,7 +271,8 @@ int runLink(const std::string &link, int ticks) {
         model = std::make_unique<qepsim::card::ModelNetwork>(network);
         card = std::make_unique<qepsim::card::SimCard>(model.get());
         card->SetLogging(false);
-        server = std::make_unique<qepsim::card::CardServer>(dir + "/pci", std::vector<qepsim::card::SimCard *>{card.get()});
+        server =
+            std::make_unique<qepsim::card::CardServer>(dir + "/pci", std::vector<qepsim::card::SimCard *> {card.get()});
         if (!server->Start(&error)) {
             std::fprintf(stderr, "poll_bench: %s\n", error.c_str());
             return 1;
@@ -295,7 +297,7 @@ int runLink(const std::string &link, int ticks) {
         for (const auto &m : messages) std::fprintf(stderr, "  message: %s\n", m.c_str());
         return 1;
     }
-    std::fill(std::begin(g_Triggered), std::end(g_Triggered), int16_t{1});
+    std::fill(std::begin(g_Triggered), std::end(g_Triggered), int16_t {1});
     win->tmrPoll->setInterval(g_PollTick);
 
     // The tick's own cost: the tick is called directly, its timer off, with fresh data each time.
@@ -306,7 +308,7 @@ int runLink(const std::string &link, int ticks) {
     long streamsRead = 0;
     for (int k = 0; k < ticks; ++k) {
         refill(network);
-        for (auto &q : g_QepTable) std::fill(std::begin(q.StreamNew), std::end(q.StreamNew), int16_t{0});
+        for (auto &q : g_QepTable) std::fill(std::begin(q.StreamNew), std::end(q.StreamNew), int16_t {0});
         const auto t0 = Clock::now();
         win->tmrPoll_Timer();
         costs.push_back(msSince(t0));
@@ -405,8 +407,12 @@ int main(int argc, char **argv) {
 #endif
     for (const char *l : links) {
         const std::string t = std::to_string(ticks);
-        std::vector<char *> args = {argv[0], const_cast<char *>("--link"), const_cast<char *>(l),
-                                    const_cast<char *>("--ticks"), const_cast<char *>(t.c_str()), nullptr};
+        std::vector<char *> args = {argv[0],
+                                    const_cast<char *>("--link"),
+                                    const_cast<char *>(l),
+                                    const_cast<char *>("--ticks"),
+                                    const_cast<char *>(t.c_str()),
+                                    nullptr};
         pid_t pid;
         if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0) return 1;
         int status = 0;

@@ -24,8 +24,8 @@ namespace {
 constexpr int kBaud = 230400;
 constexpr double kBitsPerByte = 11.0;
 
-template <typename F> F Bind(void *lib, const char *name)
-{
+template <typename F>
+F Bind(void *lib, const char *name) {
     auto f = reinterpret_cast<F>(dlsym(lib, name));
     if (f == nullptr) {
         std::fprintf(stderr, "bench_serial_sweep: %s missing\n", name);
@@ -34,17 +34,14 @@ template <typename F> F Bind(void *lib, const char *name)
     return f;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     int sweeps = argc > 1 ? std::atoi(argv[1]) : 5;
-    if (sweeps < 1)
-        sweeps = 1;
+    if (sweeps < 1) sweeps = 1;
 
     char tmpl[] = "/tmp/qep_bench_serial_XXXXXX";
-    if (mkdtemp(tmpl) == nullptr)
-        return 1;
+    if (mkdtemp(tmpl) == nullptr) return 1;
     std::string dir = tmpl;
     std::filesystem::create_directory(dir + "/pci");
     std::ofstream(dir + "/cardlink.reg") << "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\CARDLINK]\r\n"
@@ -88,22 +85,22 @@ int main(int argc, char **argv)
     int16_t address = static_cast<int16_t>(0xC800), handle = -1, stat = -1;
     connect(&address, &handle);
     int16_t poll[50];
-    for (int16_t &p : poll)
-        p = 1;
+    for (int16_t &p : poll) p = 1;
     init(poll, &stat, &handle);
     if (stat != 0) {
         std::fprintf(stderr, "bench_serial_sweep: Qep_Init gave %d\n", stat);
         return 1;
     }
-    std::printf("serial sweep: 50 devices x (Qep_Test of streams 0-3 + Qep_Numeric of 20 values), %d bit/s, "
-                "11 bits a byte\n",
-                kBaud);
+    std::printf(
+        "serial sweep: 50 devices x (Qep_Test of streams 0-3 + Qep_Numeric of 20 values), %d bit/s, "
+        "11 bits a byte\n",
+        kBaud);
     std::printf("%-6s %12s %12s %12s %8s\n", "sweep", "bytes", "floor ms", "sweep ms", "ratio");
 
     double totalMs = 0, totalFloor = 0;
     int badReads = 0;
     for (int k = 1; k <= sweeps; ++k) {
-        for (int16_t a = 1; a <= 50; ++a) { // fresh scans, outside the timed sweep
+        for (int16_t a = 1; a <= 50; ++a) {  // fresh scans, outside the timed sweep
             int16_t flag = 0, len = 2;
             tx(&a, "TR", &flag, &len, &handle);
         }
@@ -133,8 +130,7 @@ int main(int argc, char **argv)
     }
     std::printf("all    %12s %12.1f %12.1f %8.2f   (target: 1.5 or less)\n", "", totalFloor, totalMs,
                 totalMs / totalFloor);
-    if (badReads != 0)
-        std::printf("warning: %d stream-0 reads did not deliver data\n", badReads);
+    if (badReads != 0) std::printf("warning: %d stream-0 reads did not deliver data\n", badReads);
     disconnect(&handle);
     box.Stop();
     std::filesystem::remove_all(dir);

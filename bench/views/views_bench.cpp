@@ -174,7 +174,9 @@ double plainReadFloor() {
             float v;
             std::memcpy(&v, &g_QepTable[q].Value[c], sizeof v);
             sum += static_cast<long>(v) + g_QepTable[q].ValueStatus[c] + g_QepTable[q].PeakMinNew[c] +
-                   g_QepTable[q].PeakMaxNew[c] + static_cast<long>(g_Strm0ShownValue[static_cast<std::size_t>(1 + (q * kChannels + c) % (g_Strm0ShownValue.size() - 1))]);
+                   g_QepTable[q].PeakMaxNew[c] +
+                   static_cast<long>(g_Strm0ShownValue[static_cast<std::size_t>(
+                       1 + (q * kChannels + c) % (g_Strm0ShownValue.size() - 1))]);
         }
     g_sink = sum;
     return msSince(t0);
@@ -191,10 +193,10 @@ void openViews(frmMain &win) {
     g_Stream1ReqCount = 2;
     for (int k : {0, 1, 3}) win.mnuViewDataItem_Click(static_cast<int16_t>(k));
     // The event view follows one device.
-    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
+    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t {0});
     g_QepSelected[0] = 1;
     win.mnuViewDataItem_Click(2);
-    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{1});
+    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t {1});
     QApplication::processEvents();
 }
 
@@ -235,9 +237,10 @@ int main(int argc, char **argv) {
     queueScans(d, ++round);
     win->tmrPoll_Timer();  // the first tick starts the timing
 
-    std::printf("views_bench: 50 D2 devices x 32 channels, stand-in driver, %d runs of %d ticks, every tick a "
-                "poll-rate boundary\n",
-                runs, ticks);
+    std::printf(
+        "views_bench: 50 D2 devices x 32 channels, stand-in driver, %d runs of %d ticks, every tick a "
+        "poll-rate boundary\n",
+        runs, ticks);
     std::vector<double> noViewTick;
     for (int r = 0; r < runs; ++r) noViewTick.push_back(changedPass(*win, d, ticks, round).tickMs);
 
@@ -265,15 +268,14 @@ int main(int argc, char **argv) {
             unchangedFloor.push_back(plainReadFloor());
         }
         const long rows = view->grdStrm0->Rows() - 1;
-        std::printf("\n%s (%ld channels changed a refresh, %ld cells written: value and new high peak)\n", layout,
-                    rows, cells);
+        std::printf("\n%s (%ld channels changed a refresh, %ld cells written: value and new high peak)\n", layout, rows,
+                    cells);
         if (cells != rows * 2) failures = 1;
         print("stream-0 refresh, every value changed (floor: the same number of plain cell writes)", changed,
               changedFloor, std::strcmp(layout, "single view, 32 rows") == 0 ? 0 : 5.0);
         print("stream-0 refresh, nothing changed (floor: a plain read of the compared values)", unchanged,
               unchangedFloor, 0.2);
-        print("whole poll tick with the four views open (floor: the same tick with no view open)", tick, noViewTick,
-              0);
+        print("whole poll tick with the four views open (floor: the same tick with no view open)", tick, noViewTick, 0);
         view->cmdToggle_Click();  // on to the single view
     }
     closeViews();

@@ -23,10 +23,8 @@ namespace {
 constexpr size_t kVersionBufferBytes = 34;
 
 // The slot that a client handle names, or nullptr when the handle lies outside 0 to 8.
-cl::InterfaceSlot *SlotOf(const int16_t *handle)
-{
-    if (*handle < 0 || *handle >= cl::kSlotCount)
-        return nullptr;
+cl::InterfaceSlot *SlotOf(const int16_t *handle) {
+    if (*handle < 0 || *handle >= cl::kSlotCount) return nullptr;
     return &cl::Slots().slots[*handle];
 }
 
@@ -34,25 +32,20 @@ cl::InterfaceSlot &Slot0() { return cl::Slots().slots[0]; }
 
 // The command text as a trace shows it: up to its 0 byte, but never more than StringLength bytes, so
 // that a command the caller did not end with a 0 byte is not read past its end.
-size_t CommandTextLength(const char *command, int16_t stringLength)
-{
+size_t CommandTextLength(const char *command, int16_t stringLength) {
     return stringLength > 0 ? strnlen(command, static_cast<size_t>(stringLength)) : 0;
 }
 
-void TracePollTab(cl::TraceLine<cl::kTraceLineBytes> &line, const int16_t *pollTab)
-{
+void TracePollTab(cl::TraceLine<cl::kTraceLineBytes> &line, const int16_t *pollTab) {
     char map[QEP_MAX_DEVICES + 1];
-    for (int i = 0; i < QEP_MAX_DEVICES; ++i)
-        map[i] = pollTab[i] != 0 ? '1' : '0';
+    for (int i = 0; i < QEP_MAX_DEVICES; ++i) map[i] = pollTab[i] != 0 ? '1' : '0';
     map[QEP_MAX_DEVICES] = '\0';
     line.Append("%s", map);
 }
 
-void TraceInit(const char *prefix, const int16_t *pollTab, const int16_t *pInitStat, const int16_t *pCurHand)
-{
+void TraceInit(const char *prefix, const int16_t *pollTab, const int16_t *pInitStat, const int16_t *pCurHand) {
     cl::TraceLine<cl::kTraceLineBytes> line;
-    if (!line.Enabled())
-        return;
+    if (!line.Enabled()) return;
     line.Append("%s Qep_Init Poll_Tab = ", prefix);
     TracePollTab(line, pollTab);
     line.Append(" pInitStat = %d pCurHand %d\r\n", *pInitStat, *pCurHand);
@@ -60,19 +53,17 @@ void TraceInit(const char *prefix, const int16_t *pollTab, const int16_t *pInitS
 }
 
 void TraceTx(const char *prefix, const int16_t *QepAddress, const char *Command, const int16_t *ErrorFlag,
-             const int16_t *StringLength, const int16_t *CardHandle)
-{
+             const int16_t *StringLength, const int16_t *CardHandle) {
     cl::Trace("%s Qep_Tx QepAddress %d Command %.*s ErrorFlag %d StringLength %d CardHandle %d \r\n", prefix,
               *QepAddress, static_cast<int>(CommandTextLength(Command, *StringLength)), Command, *ErrorFlag,
               *StringLength, *CardHandle);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-QEP_API int Cardlink_Attach(void)
-{
+QEP_API int Cardlink_Attach(void) {
     // Once per process, whoever asks first; later calls answer the same.
     static const bool attached = [] {
         std::string cardLibrary = cl::CardLibraryPathBesideUs();
@@ -83,50 +74,42 @@ QEP_API int Cardlink_Attach(void)
     return attached ? 1 : 0;
 }
 
-QEP_API void Qep_Connect(int16_t *pCardAddress, int16_t *pCurHand)
-{
+QEP_API void Qep_Connect(int16_t *pCardAddress, int16_t *pCurHand) {
     cl::Trace("Into Qep_Connect pCardAddress %x pCurHand %d\r\n",
               static_cast<unsigned>(static_cast<uint16_t>(*pCardAddress)), *pCurHand);
     cl::SlotTable &table = cl::Slots();
     for (int i = 0; i < cl::kSlotCount; ++i) {
         cl::InterfaceSlot &slot = table.slots[i];
-        if (slot.key != static_cast<uint16_t>(*pCardAddress))
-            continue;
+        if (slot.key != static_cast<uint16_t>(*pCardAddress)) continue;
         if (slot.binding == cl::Binding::Serial) {
-            if (slot.entry.ConnectByName)
-                slot.entry.ConnectByName(slot.portName, &slot.backEndHandle);
+            if (slot.entry.ConnectByName) slot.entry.ConnectByName(slot.portName, &slot.backEndHandle);
         } else if (slot.entry.Connect) {
             slot.entry.Connect(pCardAddress, &slot.backEndHandle);
         }
-        if (slot.backEndHandle >= 0)
-            *pCurHand = static_cast<int16_t>(i);
+        if (slot.backEndHandle >= 0) *pCurHand = static_cast<int16_t>(i);
         break;
     }
     cl::Trace("Out of Qep_Connect pCardAddress %x pCurHand %d\r\n",
               static_cast<unsigned>(static_cast<uint16_t>(*pCardAddress)), *pCurHand);
 }
 
-QEP_API void Qep_Init(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *pCurHand)
-{
+QEP_API void Qep_Init(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *pCurHand) {
     TraceInit("Into", Poll_Tab, pInitStat, pCurHand);
     if (cl::InterfaceSlot *slot = SlotOf(pCurHand); slot && slot->entry.Init)
         slot->entry.Init(Poll_Tab, pInitStat, &slot->backEndHandle);
     TraceInit("Out of", Poll_Tab, pInitStat, pCurHand);
 }
 
-QEP_API void Qep_Disconnect(int16_t *pCurHand)
-{
+QEP_API void Qep_Disconnect(int16_t *pCurHand) {
     cl::Trace("Into Qep_Disconnect pCurHand %d\r\n", *pCurHand);
     if (cl::InterfaceSlot *slot = SlotOf(pCurHand)) {
         int16_t released = slot->backEndHandle;
-        if (slot->entry.Disconnect)
-            slot->entry.Disconnect(&slot->backEndHandle);
+        if (slot->entry.Disconnect) slot->entry.Disconnect(&slot->backEndHandle);
         // The back-end has freed its entry, and may give it to the next connection of any slot: no slot
         // may keep naming it. Two serial slots with one port name share one entry, so both let go.
         if (released >= 0) {
             for (cl::InterfaceSlot &other : cl::Slots().slots)
-                if (other.binding == slot->binding && other.backEndHandle == released)
-                    other.backEndHandle = -1;
+                if (other.binding == slot->binding && other.backEndHandle == released) other.backEndHandle = -1;
         }
         slot->backEndHandle = -1;
     }
@@ -134,8 +117,7 @@ QEP_API void Qep_Disconnect(int16_t *pCurHand)
 }
 
 QEP_API void Qep_Tx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int16_t *StringLength,
-                    int16_t *CardHandle)
-{
+                    int16_t *CardHandle) {
     TraceTx("Into", QepAddress, Command, ErrorFlag, StringLength, CardHandle);
     if (cl::InterfaceSlot *slot = SlotOf(CardHandle); slot && slot->entry.Tx)
         slot->entry.Tx(QepAddress, Command, ErrorFlag, StringLength, &slot->backEndHandle);
@@ -145,19 +127,17 @@ QEP_API void Qep_Tx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag
         cl::platform::TraceWrite("Qep Trigger");
 }
 
-QEP_API void Qep_Test(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int16_t *CardHandle)
-{
+QEP_API void Qep_Test(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int16_t *CardHandle) {
     cl::Trace("Into Qep_Test QepAddress %d QepStream %d ErrorFlag %d CardHandle %d \r\n", *QepAddress, *QepStream,
               *ErrorFlag, *CardHandle);
     if (cl::InterfaceSlot *slot = SlotOf(CardHandle); slot && slot->entry.Test)
         slot->entry.Test(QepAddress, QepStream, ErrorFlag, &slot->backEndHandle);
-    cl::Trace("Out of Qep_Test QepAddress %d QepStream %d ErrorFlag %d CardHandle %d \r\n", *QepAddress,
-              *QepStream, *ErrorFlag, *CardHandle);
+    cl::Trace("Out of Qep_Test QepAddress %d QepStream %d ErrorFlag %d CardHandle %d \r\n", *QepAddress, *QepStream,
+              *ErrorFlag, *CardHandle);
 }
 
 QEP_API void Qep_String(int16_t *QepAddress, int16_t *QepStream, char *Buffer, int16_t *NumChars, int16_t *ErrorFlag,
-                        int16_t *CardHandle)
-{
+                        int16_t *CardHandle) {
     const int thread = cl::platform::TraceEnabled() ? cl::platform::CurrentThreadId() : 0;
     {
         cl::TraceLine<cl::kStringTraceLineBytes> line;
@@ -168,8 +148,7 @@ QEP_API void Qep_String(int16_t *QepAddress, int16_t *QepStream, char *Buffer, i
     if (cl::InterfaceSlot *slot = SlotOf(CardHandle); slot && slot->entry.String)
         slot->entry.String(QepAddress, QepStream, Buffer, NumChars, ErrorFlag, &slot->backEndHandle);
     cl::TraceLine<cl::kStringTraceLineBytes> line;
-    if (!line.Enabled())
-        return;
+    if (!line.Enabled()) return;
     line.Append("Out of Qep_String Thread %d QepAddress %d QepStream %d NumChars %d ErrorFlag %d CardHandle %d", thread,
                 *QepAddress, *QepStream, *NumChars, *ErrorFlag, *CardHandle);
     if (*ErrorFlag == 0) {
@@ -182,8 +161,7 @@ QEP_API void Qep_String(int16_t *QepAddress, int16_t *QepStream, char *Buffer, i
 }
 
 QEP_API void Qep_Numeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumValuesToRead, int16_t *ErrorFlag,
-                         float *Values, int16_t *Status, int16_t *CardHandle)
-{
+                         float *Values, int16_t *Status, int16_t *CardHandle) {
     cl::Trace("Into Qep_Numeric QepAddress %d QepStream %d NumValuesToRead %d ErrorFlag %d CardHandle %d \r\n",
               *QepAddress, *QepStream, *NumValuesToRead, *ErrorFlag, *CardHandle);
     if (cl::InterfaceSlot *slot = SlotOf(CardHandle); slot && slot->entry.Numeric)
@@ -192,48 +170,39 @@ QEP_API void Qep_Numeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumVa
               *QepAddress, *QepStream, *NumValuesToRead, *ErrorFlag, *CardHandle);
 }
 
-QEP_API void Qep_ValToByte(float *Value, int16_t *Bytes)
-{
+QEP_API void Qep_ValToByte(float *Value, int16_t *Bytes) {
     cl::Trace("Into Qep_ValToByte\r\n");
-    if (Slot0().entry.ValToByte)
-        Slot0().entry.ValToByte(Value, Bytes);
+    if (Slot0().entry.ValToByte) Slot0().entry.ValToByte(Value, Bytes);
     cl::Trace("Out of Qep_ValToByte\r\n");
 }
 
-QEP_API void Qep_DLLVersion(char *pszVersion)
-{
+QEP_API void Qep_DLLVersion(char *pszVersion) {
     cl::Trace("Into Qep_DLLVersion Proc %d\r\n", static_cast<int>(cl::Slots().loadCount));
-    if (Slot0().entry.DLLVersion)
-        Slot0().entry.DLLVersion(pszVersion);
+    if (Slot0().entry.DLLVersion) Slot0().entry.DLLVersion(pszVersion);
     // The caller's buffer holds at least 34 bytes; a text without its 0 byte is not read past them.
     cl::Trace("Out of Qep_DLLVersion pszVersion %.*s\r\n", static_cast<int>(kVersionBufferBytes), pszVersion);
 }
 
-QEP_API void Qep_DLLDelay(int16_t nDelay)
-{
+QEP_API void Qep_DLLDelay(int16_t nDelay) {
     cl::Trace("Into Qep_DLLDelay nDelay %d\r\n", nDelay);
-    if (Slot0().entry.DLLDelay)
-        Slot0().entry.DLLDelay(nDelay);
+    if (Slot0().entry.DLLDelay) Slot0().entry.DLLDelay(nDelay);
     cl::Trace("Out of Qep_DLLDelay nDelay %d\r\n", nDelay);
 }
 
-QEP_API void Qep_PowerOff(int16_t *pCurHand)
-{
+QEP_API void Qep_PowerOff(int16_t *pCurHand) {
     cl::Trace("Into Qep_PowerOff pCurHand %d\r\n", *pCurHand);
     if (cl::InterfaceSlot *slot = SlotOf(pCurHand); slot && slot->entry.PowerOff)
         slot->entry.PowerOff(&slot->backEndHandle);
 }
 
-QEP_API int16_t Qep_CardInUse(void)
-{
+QEP_API int16_t Qep_CardInUse(void) {
     cl::Trace("Into Qep_CardInUse\r\n");
     return Slot0().entry.CardInUse ? Slot0().entry.CardInUse() : 0;
 }
 
-QEP_API void Qep_DumpPage(int16_t *pCurHand, int32_t Page)
-{
+QEP_API void Qep_DumpPage(int16_t *pCurHand, int32_t Page) {
     cl::Trace("Into Qep_DumpPage\r\n");
     cl::Trace("Out of Qep_DumpPage\r\n");
 }
 
-} // extern "C"
+}  // extern "C"

@@ -50,8 +50,8 @@ using serial::kShortReply;
 constexpr std::size_t kCommandBuffer = 256;
 
 struct PortEntry {
-    char name[kPortNameBytes] = {}; // empty = the entry is free
-    SerialPort port;                // closed = not open
+    char name[kPortNameBytes] = {};  // empty = the entry is free
+    SerialPort port;                 // closed = not open
     PortSettings saved;
 };
 
@@ -59,79 +59,62 @@ PortEntry g_ports[kPortEntries];
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(const char *a, const char *b)
-{
+bool SameName(const char *a, const char *b) {
     for (;; ++a, ++b) {
-        if (LowerAscii(*a) != LowerAscii(*b))
-            return false;
-        if (*a == '\0')
-            return true;
+        if (LowerAscii(*a) != LowerAscii(*b)) return false;
+        if (*a == '\0') return true;
     }
 }
 
 // The entry of a handle that lies in 0 to 9 (read as unsigned) and is in use.
-PortEntry *EntryInUse(const int16_t *handle)
-{
+PortEntry *EntryInUse(const int16_t *handle) {
     auto h = static_cast<uint16_t>(*handle);
-    if (h >= kPortEntries || g_ports[h].name[0] == '\0')
-        return nullptr;
+    if (h >= kPortEntries || g_ports[h].name[0] == '\0') return nullptr;
     return &g_ports[h];
 }
 
 // The entry of a handle usable for a transfer: in use and its port open.
-PortEntry *Usable(const int16_t *handle)
-{
+PortEntry *Usable(const int16_t *handle) {
     PortEntry *e = EntryInUse(handle);
     return (e != nullptr && e->port.IsOpen()) ? e : nullptr;
 }
 
 // Drains what the port received, then writes the bytes. 0 or the failure code.
-int WriteCommand(SerialPort &port, const uint8_t *bytes, std::size_t n)
-{
+int WriteCommand(SerialPort &port, const uint8_t *bytes, std::size_t n) {
     // A box that never stops sending must not hold the command back for ever.
     for (int rounds = 0; rounds < 1000; ++rounds) {
         int waiting = port.BytesWaiting();
-        if (waiting <= 0)
-            break;
-        if (int e = port.Purge(true, false); e != 0)
-            return e;
+        if (waiting <= 0) break;
+        if (int e = port.Purge(true, false); e != 0) return e;
     }
     return port.Write(bytes, n, kWriteWaitMs);
 }
 
 // Reads until `lines` reply lines have arrived, into reply[0..size) kept ended by a 0 byte. 0 or the
 // failure code. *length gets the reply's length.
-int ReadReplyLines(SerialPort &port, uint8_t *reply, std::size_t size, int lines, std::size_t *length)
-{
+int ReadReplyLines(SerialPort &port, uint8_t *reply, std::size_t size, int lines, std::size_t *length) {
     serial::ReplyCollector collector(reply, size, lines);
     uint32_t start = platform::TickCountMs();
     uint8_t chunk[kReadChunk];
     for (;;) {
         int n = port.Read(chunk, kReadChunk, kReadWaitMs);
-        if (n < 0)
-            return -n;
+        if (n < 0) return -n;
         int state = collector.Add(chunk, static_cast<std::size_t>(n));
         *length = collector.Length();
-        if (state >= 0)
-            return state;
-        if (n == 0 && serial::TicksElapsed(start, platform::TickCountMs()) >= kReplyWaitMs)
-            return kReplyTimeout;
+        if (state >= 0) return state;
+        if (n == 0 && serial::TicksElapsed(start, platform::TickCountMs()) >= kReplyWaitMs) return kReplyTimeout;
     }
 }
 
 int Transact(SerialPort &port, const uint8_t *cmd, std::size_t n, uint8_t *reply, std::size_t size, int lines,
-             std::size_t *length)
-{
-    if (int e = WriteCommand(port, cmd, n); e != 0)
-        return e;
+             std::size_t *length) {
+    if (int e = WriteCommand(port, cmd, n); e != 0) return e;
     return ReadReplyLines(port, reply, size, lines, length);
 }
 
 // Formats an I_ST or I_SB request; false when the numbers do not fit it.
-bool StreamRequest(char *out, std::size_t size, int address, int stream, int count)
-{
-    if (address < 0 || address > 99 || stream < 0 || stream > 9)
-        return false;
+bool StreamRequest(char *out, std::size_t size, int address, int stream, int count) {
+    if (address < 0 || address > 99 || stream < 0 || stream > 9) return false;
     int n;
     if (count < 0)
         n = std::snprintf(out, size, "I_ST%02d%d\r", address, stream);
@@ -146,25 +129,21 @@ bool StreamRequest(char *out, std::size_t size, int address, int stream, int cou
 
 // Reads a stream: the first `n` decoded bytes go to `out`, *decoded gets how many the frame carried.
 // Answers the ErrorFlag of a stream read: 0 read, 1 transport failure or bad frame, 2 no data.
-int16_t ReadStream(PortEntry &e, int address, int stream, uint8_t *out, int n, int *decoded)
-{
+int16_t ReadStream(PortEntry &e, int address, int stream, uint8_t *out, int n, int *decoded) {
     *decoded = 0;
     char cmd[16];
-    if (!StreamRequest(cmd, sizeof cmd, address, stream, n))
-        return 1;
+    if (!StreamRequest(cmd, sizeof cmd, address, stream, n)) return 1;
     uint8_t reply[kFrameReply] = {};
     std::size_t length = 0;
-    int code = Transact(e.port, reinterpret_cast<const uint8_t *>(cmd), std::strlen(cmd), reply, sizeof reply, 1,
-                        &length);
-    if (code != 0)
-        return code == kNoData ? 2 : 1;
+    int code =
+        Transact(e.port, reinterpret_cast<const uint8_t *>(cmd), std::strlen(cmd), reply, sizeof reply, 1, &length);
+    if (code != 0) return code == kNoData ? 2 : 1;
     return serial::DecodeFrame(reply, length, out, n, decoded);
 }
 
-} // namespace
+}  // namespace
 
-void SerialConnect(const char *portName, int16_t *handle)
-{
+void SerialConnect(const char *portName, int16_t *handle) {
     // An empty name cannot be stored (it marks a free entry), nor a name that does not fit the entry.
     std::size_t length = strnlen(portName, kPortNameBytes);
     if (length == 0 || length == kPortNameBytes) {
@@ -188,57 +167,43 @@ void SerialConnect(const char *portName, int16_t *handle)
     *handle = -1;
 }
 
-void SerialInit(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *handle)
-{
+void SerialInit(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *handle) {
     *pInitStat = -1;
     PortEntry *e = EntryInUse(handle);
-    if (e == nullptr || e->port.IsOpen())
-        return;
+    if (e == nullptr || e->port.IsOpen()) return;
     bool settingsSaved = false;
     auto stop = [&](int code) {
         e->port.Close(settingsSaved ? &e->saved : nullptr);
-        if (code != 0)
-            *pInitStat = static_cast<int16_t>(-code);
+        if (code != 0) *pInitStat = static_cast<int16_t>(-code);
     };
 
-    if (int code = e->port.Open(e->name); code != 0)
-        return stop(code);
-    if (int code = e->port.Purge(true, true); code != 0)
-        return stop(code);
-    if (int code = e->port.ReadSettings(&e->saved); code != 0)
-        return stop(code);
+    if (int code = e->port.Open(e->name); code != 0) return stop(code);
+    if (int code = e->port.Purge(true, true); code != 0) return stop(code);
+    if (int code = e->port.ReadSettings(&e->saved); code != 0) return stop(code);
     settingsSaved = true;
-    if (int code = e->port.ApplyLineSettings(e->saved); code != 0)
-        return stop(code);
-    if (int code = e->port.RaiseRtsDtr(); code != 0)
-        return stop(code);
+    if (int code = e->port.ApplyLineSettings(e->saved); code != 0) return stop(code);
+    if (int code = e->port.RaiseRtsDtr(); code != 0) return stop(code);
     // The input and output queue sizes and the read and write time-outs need no set-up here: reads
     // wait kReadWaitMs for bytes and writes kWriteWaitMs, and the system's queues are large enough.
 
-    if (int code = e->port.Purge(true, true); code != 0)
-        return stop(code);
+    if (int code = e->port.Purge(true, true); code != 0) return stop(code);
     const uint8_t wake[] = {kCr, 'R', 'U', kCr};
-    if (int code = WriteCommand(e->port, wake, sizeof wake); code != 0)
-        return stop(code);
+    if (int code = WriteCommand(e->port, wake, sizeof wake); code != 0) return stop(code);
     platform::SleepMs(100);
 
     uint8_t map[60];
     std::memcpy(map, "I_IP", 4);
-    for (int i = 0; i < QEP_MAX_DEVICES; ++i)
-        map[4 + i] = Poll_Tab[i] != 0 ? '1' : '0';
+    for (int i = 0; i < QEP_MAX_DEVICES; ++i) map[4 + i] = Poll_Tab[i] != 0 ? '1' : '0';
     map[4 + QEP_MAX_DEVICES] = kCr;
-    if (int code = WriteCommand(e->port, map, 5 + QEP_MAX_DEVICES); code != 0)
-        return stop(code);
+    if (int code = WriteCommand(e->port, map, 5 + QEP_MAX_DEVICES); code != 0) return stop(code);
     platform::SleepMs(2000);
 
     uint8_t reply[kShortReply];
     std::size_t length = 0;
-    if (int code = ReadReplyLines(e->port, reply, sizeof reply, 2, &length); code != 0)
-        return stop(code);
+    if (int code = ReadReplyLines(e->port, reply, sizeof reply, 2, &length); code != 0) return stop(code);
 
     for (int i = 0; i < QEP_MAX_DEVICES; ++i) {
-        if (Poll_Tab[i] == 0)
-            continue;
+        if (Poll_Tab[i] == 0) continue;
         int16_t address = static_cast<int16_t>(i + 1), flag = 0, len = 5;
         SerialTx(&address, "RE;ST", &flag, &len, handle);
         if (flag != 0) {
@@ -248,14 +213,12 @@ void SerialInit(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *handle)
         char status[12];
         int16_t stream = 3, count = 12;
         SerialString(&address, &stream, status, &count, &flag, handle);
-        if (flag != 0)
-            Poll_Tab[i] = 0;
+        if (flag != 0) Poll_Tab[i] = 0;
     }
     *pInitStat = 0;
 }
 
-void SerialTx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int16_t *StringLength, int16_t *handle)
-{
+void SerialTx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int16_t *StringLength, int16_t *handle) {
     PortEntry *e = Usable(handle);
     int length = *StringLength;
     int address = *QepAddress;
@@ -267,7 +230,7 @@ void SerialTx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int1
     uint8_t frame[kCommandBuffer];
     std::size_t n = 0;
     if (length >= 2 && LowerAscii(Command[0]) == 'i' && Command[1] == '_') {
-        if (static_cast<std::size_t>(length) > sizeof frame) { // would not fit the command buffer
+        if (static_cast<std::size_t>(length) > sizeof frame) {  // would not fit the command buffer
             *ErrorFlag = 1;
             return;
         }
@@ -277,7 +240,7 @@ void SerialTx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int1
         n = static_cast<std::size_t>(std::snprintf(reinterpret_cast<char *>(frame), sizeof frame, "I_CM%02d", address));
         for (int i = 0; i < length; ++i) {
             uint8_t b = cmd[i];
-            if (n + 3 > sizeof frame) { // the escaped command and its CR must fit
+            if (n + 3 > sizeof frame) {  // the escaped command and its CR must fit
                 *ErrorFlag = 1;
                 return;
             }
@@ -295,8 +258,7 @@ void SerialTx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int1
     *ErrorFlag = Transact(e->port, frame, n, reply, sizeof reply, 1, &replyLength) == 0 ? 0 : 1;
 }
 
-void SerialTest(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int16_t *handle)
-{
+void SerialTest(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int16_t *handle) {
     PortEntry *e = Usable(handle);
     if (e == nullptr) {
         *ErrorFlag = 1;
@@ -309,8 +271,8 @@ void SerialTest(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int
     }
     uint8_t reply[kShortReply];
     std::size_t length = 0;
-    int code = Transact(e->port, reinterpret_cast<const uint8_t *>(cmd), std::strlen(cmd), reply, sizeof reply, 1,
-                        &length);
+    int code =
+        Transact(e->port, reinterpret_cast<const uint8_t *>(cmd), std::strlen(cmd), reply, sizeof reply, 1, &length);
     if (code != 0) {
         *ErrorFlag = code == kNoData ? 0 : -1;
         return;
@@ -319,8 +281,7 @@ void SerialTest(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int
 }
 
 void SerialString(int16_t *QepAddress, int16_t *QepStream, char *Buffer, int16_t *NumChars, int16_t *ErrorFlag,
-                  int16_t *handle)
-{
+                  int16_t *handle) {
     PortEntry *e = Usable(handle);
     if (e == nullptr || *NumChars < 0) {
         *ErrorFlag = 1;
@@ -330,20 +291,18 @@ void SerialString(int16_t *QepAddress, int16_t *QepStream, char *Buffer, int16_t
     *ErrorFlag = ReadStream(*e, *QepAddress, *QepStream, reinterpret_cast<uint8_t *>(Buffer), *NumChars, &decoded);
 }
 
-void SerialNumeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumValuesToRead, int16_t *ErrorFlag,
-                   float *Values, int16_t *Status, int16_t *handle)
-{
+void SerialNumeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumValuesToRead, int16_t *ErrorFlag, float *Values,
+                   int16_t *Status, int16_t *handle) {
     PortEntry *e = Usable(handle);
     int count = *NumValuesToRead;
-    if (e == nullptr || count < 0 || count > 249) { // 4 x count bytes must fit the three-digit request
+    if (e == nullptr || count < 0 || count > 249) {  // 4 x count bytes must fit the three-digit request
         *ErrorFlag = 1;
         return;
     }
     uint8_t bytes[4 * 249];
     int decoded = 0;
     *ErrorFlag = ReadStream(*e, *QepAddress, *QepStream, bytes, 4 * count, &decoded);
-    if (*ErrorFlag != 0)
-        return;
+    if (*ErrorFlag != 0) return;
     // Only values the frame carried whole are converted; the rest keep the caller's values and are
     // marked not valid, so stale data is never reported as a reading.
     int whole = decoded / 4;
@@ -353,7 +312,7 @@ void SerialNumeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumValuesTo
             continue;
         }
         const uint8_t *b = bytes + 4 * i;
-        uint32_t u = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+        uint32_t u = (uint32_t {b[0]} << 24) | (uint32_t {b[1]} << 16) | (uint32_t {b[2]} << 8) | uint32_t {b[3]};
         float v;
         std::memcpy(&v, &u, sizeof v);
         Values[i] = v;
@@ -361,26 +320,21 @@ void SerialNumeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumValuesTo
     }
 }
 
-void SerialPowerOff(int16_t *handle)
-{
+void SerialPowerOff(int16_t *handle) {
     PortEntry *e = Usable(handle);
-    if (e == nullptr)
-        return;
+    if (e == nullptr) return;
     const uint8_t cmd[] = {'I', '_', 'P', 'O', kCr};
     uint8_t reply[kShortReply];
     std::size_t length = 0;
     Transact(e->port, cmd, sizeof cmd, reply, sizeof reply, 1, &length);
 }
 
-void SerialDisconnect(int16_t *handle)
-{
+void SerialDisconnect(int16_t *handle) {
     PortEntry *e = EntryInUse(handle);
-    if (e == nullptr)
-        return;
-    if (e->port.IsOpen())
-        e->port.Close(&e->saved);
+    if (e == nullptr) return;
+    if (e->port.IsOpen()) e->port.Close(&e->saved);
     std::memset(e->name, 0, sizeof e->name);
-    e->saved = PortSettings{};
+    e->saved = PortSettings {};
 }
 
 void SerialValToByte(float *Value, int16_t *Bytes) { ValueToBytes(Value, Bytes); }
@@ -392,4 +346,4 @@ void SerialDelay(int16_t nDelay) { Delay(nDelay); }
 
 int16_t SerialCardInUse() { return 0; }
 
-} // namespace cardlink
+}  // namespace cardlink

@@ -12,13 +12,12 @@ namespace cardlink {
 // port-table index in *handle, or -1 when the table cannot take the name. Opens nothing.
 void SerialConnect(const char *portName, int16_t *handle);
 void SerialInit(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *handle);
-void SerialTx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int16_t *StringLength,
-              int16_t *handle);
+void SerialTx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int16_t *StringLength, int16_t *handle);
 void SerialTest(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int16_t *handle);
 void SerialString(int16_t *QepAddress, int16_t *QepStream, char *Buffer, int16_t *NumChars, int16_t *ErrorFlag,
                   int16_t *handle);
-void SerialNumeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumValuesToRead, int16_t *ErrorFlag,
-                   float *Values, int16_t *Status, int16_t *handle);
+void SerialNumeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumValuesToRead, int16_t *ErrorFlag, float *Values,
+                   int16_t *Status, int16_t *handle);
 void SerialValToByte(float *Value, int16_t *Bytes);
 void SerialDisconnect(int16_t *handle);
 void SerialDLLVersion(char *pszVersion);
@@ -26,6 +25,6 @@ void SerialDelay(int16_t nDelay);
 void SerialPowerOff(int16_t *handle);
 int16_t SerialCardInUse();
 
-} // namespace cardlink
+}  // namespace cardlink
 
 #endif

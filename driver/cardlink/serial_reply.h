@@ -11,18 +11,18 @@ namespace cardlink::serial {
 
 inline constexpr uint8_t kCr = 0x0D;
 inline constexpr uint8_t kStx = 0x02;
-inline constexpr uint8_t kEscape = 0x1F; // 0x1F, x stands for the byte (x - 0x20) mod 256
+inline constexpr uint8_t kEscape = 0x1F;  // 0x1F, x stands for the byte (x - 0x20) mod 256
 
 // Reply buffers, each holding the reply and its ending 0 byte.
-inline constexpr std::size_t kShortReply = 80;   // poll map, stream test, power off
-inline constexpr std::size_t kCommandReply = 256; // device and interface commands
+inline constexpr std::size_t kShortReply = 80;     // poll map, stream test, power off
+inline constexpr std::size_t kCommandReply = 256;  // device and interface commands
 // A stream read: the largest frame a device sends, 32 readings (128 bytes) every one escaped, with STX,
 // two checksum characters and CR.
 inline constexpr std::size_t kFrameReply = 1 + 2 * 128 + 2 + 1 + 1;
 
-inline constexpr int kReplyTimeout = 43; // no byte for 1000 ms
-inline constexpr int kTooManyLines = 44; // more lines than awaited, or more bytes than the reply buffer holds
-inline constexpr int kNoData = 51;       // the status reply for "nothing waits"
+inline constexpr int kReplyTimeout = 43;  // no byte for 1000 ms
+inline constexpr int kTooManyLines = 44;  // more lines than awaited, or more bytes than the reply buffer holds
+inline constexpr int kNoData = 51;        // the status reply for "nothing waits"
 
 // Milliseconds between two readings of the millisecond tick count; when the later reading is smaller
 // the counter wrapped around: 0xFFFFFFFF minus the earlier plus the later.
@@ -59,6 +59,6 @@ int16_t TestReplyFlag(const uint8_t *reply);
 // checksum or no CR after it (or no end inside the reply), 2 not a frame (no STX).
 int16_t DecodeFrame(const uint8_t *reply, std::size_t length, uint8_t *out, int n, int *decoded);
 
-} // namespace cardlink::serial
+}  // namespace cardlink::serial
 
 #endif

@@ -19,27 +19,23 @@ namespace {
 
 // Reads the slot's value "%04x_<suffix>" of the configuration key.
 std::optional<std::string> SlotValue(const platform::RegistryFile &registry, uint16_t key, const char *suffix,
-                                     size_t maxChars)
-{
+                                     size_t maxChars) {
     char name[32];
     std::snprintf(name, sizeof name, "%04x_%s", static_cast<unsigned>(key), suffix);
     return registry.ReadString(kConfigKey, name, maxChars);
 }
 
-void SetPortName(InterfaceSlot &slot, const std::string &text)
-{
+void SetPortName(InterfaceSlot &slot, const std::string &text) {
     std::memset(slot.portName, 0, sizeof slot.portName);
     std::memcpy(slot.portName, text.data(), std::min(text.size(), sizeof slot.portName - 1));
 }
 
 template <typename F>
-void Find(void *library, const char *name, F &entry)
-{
+void Find(void *library, const char *name, F &entry) {
     entry = reinterpret_cast<F>(::dlsym(library, name));
 }
 
-EntryPoints SerialEntryPoints()
-{
+EntryPoints SerialEntryPoints() {
     EntryPoints e;
     e.Init = SerialInit;
     e.Tx = SerialTx;
@@ -57,9 +53,8 @@ EntryPoints SerialEntryPoints()
 }
 
 // The twelve exports of the card library, found by name; false when any is missing.
-bool CardEntryPoints(void *library, EntryPoints &e)
-{
-    e = EntryPoints{};
+bool CardEntryPoints(void *library, EntryPoints &e) {
+    e = EntryPoints {};
     Find(library, "Qep_Init", e.Init);
     Find(library, "Qep_Tx", e.Tx);
     Find(library, "Qep_Test", e.Test);
@@ -78,12 +73,10 @@ bool CardEntryPoints(void *library, EntryPoints &e)
 
 // Slot 0 without a configuration: asks the card library whether a card answers at C800, and when none
 // does, takes the first port of a virtual COM port driver from the serial-port map.
-Binding DetectSlot0(InterfaceSlot &slot, void *library, const platform::RegistryFile &registry)
-{
+Binding DetectSlot0(InterfaceSlot &slot, void *library, const platform::RegistryFile &registry) {
     Find(library, "Qep_Connect", slot.entry.Connect);
     Find(library, "Qep_Disconnect", slot.entry.Disconnect);
-    if (!slot.entry.Connect || !slot.entry.Disconnect)
-        return Binding::Card;
+    if (!slot.entry.Connect || !slot.entry.Disconnect) return Binding::Card;
     int16_t address = static_cast<int16_t>(slot.key);
     int16_t handle = -1;
     slot.entry.Connect(&address, &handle);
@@ -98,25 +91,20 @@ Binding DetectSlot0(InterfaceSlot &slot, void *library, const platform::Registry
     return Binding::Card;
 }
 
-} // namespace
+}  // namespace
 
-SlotTable::SlotTable()
-{
-    for (int i = 0; i < kSlotCount; ++i)
-        slots[i].key = kSlotKeys[i];
+SlotTable::SlotTable() {
+    for (int i = 0; i < kSlotCount; ++i) slots[i].key = kSlotKeys[i];
 }
 
-SlotTable &Slots()
-{
+SlotTable &Slots() {
     static SlotTable table;
     return table;
 }
 
-bool LoadBackEnds(SlotTable &table, const std::string &cardLibraryPath, const platform::RegistryFile &registry)
-{
-    void *library = cardLibraryPath.empty()
-                        ? nullptr
-                        : ::dlopen(cardLibraryPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+bool LoadBackEnds(SlotTable &table, const std::string &cardLibraryPath, const platform::RegistryFile &registry) {
+    void *library =
+        cardLibraryPath.empty() ? nullptr : ::dlopen(cardLibraryPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     // The card library is never closed (and RTLD_NODELETE keeps it even when libcardlink.so is
     // unloaded), so the entry points taken from it stay valid for the life of the process.
     bool ok = library != nullptr;
@@ -131,30 +119,22 @@ bool LoadBackEnds(SlotTable &table, const std::string &cardLibraryPath, const pl
                     binding = Binding::Serial;
                 }
             } else if (type && strcasecmp(type->c_str(), "5Z") == 0) {
-                if (std::optional<std::string> address =
-                        SlotValue(registry, slot.key, "5Z_Address", kPortMaxChars)) {
+                if (std::optional<std::string> address = SlotValue(registry, slot.key, "5Z_Address", kPortMaxChars)) {
                     SetPortName(slot, *address);
                     binding = Binding::FiveZ;
                 }
             }
-            if (i == 0 && binding == Binding::None)
-                binding = DetectSlot0(slot, library, registry);
-            if (binding == Binding::None)
-                binding = Binding::Card;
+            if (i == 0 && binding == Binding::None) binding = DetectSlot0(slot, library, registry);
+            if (binding == Binding::None) binding = Binding::Card;
 
             slot.binding = binding;
             switch (binding) {
-            case Binding::Serial:
-                slot.entry = SerialEntryPoints();
-                break;
+            case Binding::Serial: slot.entry = SerialEntryPoints(); break;
             case Binding::Card:
                 // A missing entry point fails the load, but the other slots are still bound.
-                if (!CardEntryPoints(library, slot.entry))
-                    ok = false;
+                if (!CardEntryPoints(library, slot.entry)) ok = false;
                 break;
-            default:
-                slot.entry = EntryPoints{};
-                break;
+            default: slot.entry = EntryPoints {}; break;
             }
         }
     }
@@ -165,7 +145,7 @@ bool LoadBackEnds(SlotTable &table, const std::string &cardLibraryPath, const pl
     } else {
         // A refused attach leaves no way into a back-end: every slot answers as one without an interface.
         for (InterfaceSlot &slot : table.slots) {
-            slot.entry = EntryPoints{};
+            slot.entry = EntryPoints {};
             slot.binding = Binding::None;
         }
         Trace("Failed to Load\r\n");
@@ -173,16 +153,14 @@ bool LoadBackEnds(SlotTable &table, const std::string &cardLibraryPath, const pl
     return ok;
 }
 
-std::string CardLibraryPathBesideUs()
-{
+std::string CardLibraryPathBesideUs() {
     Dl_info info {};
     const void *ours = reinterpret_cast<const void *>(&CardLibraryPathBesideUs);
-    if (::dladdr(ours, &info) == 0 || !info.dli_fname || !*info.dli_fname)
-        return {};
+    if (::dladdr(ours, &info) == 0 || !info.dli_fname || !*info.dli_fname) return {};
     std::string path(info.dli_fname);
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
     return folder + kCardLibraryName;
 }
 
-} // namespace cardlink
+}  // namespace cardlink

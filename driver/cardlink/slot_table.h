@@ -56,10 +56,10 @@ struct EntryPoints {
 };
 
 enum class Binding : uint8_t {
-    None,   // not bound: before a successful attach
-    Card,   // libcardlink_real.so
-    Serial, // the serial back-end
-    FiveZ,  // configured as 5Z: no back-end
+    None,    // not bound: before a successful attach
+    Card,    // libcardlink_real.so
+    Serial,  // the serial back-end
+    FiveZ,   // configured as 5Z: no back-end
 };
 
 struct InterfaceSlot {
@@ -92,6 +92,6 @@ bool LoadBackEnds(SlotTable &table, const std::string &cardLibraryPath, const pl
 // library itself). Empty when that file cannot be told.
 std::string CardLibraryPathBesideUs();
 
-} // namespace cardlink
+}  // namespace cardlink
 
 #endif

@@ -29,21 +29,17 @@ public:
     bool Enabled() const { return enabled_; }
     bool Full() const { return cut_; }
 
-    __attribute__((format(printf, 2, 3))) void Append(const char *format, ...)
-    {
+    __attribute__((format(printf, 2, 3))) void Append(const char *format, ...) {
         va_list args;
         va_start(args, format);
         AppendV(format, args);
         va_end(args);
     }
 
-    void AppendV(const char *format, va_list args)
-    {
-        if (!enabled_ || cut_)
-            return;
+    void AppendV(const char *format, va_list args) {
+        if (!enabled_ || cut_) return;
         int n = std::vsnprintf(buffer_ + length_, N - length_, format, args);
-        if (n < 0)
-            return;
+        if (n < 0) return;
         if (static_cast<size_t>(n) >= N - length_) {
             length_ = N - 1;
             cut_ = true;
@@ -53,10 +49,8 @@ public:
     }
 
     // Writes the line as one record.
-    void Emit()
-    {
-        if (!enabled_ || length_ == 0)
-            return;
+    void Emit() {
+        if (!enabled_ || length_ == 0) return;
         if (cut_) {
             buffer_[N - 3] = '\r';
             buffer_[N - 2] = '\n';
@@ -72,11 +66,9 @@ private:
 };
 
 // Formats and writes one line of at most kTraceLineBytes - 1 bytes.
-__attribute__((format(printf, 1, 2))) inline void Trace(const char *format, ...)
-{
+__attribute__((format(printf, 1, 2))) inline void Trace(const char *format, ...) {
     TraceLine<kTraceLineBytes> line;
-    if (!line.Enabled())
-        return;
+    if (!line.Enabled()) return;
     va_list args;
     va_start(args, format);
     line.AppendV(format, args);
@@ -84,6 +76,6 @@ __attribute__((format(printf, 1, 2))) inline void Trace(const char *format, ...)
     line.Emit();
 }
 
-} // namespace cardlink
+}  // namespace cardlink
 
 #endif

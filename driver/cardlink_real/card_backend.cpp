@@ -14,23 +14,20 @@ namespace cardlink_real {
 namespace {
 
 struct CardEntry {
-    std::unique_ptr<cardlink::pci::Card> card; // the opened card
-    uint32_t key = 0;                          // card address x 16; 0 = free entry
+    std::unique_ptr<cardlink::pci::Card> card;  // the opened card
+    uint32_t key = 0;                           // card address x 16; 0 = free entry
 };
 
 CardEntry g_cards[kCardEntries];
 
-Services &Current()
-{
+Services &Current() {
     static Services services = Services::Real();
     return services;
 }
 
 // The entry a handle names, or nullptr when it names no connected card.
-CardEntry *Entry(const int16_t *handle)
-{
-    if (!handle || *handle < 0 || *handle >= kCardEntries)
-        return nullptr;
+CardEntry *Entry(const int16_t *handle) {
+    if (!handle || *handle < 0 || *handle >= kCardEntries) return nullptr;
     CardEntry &e = g_cards[*handle];
     return e.key != 0 && e.card ? &e : nullptr;
 }
@@ -39,19 +36,16 @@ CardEntry *Entry(const int16_t *handle)
 // The first reads follow each other at once (a card answers in microseconds); after that the loop
 // sleeps a millisecond between reads so a slow card does not cost a whole processor.
 template <typename Done>
-bool WaitForCard(Card &card, int offset, uint32_t limitMs, Done done, uint8_t &last)
-{
+bool WaitForCard(Card &card, int offset, uint32_t limitMs, Done done, uint8_t &last) {
     constexpr int kSpinReads = 200;
     Services &s = Current();
     uint32_t start = s.tickMs();
     for (int i = 0;; ++i) {
         last = CardReadByte(card, offset);
-        if (done(last))
-            return true;
-        if (static_cast<uint32_t>(s.tickMs() - start) >= limitMs) // modulo 2^32: wraps safely
+        if (done(last)) return true;
+        if (static_cast<uint32_t>(s.tickMs() - start) >= limitMs)  // modulo 2^32: wraps safely
             return false;
-        if (i >= kSpinReads)
-            s.sleepMs(1);
+        if (i >= kSpinReads) s.sleepMs(1);
     }
 }
 
@@ -60,10 +54,9 @@ uint8_t Bcd(int v) { return static_cast<uint8_t>(((v / 10) % 10) << 4 | (v % 10)
 bool ValidAddress(const int16_t *address) { return address && *address >= 1 && *address <= kMaxDevices; }
 bool ValidStream(const int16_t *stream) { return stream && *stream >= 0 && *stream < kStreams; }
 
-} // namespace
+}  // namespace
 
-Services Services::Real()
-{
+Services Services::Real() {
     Services s;
     s.driverVersion = [] { return cardlink::pci::DriverVersion(); };
     s.openCard = [](int n) { return cardlink::pci::OpenCard(n); };
@@ -71,7 +64,7 @@ Services Services::Real()
     s.tickMs = [] { return cardlink::platform::TickCountMs(); };
     s.localTime = [] {
         std::time_t t = std::time(nullptr);
-        std::tm tm{};
+        std::tm tm {};
         localtime_r(&t, &tm);
         return tm;
     };
@@ -79,26 +72,22 @@ Services Services::Real()
     return s;
 }
 
-void SetServices(Services services)
-{
+void SetServices(Services services) {
     Current() = std::move(services);
     ResetCardTable();
 }
 
-void ResetCardTable()
-{
+void ResetCardTable() {
     for (CardEntry &e : g_cards) {
         e.card.reset();
         e.key = 0;
     }
 }
 
-void Connect(int16_t *pCardAddress, int16_t *pCurHand)
-{
+void Connect(int16_t *pCardAddress, int16_t *pCurHand) {
     Services &s = Current();
     s.trace("Qep_Connect()\n\r");
-    if (!pCardAddress || !pCurHand)
-        return;
+    if (!pCardAddress || !pCurHand) return;
     uint32_t key = static_cast<uint32_t>(static_cast<uint16_t>(*pCardAddress)) * 16u;
     // Key 0 marks a free entry, so address 0 can never be held by one: no card answers there.
     if (key == 0) {
@@ -111,8 +100,7 @@ void Connect(int16_t *pCardAddress, int16_t *pCurHand)
             *pCurHand = static_cast<int16_t>(i);
             return;
         }
-        if (freeEntry < 0 && g_cards[i].key == 0)
-            freeEntry = i;
+        if (freeEntry < 0 && g_cards[i].key == 0) freeEntry = i;
     }
     if (freeEntry < 0) {
         *pCurHand = -2;
@@ -138,26 +126,21 @@ void Connect(int16_t *pCardAddress, int16_t *pCurHand)
     *pCurHand = static_cast<int16_t>(freeEntry);
 }
 
-void Disconnect(int16_t *pCurHand)
-{
+void Disconnect(int16_t *pCurHand) {
     if (CardEntry *e = Entry(pCurHand)) {
         e->card.reset();
         e->key = 0;
     }
 }
 
-int16_t CardInUse()
-{
+int16_t CardInUse() {
     for (const CardEntry &e : g_cards)
-        if (e.key != 0)
-            return 1;
+        if (e.key != 0) return 1;
     return 0;
 }
 
-void Init(int16_t *pollTab, int16_t *pInitStat, int16_t *pCurHand)
-{
-    if (!pInitStat)
-        return;
+void Init(int16_t *pollTab, int16_t *pInitStat, int16_t *pCurHand) {
+    if (!pInitStat) return;
     CardEntry *e = Entry(pCurHand);
     if (!e) {
         *pInitStat = -2;
@@ -175,8 +158,8 @@ void Init(int16_t *pollTab, int16_t *pInitStat, int16_t *pCurHand)
 
     CardWriteByte(card, kHandshake, CardReadByte(card, kHandshake) | kHandshakeAsk);
     uint8_t last = 0;
-    if (!WaitForCard(card, kHandshake, kHandshakeLimitMs, [](uint8_t v) { return (v & kHandshakeAnswer) != 0; },
-                     last)) {
+    if (!WaitForCard(
+            card, kHandshake, kHandshakeLimitMs, [](uint8_t v) { return (v & kHandshakeAnswer) != 0; }, last)) {
         // The card never answered: withdraw the request and fail before the poll table is touched.
         CardClearByte(card, kHandshake);
         SelectPage(card, previous);
@@ -184,9 +167,14 @@ void Init(int16_t *pollTab, int16_t *pInitStat, int16_t *pCurHand)
         return;
     }
     std::tm now = s.localTime();
-    uint8_t clock[kClockBytes] = {Bcd(now.tm_year % 100), Bcd(now.tm_mon + 1), Bcd(now.tm_mday),
-                                  Bcd(now.tm_hour),       Bcd(now.tm_min),     Bcd(now.tm_sec),
-                                  0,                      0};
+    uint8_t clock[kClockBytes] = {Bcd(now.tm_year % 100),
+                                  Bcd(now.tm_mon + 1),
+                                  Bcd(now.tm_mday),
+                                  Bcd(now.tm_hour),
+                                  Bcd(now.tm_min),
+                                  Bcd(now.tm_sec),
+                                  0,
+                                  0};
     CardWriteBlock(card, kClock, clock, kClockBytes);
     CardClearByte(card, kHandshake);
 
@@ -213,25 +201,21 @@ void Init(int16_t *pollTab, int16_t *pInitStat, int16_t *pCurHand)
     CardWriteBlock(card, kPollBitmap, bitmap, kPollBitmapBytes);
     s.sleepMs(kPerDeviceWaitMs * static_cast<uint32_t>(polled));
 
-    if (pollTab)
-        ScanInitResult(card, pollTab);
+    if (pollTab) ScanInitResult(card, pollTab);
     SelectPage(card, previous);
     *pInitStat = 0;
 }
 
-void Tx(int16_t *address, const char *command, int16_t *errorFlag, int16_t *length, int16_t *handle)
-{
+void Tx(int16_t *address, const char *command, int16_t *errorFlag, int16_t *length, int16_t *handle) {
     Services &s = Current();
     {
         // The command as text up to its 0 byte, never past the counted bytes.
         std::string line = "Qep_Tx()  Cmd: ";
-        if (command && length && *length > 0)
-            line.append(command, strnlen(command, static_cast<size_t>(*length)));
+        if (command && length && *length > 0) line.append(command, strnlen(command, static_cast<size_t>(*length)));
         line += "\n\r";
         s.trace(line);
     }
-    if (!errorFlag)
-        return;
+    if (!errorFlag) return;
     CardEntry *e = Entry(handle);
     if (!e) {
         *errorFlag = -1;
@@ -250,8 +234,7 @@ void Tx(int16_t *address, const char *command, int16_t *errorFlag, int16_t *leng
     Card &card = *e->card;
     int a = *address;
     int n = *length;
-    if (a != 0 && !IsPolled(card, a))
-        AddToPoll(card, a);
+    if (a != 0 && !IsPolled(card, a)) AddToPoll(card, a);
 
     int previous = SelectPage(card, 0);
     CardClearByte(card, kCmdClear236);
@@ -263,14 +246,16 @@ void Tx(int16_t *address, const char *command, int16_t *errorFlag, int16_t *leng
     SelectPage(card, 0);
 
     uint8_t last = 0;
-    if (!WaitForCard(card, kControl, kBusyLimitMs, [](uint8_t v) { return (v & kControlBusy) == 0; }, last)) {
+    if (!WaitForCard(
+            card, kControl, kBusyLimitMs, [](uint8_t v) { return (v & kControlBusy) == 0; }, last)) {
         SelectPage(card, previous);
         *errorFlag = 1;
         return;
     }
     CardClearByte(card, kCmdClear233);
     CardWriteByte(card, kControl, kControlStart);
-    if (!WaitForCard(card, kControl, kDoneLimitMs, [](uint8_t v) { return (v & kControlStart) == 0; }, last)) {
+    if (!WaitForCard(
+            card, kControl, kDoneLimitMs, [](uint8_t v) { return (v & kControlStart) == 0; }, last)) {
         SelectPage(card, previous);
         *errorFlag = 1;
         return;
@@ -278,18 +263,15 @@ void Tx(int16_t *address, const char *command, int16_t *errorFlag, int16_t *leng
     if (last & kControlError) {
         *errorFlag = 1;
         CardClearByte(card, kControl);
-        if (a != 0)
-            RemoveFromPoll(card, a);
+        if (a != 0) RemoveFromPoll(card, a);
     } else {
         *errorFlag = 0;
     }
     SelectPage(card, previous);
 }
 
-void Test(int16_t *address, int16_t *stream, int16_t *errorFlag, int16_t *handle)
-{
-    if (!errorFlag)
-        return;
+void Test(int16_t *address, int16_t *stream, int16_t *errorFlag, int16_t *handle) {
+    if (!errorFlag) return;
     CardEntry *e = Entry(handle);
     if (!e) {
         *errorFlag = -2;
@@ -318,8 +300,7 @@ namespace {
 
 // The shared first half of Qep_String and Qep_Numeric: checks, puts the device back into polling and
 // reads the stream's status byte. Answers the card and the status byte, or nullptr with errorFlag set.
-Card *BeginRead(int16_t *address, int16_t *stream, int16_t *errorFlag, int16_t *handle, uint8_t &status)
-{
+Card *BeginRead(int16_t *address, int16_t *stream, int16_t *errorFlag, int16_t *handle, uint8_t &status) {
     CardEntry *e = Entry(handle);
     if (!e) {
         *errorFlag = -1;
@@ -330,13 +311,11 @@ Card *BeginRead(int16_t *address, int16_t *stream, int16_t *errorFlag, int16_t *
         return nullptr;
     }
     Card &card = *e->card;
-    if (!IsPolled(card, *address))
-        AddToPoll(card, *address);
+    if (!IsPolled(card, *address)) AddToPoll(card, *address);
     int previous = SelectPage(card, 0);
     status = CardReadByte(card, StatusOffset(*address, *stream));
     SelectPage(card, previous);
-    if (status & kStatusReady)
-        return &card;
+    if (status & kStatusReady) return &card;
     if (status & kStatusError) {
         RemoveFromPoll(card, *address);
         *errorFlag = 1;
@@ -348,13 +327,10 @@ Card *BeginRead(int16_t *address, int16_t *stream, int16_t *errorFlag, int16_t *
 
 // Reads `n` bytes of the device's data page from the offset the status byte gives, at most up to
 // offset 254 of the page; answers how many bytes were read.
-int ReadData(Card &card, int address, uint8_t status, uint8_t *dst, int n)
-{
+int ReadData(Card &card, int address, uint8_t status, uint8_t *dst, int n) {
     int offset = (status & kStatusOffsetMask) * 4;
-    if (n > kPageUsable - offset)
-        n = kPageUsable - offset;
-    if (n < 0)
-        n = 0;
+    if (n > kPageUsable - offset) n = kPageUsable - offset;
+    if (n < 0) n = 0;
     int previous = SelectPage(card, DataPage(address));
     CardReadBlock(card, offset, dst, n);
     SelectPage(card, previous);
@@ -362,34 +338,28 @@ int ReadData(Card &card, int address, uint8_t status, uint8_t *dst, int n)
 }
 
 // The data is taken: clear the stream's status byte so the card can deliver the next.
-void EndRead(Card &card, int address, int stream, int16_t *errorFlag)
-{
+void EndRead(Card &card, int address, int stream, int16_t *errorFlag) {
     int previous = SelectPage(card, 0);
     CardClearByte(card, StatusOffset(address, stream));
     SelectPage(card, previous);
     *errorFlag = 0;
 }
 
-} // namespace
+}  // namespace
 
-void String(int16_t *address, int16_t *stream, char *buffer, int16_t *numChars, int16_t *errorFlag,
-            int16_t *handle)
-{
-    if (!errorFlag)
-        return;
+void String(int16_t *address, int16_t *stream, char *buffer, int16_t *numChars, int16_t *errorFlag, int16_t *handle) {
+    if (!errorFlag) return;
     uint8_t status = 0;
     Card *card = BeginRead(address, stream, errorFlag, handle, status);
-    if (!card)
-        return;
+    if (!card) return;
     int n = numChars && buffer ? *numChars : 0;
     ReadData(*card, *address, status, reinterpret_cast<uint8_t *>(buffer), n);
     EndRead(*card, *address, *stream, errorFlag);
 }
 
-void DecodeReading(const uint8_t b[4], float &value, int16_t &status)
-{
-    uint32_t bits = static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
-                    static_cast<uint32_t>(b[2]) << 8 | b[3];
+void DecodeReading(const uint8_t b[4], float &value, int16_t &status) {
+    uint32_t bits =
+        static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 | b[3];
     if (b[0] == 0xFF && (b[1] & 0x80)) {
         // Not a valid reading: the second byte is 128 plus the device error code.
         status = b[1];
@@ -397,72 +367,55 @@ void DecodeReading(const uint8_t b[4], float &value, int16_t &status)
     } else {
         status = static_cast<int16_t>(b[3] & 0x3F);
     }
-    bits &= ~0x3Fu; // the low six bits carry the status, not the value
+    bits &= ~0x3Fu;  // the low six bits carry the status, not the value
     std::memcpy(&value, &bits, sizeof value);
 }
 
-void Numeric(int16_t *address, int16_t *stream, int16_t *numValues, int16_t *errorFlag, float *values,
-             int16_t *status, int16_t *handle)
-{
+void Numeric(int16_t *address, int16_t *stream, int16_t *numValues, int16_t *errorFlag, float *values, int16_t *status,
+             int16_t *handle) {
     Current().trace("Qep_Numeric()\n\r");
-    if (!errorFlag)
-        return;
+    if (!errorFlag) return;
     uint8_t st = 0;
     Card *card = BeginRead(address, stream, errorFlag, handle, st);
-    if (!card)
-        return;
+    if (!card) return;
     int asked = numValues && values && status ? *numValues : 0;
-    if (asked < 0)
-        asked = 0;
+    if (asked < 0) asked = 0;
     // The work buffer holds 256 bytes; the page's usable bytes end at offset 254. Values that do not
     // fit are not read: they keep their old value and get the status of a channel not measured (255).
     uint8_t work[kPageSize];
     int want = asked > kPageSize / 4 ? kPageSize / 4 : asked;
     int got = ReadData(*card, *address, st, work, want * 4) / 4;
-    for (int i = 0; i < got; ++i)
-        DecodeReading(work + i * 4, values[i], status[i]);
-    for (int i = got; i < asked; ++i)
-        status[i] = 255;
+    for (int i = 0; i < got; ++i) DecodeReading(work + i * 4, values[i], status[i]);
+    for (int i = got; i < asked; ++i) status[i] = 255;
     EndRead(*card, *address, *stream, errorFlag);
 }
 
-void ValToByte(const float *value, int16_t *bytes)
-{
-    if (!value || !bytes)
-        return;
+void ValToByte(const float *value, int16_t *bytes) {
+    if (!value || !bytes) return;
     cardlink::ValueToBytes(value, bytes);
 }
 
-void DLLVersion(char *buffer)
-{
-    if (!buffer)
-        return;
+void DLLVersion(char *buffer) {
+    if (!buffer) return;
     static const char kVersion[] = "QEP Driver DLL Vers: AD";
     std::memset(buffer, 0, 34);
     std::memcpy(buffer, kVersion, sizeof kVersion);
 }
 
-void DLLDelay(int16_t nDelay)
-{
-    Current().sleepMs(cardlink::DelayMilliseconds(nDelay));
-}
+void DLLDelay(int16_t nDelay) { Current().sleepMs(cardlink::DelayMilliseconds(nDelay)); }
 
-void PowerOff(int16_t *pCurHand)
-{
+void PowerOff(int16_t *pCurHand) {
     CardEntry *e = Entry(pCurHand);
-    if (!e)
-        return;
+    if (!e) return;
     int previous = SelectPage(*e->card, 0);
     CardWriteByte(*e->card, kPowerRegister, kPowerOff);
     SelectPage(*e->card, previous);
 }
 
-void DumpPage(int16_t *pCurHand, int32_t page)
-{
+void DumpPage(int16_t *pCurHand, int32_t page) {
     CardEntry *e = Entry(pCurHand);
     // The page register holds one byte; any other number names no page.
-    if (!e || page < 0 || page > 255)
-        return;
+    if (!e || page < 0 || page > 255) return;
     Card &card = *e->card;
     int previous = SelectPage(card, page);
     // The whole page is read, page register included; only its usable bytes are shown.
@@ -471,11 +424,10 @@ void DumpPage(int16_t *pCurHand, int32_t page)
     SelectPage(card, previous);
     for (int i = 0; i < kPageUsable; ++i) {
         std::printf("%02X ", bytes[i]);
-        if ((i + 1) % 26 == 0)
-            std::printf("\n");
+        if ((i + 1) % 26 == 0) std::printf("\n");
     }
     std::printf("\n");
     std::fflush(stdout);
 }
 
-} // namespace cardlink_real
+}  // namespace cardlink_real

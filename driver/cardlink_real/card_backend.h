@@ -35,12 +35,12 @@ inline constexpr uint32_t kPerDeviceWaitMs = 200;
 
 // What the library needs of its host. Real() gives the real ones; tests swap in fakes.
 struct Services {
-    std::function<int()> driverVersion;                                      // x100; -1 = no driver
-    std::function<std::unique_ptr<cardlink::pci::Card>(int n)> openCard;     // nullptr = no card
+    std::function<int()> driverVersion;                                   // x100; -1 = no driver
+    std::function<std::unique_ptr<cardlink::pci::Card>(int n)> openCard;  // nullptr = no card
     std::function<void(uint32_t ms)> sleepMs;
-    std::function<uint32_t()> tickMs;                                        // milliseconds, wrapping
+    std::function<uint32_t()> tickMs;  // milliseconds, wrapping
     std::function<std::tm()> localTime;
-    std::function<void(std::string_view line)> trace;                        // debugger output
+    std::function<void(std::string_view line)> trace;  // debugger output
 
     static Services Real();
 };
@@ -56,10 +56,9 @@ void Disconnect(int16_t *pCurHand);
 void Init(int16_t *pollTab, int16_t *pInitStat, int16_t *pCurHand);
 void Tx(int16_t *address, const char *command, int16_t *errorFlag, int16_t *length, int16_t *handle);
 void Test(int16_t *address, int16_t *stream, int16_t *errorFlag, int16_t *handle);
-void String(int16_t *address, int16_t *stream, char *buffer, int16_t *numChars, int16_t *errorFlag,
-            int16_t *handle);
-void Numeric(int16_t *address, int16_t *stream, int16_t *numValues, int16_t *errorFlag, float *values,
-             int16_t *status, int16_t *handle);
+void String(int16_t *address, int16_t *stream, char *buffer, int16_t *numChars, int16_t *errorFlag, int16_t *handle);
+void Numeric(int16_t *address, int16_t *stream, int16_t *numValues, int16_t *errorFlag, float *values, int16_t *status,
+             int16_t *handle);
 void ValToByte(const float *value, int16_t *bytes);
 void DLLVersion(char *buffer);
 void DLLDelay(int16_t nDelay);
@@ -70,6 +69,6 @@ void DumpPage(int16_t *pCurHand, int32_t page);
 // Decodes one reading (four bytes, most significant first) into a value and a status word.
 void DecodeReading(const uint8_t bytes[4], float &value, int16_t &status);
 
-} // namespace cardlink_real
+}  // namespace cardlink_real
 
 #endif

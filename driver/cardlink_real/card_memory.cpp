@@ -3,50 +3,38 @@
 
 namespace cardlink_real {
 
-uint8_t CardReadByte(Card &card, int offset)
-{
-    return card.ReadByte(kWindowBase + static_cast<uint32_t>(offset));
-}
+uint8_t CardReadByte(Card &card, int offset) { return card.ReadByte(kWindowBase + static_cast<uint32_t>(offset)); }
 
-void CardWriteByte(Card &card, int offset, uint8_t value)
-{
+void CardWriteByte(Card &card, int offset, uint8_t value) {
     card.WriteByte(kWindowBase + static_cast<uint32_t>(offset), value);
 }
 
 void CardClearByte(Card &card, int offset) { CardWriteByte(card, offset, 0); }
 
-void CardReadBlock(Card &card, int offset, uint8_t *dst, int n)
-{
-    if (n > 0)
-        card.ReadBlock(kWindowBase + static_cast<uint32_t>(offset), dst, static_cast<size_t>(n));
+void CardReadBlock(Card &card, int offset, uint8_t *dst, int n) {
+    if (n > 0) card.ReadBlock(kWindowBase + static_cast<uint32_t>(offset), dst, static_cast<size_t>(n));
 }
 
-void CardWriteBlock(Card &card, int offset, const uint8_t *src, int n)
-{
-    for (int i = 0; i < n; ++i)
-        CardWriteByte(card, offset + i, src[i]);
+void CardWriteBlock(Card &card, int offset, const uint8_t *src, int n) {
+    for (int i = 0; i < n; ++i) CardWriteByte(card, offset + i, src[i]);
 }
 
-void CardClearBlock(Card &card, int offset, int n)
-{
-    for (int i = 0; i < n; ++i)
-        CardClearByte(card, offset + i);
+void CardClearBlock(Card &card, int offset, int n) {
+    for (int i = 0; i < n; ++i) CardClearByte(card, offset + i);
 }
 
 namespace {
 
 // Two reads of the page register, one after the other.
-void ReadPageRegisterTwice(Card &card, uint8_t out[2])
-{
+void ReadPageRegisterTwice(Card &card, uint8_t out[2]) {
     const uint32_t reg = kWindowBase + kPageRegister;
     const uint32_t twice[2] = {reg, reg};
     card.ReadSequence(twice, out, 2);
 }
 
-} // namespace
+}  // namespace
 
-int SelectPage(Card &card, int page)
-{
+int SelectPage(Card &card, int page) {
     // The first read after a write of the register gives 0 on the card; the second gives the page.
     uint8_t reads[2];
     ReadPageRegisterTwice(card, reads);
@@ -57,8 +45,7 @@ int SelectPage(Card &card, int page)
 namespace {
 
 // With page 0 selected: sets or clears the device's poll bit and clears its four status bytes.
-void SetPollBitOnPage0(Card &card, int address, bool on)
-{
+void SetPollBitOnPage0(Card &card, int address, bool on) {
     int byte = kPollBitmap + PollByte(address);
     uint8_t bit = PollBit(address);
     uint8_t v = CardReadByte(card, byte);
@@ -66,29 +53,26 @@ void SetPollBitOnPage0(Card &card, int address, bool on)
     CardClearBlock(card, StatusOffset(address, 0), kStreams);
 }
 
-void SetPollBit(Card &card, int address, bool on)
-{
+void SetPollBit(Card &card, int address, bool on) {
     int previous = SelectPage(card, 0);
     SetPollBitOnPage0(card, address, on);
     SelectPage(card, previous);
 }
 
-} // namespace
+}  // namespace
 
 void AddToPoll(Card &card, int address) { SetPollBit(card, address, true); }
 
 void RemoveFromPoll(Card &card, int address) { SetPollBit(card, address, false); }
 
-bool IsPolled(Card &card, int address)
-{
+bool IsPolled(Card &card, int address) {
     int previous = SelectPage(card, 0);
     uint8_t v = CardReadByte(card, kPollBitmap + PollByte(address));
     SelectPage(card, previous);
     return (v & PollBit(address)) != 0;
 }
 
-bool TestCardPresent(Card &card)
-{
+bool TestCardPresent(Card &card) {
     uint8_t kept = CardReadByte(card, kPageRegister);
     CardWriteByte(card, kPageRegister, 1);
     CardWriteByte(card, kPageRegister, 0);
@@ -100,8 +84,7 @@ bool TestCardPresent(Card &card)
     return present;
 }
 
-void ScanInitResult(Card &card, int16_t *pollTab)
-{
+void ScanInitResult(Card &card, int16_t *pollTab) {
     int previous = SelectPage(card, 0);
     uint8_t status[kStatusBytes];
     CardReadBlock(card, 0, status, kStatusBytes);
@@ -116,4 +99,4 @@ void ScanInitResult(Card &card, int16_t *pollTab)
     SelectPage(card, previous);
 }
 
-} // namespace cardlink_real
+}  // namespace cardlink_real

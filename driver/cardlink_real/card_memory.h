@@ -30,9 +30,9 @@
 
 namespace cardlink_real {
 
-inline constexpr uint32_t kWindowBase = 0xCA000; // local address of offset 0
+inline constexpr uint32_t kWindowBase = 0xCA000;  // local address of offset 0
 inline constexpr int kPageSize = 256;
-inline constexpr int kPageUsable = 255;          // offsets 0..254
+inline constexpr int kPageUsable = 255;  // offsets 0..254
 inline constexpr int kPageRegister = 255;
 inline constexpr int kPowerRegister = 256;
 inline constexpr uint8_t kPowerOff = 0x40;
@@ -100,6 +100,6 @@ bool TestCardPresent(Card &card);
 // the poll bitmap, has its four status bytes cleared and gets 0 in pollTab; every other entry gets 1.
 void ScanInitResult(Card &card, int16_t *pollTab);
 
-} // namespace cardlink_real
+}  // namespace cardlink_real
 
 #endif

@@ -9,33 +9,28 @@ extern "C" {
 
 QEP_API void Qep_Connect(int16_t *pCardAddress, int16_t *pCurHand) { cb::Connect(pCardAddress, pCurHand); }
 
-QEP_API void Qep_Init(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *pCurHand)
-{
+QEP_API void Qep_Init(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *pCurHand) {
     cb::Init(Poll_Tab, pInitStat, pCurHand);
 }
 
 QEP_API void Qep_Disconnect(int16_t *pCurHand) { cb::Disconnect(pCurHand); }
 
 QEP_API void Qep_Tx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int16_t *StringLength,
-                    int16_t *CardHandle)
-{
+                    int16_t *CardHandle) {
     cb::Tx(QepAddress, Command, ErrorFlag, StringLength, CardHandle);
 }
 
-QEP_API void Qep_Test(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int16_t *CardHandle)
-{
+QEP_API void Qep_Test(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int16_t *CardHandle) {
     cb::Test(QepAddress, QepStream, ErrorFlag, CardHandle);
 }
 
 QEP_API void Qep_String(int16_t *QepAddress, int16_t *QepStream, char *Buffer, int16_t *NumChars, int16_t *ErrorFlag,
-                        int16_t *CardHandle)
-{
+                        int16_t *CardHandle) {
     cb::String(QepAddress, QepStream, Buffer, NumChars, ErrorFlag, CardHandle);
 }
 
 QEP_API void Qep_Numeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumValuesToRead, int16_t *ErrorFlag,
-                         float *Values, int16_t *Status, int16_t *CardHandle)
-{
+                         float *Values, int16_t *Status, int16_t *CardHandle) {
     cb::Numeric(QepAddress, QepStream, NumValuesToRead, ErrorFlag, Values, Status, CardHandle);
 }
 
@@ -51,4 +46,4 @@ QEP_API int16_t Qep_CardInUse(void) { return cb::CardInUse(); }
 
 QEP_API void Qep_DumpPage(int16_t *pCurHand, int32_t Page) { cb::DumpPage(pCurHand, Page); }
 
-} // extern "C"
+}  // extern "C"

@@ -6,18 +6,15 @@
 
 namespace cardlink::platform {
 
-uint32_t TickCountMs()
-{
+uint32_t TickCountMs() {
     timespec ts {};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
     return static_cast<uint32_t>(ms);
 }
 
-void SleepMs(uint32_t ms)
-{
-    if (ms == 0)
-        return;
+void SleepMs(uint32_t ms) {
+    if (ms == 0) return;
     // Sleep until an absolute deadline, so that a signal handled in between does not shorten the
     // sleep nor make it drift.
     timespec deadline {};
@@ -32,4 +29,4 @@ void SleepMs(uint32_t ms)
     }
 }
 
-} // namespace cardlink::platform
+}  // namespace cardlink::platform

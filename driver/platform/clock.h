@@ -13,6 +13,6 @@ uint32_t TickCountMs();
 // Sleeps at least `ms` milliseconds; a signal does not cut the sleep short.
 void SleepMs(uint32_t ms);
 
-} // namespace cardlink::platform
+}  // namespace cardlink::platform
 
 #endif

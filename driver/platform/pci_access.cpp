@@ -3,8 +3,8 @@
 #include "pci_access.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,55 +22,45 @@ namespace cardlink::pci {
 namespace {
 
 // Reads a small text file whole (at most 63 bytes); false when it cannot be read.
-bool ReadSmallFile(const std::string &path, std::string &text)
-{
+bool ReadSmallFile(const std::string &path, std::string &text) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     char buf[64];
     ssize_t n;
     do {
         n = ::read(fd, buf, sizeof buf - 1);
     } while (n < 0 && errno == EINTR);
     ::close(fd);
-    if (n < 0)
-        return false;
+    if (n < 0) return false;
     text.assign(buf, static_cast<size_t>(n));
     return true;
 }
 
 // Parses the number of a small text file (a sysfs id "0x10b5\n" in base 16, the driver version in base
 // 10): the number, trailing blanks and line ends allowed; -1 when the text is no number from 0 to max.
-long ParseNumber(const std::string &text, int base, long max)
-{
+long ParseNumber(const std::string &text, int base, long max) {
     const char *s = text.c_str();
     char *end = nullptr;
     errno = 0;
     long v = std::strtol(s, &end, base);
-    if (end == s || errno != 0 || v < 0 || v > max)
-        return -1;
-    while (*end == '\n' || *end == ' ' || *end == '\t' || *end == '\r')
-        ++end;
+    if (end == s || errno != 0 || v < 0 || v > max) return -1;
+    while (*end == '\n' || *end == ' ' || *end == '\t' || *end == '\r') ++end;
     return *end == '\0' ? v : -1;
 }
 
-bool HasId(const std::string &folder, const char *file, long want)
-{
+bool HasId(const std::string &folder, const char *file, long want) {
     std::string text;
     return ReadSmallFile(folder + "/" + file, text) && ParseNumber(text, 16, 0xFFFF) == want;
 }
 
 // The names of all matching functions under the root, sorted (sysfs names are
 // domain:bus:device.function in fixed-width hexadecimal, so this is bus order).
-std::vector<std::string> FindCards(const std::string &root)
-{
+std::vector<std::string> FindCards(const std::string &root) {
     std::vector<std::string> names;
     DIR *dir = ::opendir(root.c_str());
-    if (!dir)
-        return names;
+    if (!dir) return names;
     while (dirent *e = ::readdir(dir)) {
-        if (e->d_name[0] == '.')
-            continue;
+        if (e->d_name[0] == '.') continue;
         std::string folder = root + "/" + e->d_name;
         if (HasId(folder, "vendor", kPlxVendorId) && HasId(folder, "device", kPlx9050DeviceId))
             names.emplace_back(e->d_name);
@@ -84,29 +74,21 @@ std::vector<std::string> FindCards(const std::string &root)
 class MappedCard final : public Card {
 public:
     MappedCard(int fd, volatile uint8_t *base, uint64_t size) : fd_(fd), base_(base), size_(size) {}
-    ~MappedCard() override
-    {
-        if (base_)
-            ::munmap(const_cast<uint8_t *>(base_), size_);
+    ~MappedCard() override {
+        if (base_) ::munmap(const_cast<uint8_t *>(base_), size_);
         ::close(fd_);
     }
-    uint8_t ReadByte(uint32_t localAddress) override
-    {
+    uint8_t ReadByte(uint32_t localAddress) override {
         uint64_t off = Offset(localAddress);
-        if (off >= size_)
-            return 0xFF;
-        if (base_)
-            return base_[off];
+        if (off >= size_) return 0xFF;
+        if (base_) return base_[off];
         uint8_t v = 0xFF;
-        if (::pread(fd_, &v, 1, static_cast<off_t>(off)) != 1)
-            return 0xFF;
+        if (::pread(fd_, &v, 1, static_cast<off_t>(off)) != 1) return 0xFF;
         return v;
     }
-    void WriteByte(uint32_t localAddress, uint8_t value) override
-    {
+    void WriteByte(uint32_t localAddress, uint8_t value) override {
         uint64_t off = Offset(localAddress);
-        if (off >= size_)
-            return;
+        if (off >= size_) return;
         if (base_) {
             base_[off] = value;
             return;
@@ -119,8 +101,8 @@ private:
     uint64_t Offset(uint32_t localAddress) const { return localAddress & (size_ - 1); }
 
     int fd_;
-    volatile uint8_t *base_; // nullptr: use pread/pwrite
-    uint64_t size_;          // a power of two
+    volatile uint8_t *base_;  // nullptr: use pread/pwrite
+    uint64_t size_;           // a power of two
 };
 
 // A simulated card behind a Unix stream socket.
@@ -129,32 +111,24 @@ public:
     explicit SocketCard(int fd) : fd_(fd) {}
     ~SocketCard() override { ::close(fd_); }
 
-    uint8_t ReadByte(uint32_t localAddress) override
-    {
-        if (broken_)
-            return 0xFF;
+    uint8_t ReadByte(uint32_t localAddress) override {
+        if (broken_) return 0xFF;
         uint8_t req[5];
         Encode(req, kSocketRead, localAddress);
-        if (!SendAll(req, sizeof req))
-            return Break();
+        if (!SendAll(req, sizeof req)) return Break();
         uint8_t v;
-        if (Receive(&v, 1) != 1)
-            return Break();
+        if (Receive(&v, 1) != 1) return Break();
         return v;
     }
-    void WriteByte(uint32_t localAddress, uint8_t value) override
-    {
-        if (broken_)
-            return;
+    void WriteByte(uint32_t localAddress, uint8_t value) override {
+        if (broken_) return;
         uint8_t req[6];
         Encode(req, kSocketWrite, localAddress);
         req[5] = value;
-        if (!SendAll(req, sizeof req))
-            Break();
+        if (!SendAll(req, sizeof req)) Break();
     }
 
-    void ReadSequence(const uint32_t *localAddresses, uint8_t *dst, size_t n) override
-    {
+    void ReadSequence(const uint32_t *localAddresses, uint8_t *dst, size_t n) override {
         for (size_t done = 0; done < n;) {
             size_t count = std::min(n - done, kSocketBatchMax);
             size_t got = broken_ ? 0 : ReadBatch(localAddresses + done, dst + done, count);
@@ -168,44 +142,36 @@ public:
     }
 
 private:
-    static void PutAddress(uint8_t *p, uint32_t a)
-    {
+    static void PutAddress(uint8_t *p, uint32_t a) {
         p[0] = static_cast<uint8_t>(a >> 24);
         p[1] = static_cast<uint8_t>(a >> 16);
         p[2] = static_cast<uint8_t>(a >> 8);
         p[3] = static_cast<uint8_t>(a);
     }
-    static void Encode(uint8_t *req, char op, uint32_t a)
-    {
+    static void Encode(uint8_t *req, char op, uint32_t a) {
         req[0] = static_cast<uint8_t>(op);
         PutAddress(req + 1, a);
     }
     // One batch request of `count` reads (at most kSocketBatchMax); answers how many of their values
     // arrived (fewer when the server failed).
-    size_t ReadBatch(const uint32_t *localAddresses, uint8_t *dst, size_t count)
-    {
+    size_t ReadBatch(const uint32_t *localAddresses, uint8_t *dst, size_t count) {
         std::vector<uint8_t> req(3 + count * 4);
         req[0] = static_cast<uint8_t>(kSocketBatch);
         req[1] = static_cast<uint8_t>(count >> 8);
         req[2] = static_cast<uint8_t>(count);
-        for (size_t i = 0; i < count; ++i)
-            PutAddress(req.data() + 3 + i * 4, localAddresses[i]);
-        if (!SendAll(req.data(), req.size()))
-            return 0;
+        for (size_t i = 0; i < count; ++i) PutAddress(req.data() + 3 + i * 4, localAddresses[i]);
+        if (!SendAll(req.data(), req.size())) return 0;
         return Receive(dst, count);
     }
-    uint8_t Break()
-    {
+    uint8_t Break() {
         broken_ = true;
         return 0xFF;
     }
-    bool SendAll(const uint8_t *p, size_t n)
-    {
+    bool SendAll(const uint8_t *p, size_t n) {
         while (n > 0) {
             ssize_t k = ::send(fd_, p, n, MSG_NOSIGNAL);
             if (k < 0) {
-                if (errno == EINTR)
-                    continue;
+                if (errno == EINTR) continue;
                 return false;
             }
             p += k;
@@ -217,8 +183,7 @@ private:
     // arrived before the server fell silent or went away. The simulator answers within a few
     // microseconds, so the first 20 microseconds are spent asking again rather than sleeping in poll():
     // a sleeping reader costs a scheduler wake-up on every answer.
-    size_t Receive(uint8_t *dst, size_t n)
-    {
+    size_t Receive(uint8_t *dst, size_t n) {
         constexpr auto kSpin = std::chrono::microseconds(20);
         size_t got = 0;
         auto start = std::chrono::steady_clock::now();
@@ -229,16 +194,12 @@ private:
                 start = std::chrono::steady_clock::now();
                 continue;
             }
-            if (k == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-                return got; // closed or failed
-            if (std::chrono::steady_clock::now() - start < kSpin)
-                continue;
-            pollfd p{fd_, POLLIN, 0};
+            if (k == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return got;  // closed or failed
+            if (std::chrono::steady_clock::now() - start < kSpin) continue;
+            pollfd p {fd_, POLLIN, 0};
             int r = ::poll(&p, 1, kSocketReadTimeoutMs);
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                return got; // silent for too long
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return got;  // silent for too long
         }
         return got;
     }
@@ -247,12 +208,10 @@ private:
     bool broken_ = false;
 };
 
-std::unique_ptr<Card> OpenSocketCard(const std::string &folder, const std::string &path)
-{
+std::unique_ptr<Card> OpenSocketCard(const std::string &folder, const std::string &path) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return nullptr;
-    sockaddr_un addr{};
+    if (fd < 0) return nullptr;
+    sockaddr_un addr {};
     addr.sun_family = AF_UNIX;
     std::string target = path;
     int dirFd = -1;
@@ -270,8 +229,7 @@ std::unique_ptr<Card> OpenSocketCard(const std::string &folder, const std::strin
     do {
         r = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
     } while (r < 0 && errno == EINTR);
-    if (dirFd >= 0)
-        ::close(dirFd);
+    if (dirFd >= 0) ::close(dirFd);
     if (r < 0) {
         ::close(fd);
         return nullptr;
@@ -279,74 +237,57 @@ std::unique_ptr<Card> OpenSocketCard(const std::string &folder, const std::strin
     return std::make_unique<SocketCard>(fd);
 }
 
-std::unique_ptr<Card> OpenMappedCard(const std::string &path, const struct stat &st)
-{
+std::unique_ptr<Card> OpenMappedCard(const std::string &path, const struct stat &st) {
     uint64_t size = static_cast<uint64_t>(st.st_size);
     // A BAR window is a power of two in size; anything else is not a resource of the card.
-    if (size == 0 || (size & (size - 1)) != 0)
-        return nullptr;
+    if (size == 0 || (size & (size - 1)) != 0) return nullptr;
     int fd = ::open(path.c_str(), O_RDWR | O_SYNC | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     volatile uint8_t *base = p == MAP_FAILED ? nullptr : static_cast<volatile uint8_t *>(p);
     return std::make_unique<MappedCard>(fd, base, size);
 }
 
-} // namespace
+}  // namespace
 
-void Card::ReadBlock(uint32_t localAddress, uint8_t *dst, size_t n)
-{
+void Card::ReadBlock(uint32_t localAddress, uint8_t *dst, size_t n) {
     std::vector<uint32_t> addresses(n);
-    for (size_t i = 0; i < n; ++i)
-        addresses[i] = localAddress + static_cast<uint32_t>(i);
+    for (size_t i = 0; i < n; ++i) addresses[i] = localAddress + static_cast<uint32_t>(i);
     ReadSequence(addresses.data(), dst, n);
 }
 
-std::string PciRoot()
-{
+std::string PciRoot() {
     const char *env = std::getenv("CARDLINK_PCI_ROOT");
-    if (env && *env)
-        return env;
+    if (env && *env) return env;
     return "/sys/bus/pci/devices";
 }
 
-int DriverVersion()
-{
+int DriverVersion() {
     std::string root = PciRoot();
     DIR *dir = ::opendir(root.c_str());
-    if (!dir)
-        return -1;
+    if (!dir) return -1;
     ::closedir(dir);
     std::string text;
     std::string versionPath = root + "/" + kDriverVersionFile;
     struct stat st;
-    if (::stat(versionPath.c_str(), &st) != 0)
-        return kLayerVersion;
-    if (!S_ISREG(st.st_mode) || !ReadSmallFile(versionPath, text))
-        return 0;
+    if (::stat(versionPath.c_str(), &st) != 0) return kLayerVersion;
+    if (!S_ISREG(st.st_mode) || !ReadSmallFile(versionPath, text)) return 0;
     long v = ParseNumber(text, 10, 1000000);
-    return v < 0 ? 0 : static_cast<int>(v); // a version that cannot be told counts as 0, too old
+    return v < 0 ? 0 : static_cast<int>(v);  // a version that cannot be told counts as 0, too old
 }
 
-std::unique_ptr<Card> OpenCard(int n)
-{
-    if (n < 0)
-        return nullptr;
+std::unique_ptr<Card> OpenCard(int n) {
+    if (n < 0) return nullptr;
     std::string root = PciRoot();
     std::vector<std::string> cards = FindCards(root);
-    if (static_cast<size_t>(n) >= cards.size())
-        return nullptr;
+    if (static_cast<size_t>(n) >= cards.size()) return nullptr;
     std::string folder = root + "/" + cards[static_cast<size_t>(n)];
     std::string path = folder + "/resource" + std::to_string(kLocalSpace0Bar);
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return nullptr;
-    if (S_ISSOCK(st.st_mode))
-        return OpenSocketCard(folder, path);
-    if (S_ISREG(st.st_mode))
-        return OpenMappedCard(path, st);
+    if (::stat(path.c_str(), &st) != 0) return nullptr;
+    if (S_ISSOCK(st.st_mode)) return OpenSocketCard(folder, path);
+    if (S_ISREG(st.st_mode)) return OpenMappedCard(path, st);
     return nullptr;
 }
 
-} // namespace cardlink::pci
+}  // namespace cardlink::pci

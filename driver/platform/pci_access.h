@@ -80,7 +80,7 @@ inline constexpr int kLocalSpace0Bar = 2;
 inline constexpr char kSocketRead = 'R';
 inline constexpr char kSocketWrite = 'W';
 inline constexpr char kSocketBatch = 'B';
-inline constexpr size_t kSocketBatchMax = 65535; // reads in one batch request (a 16-bit count)
+inline constexpr size_t kSocketBatchMax = 65535;  // reads in one batch request (a 16-bit count)
 inline constexpr int kSocketReadTimeoutMs = 2000;
 
 // One opened card. Closing (destroying) it releases the mapping or the connection.
@@ -94,10 +94,8 @@ public:
     // Reads the n addresses one after the other, each as a single-byte read: exactly what n calls of
     // ReadByte do. A simulated card sends the n reads as one batch request and takes the n answers
     // together, which the card still serves one after the other.
-    virtual void ReadSequence(const uint32_t *localAddresses, uint8_t *dst, size_t n)
-    {
-        for (size_t i = 0; i < n; ++i)
-            dst[i] = ReadByte(localAddresses[i]);
+    virtual void ReadSequence(const uint32_t *localAddresses, uint8_t *dst, size_t n) {
+        for (size_t i = 0; i < n; ++i) dst[i] = ReadByte(localAddresses[i]);
     }
     // Reads n consecutive bytes from localAddress on, in address order (a ReadSequence).
     void ReadBlock(uint32_t localAddress, uint8_t *dst, size_t n);
@@ -113,6 +111,6 @@ int DriverVersion();
 // device 0x9050. nullptr when there is no such function or its local space 0 cannot be reached.
 std::unique_ptr<Card> OpenCard(int n);
 
-} // namespace cardlink::pci
+}  // namespace cardlink::pci
 
 #endif

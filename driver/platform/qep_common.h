@@ -12,14 +12,13 @@ namespace cardlink {
 void ValueToBytes(const float *value, int16_t *bytes);
 
 // The length of a Qep_DLLDelay wait: nDelay read as an unsigned 16-bit count of 10 ms units.
-constexpr uint32_t DelayMilliseconds(int16_t nDelay)
-{
+constexpr uint32_t DelayMilliseconds(int16_t nDelay) {
     return static_cast<uint32_t>(static_cast<uint16_t>(nDelay)) * 10u;
 }
 
 // Sleeps DelayMilliseconds(nDelay).
 void Delay(int16_t nDelay);
 
-} // namespace cardlink
+}  // namespace cardlink
 
 #endif

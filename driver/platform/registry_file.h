@@ -54,8 +54,7 @@ public:
     // The string value `valueName` of the key HKEY_LOCAL_MACHINE\`keyPath` (keyPath without the root,
     // e.g. "SOFTWARE\\Halvorn\\CARDLINK"). Empty when the key or the value is missing, when the value
     // is not a string, or when its text is longer than maxChars bytes.
-    std::optional<std::string> ReadString(std::string_view keyPath, std::string_view valueName,
-                                          size_t maxChars) const;
+    std::optional<std::string> ReadString(std::string_view keyPath, std::string_view valueName, size_t maxChars) const;
 
     // Number of keys that hold at least one value (for diagnostics and tests).
     size_t KeyCount() const;
@@ -69,6 +68,6 @@ private:
     std::map<std::string, std::map<std::string, Value>> keys_;
 };
 
-} // namespace cardlink::platform
+}  // namespace cardlink::platform
 
 #endif

@@ -16,49 +16,42 @@ namespace cardlink::platform {
 
 namespace {
 
-bool PortNameChar(char c)
-{
+bool PortNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == '.';
 }
 
 // A port without modem lines answers modem requests with one of these; the request then counts as done.
-bool NoModemLines(int err) { return err == ENOTTY || err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS; }
+bool NoModemLines(int err) {
+    return err == ENOTTY || err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
+}
 
 int Errno() { return errno != 0 ? errno : EIO; }
 
-} // namespace
+}  // namespace
 
-bool IsValidPortName(const char *name)
-{
-    if (name == nullptr || name[0] == '\0')
-        return false;
+bool IsValidPortName(const char *name) {
+    if (name == nullptr || name[0] == '\0') return false;
     std::size_t n = 0;
     for (; name[n] != '\0'; ++n) {
-        if (n >= kMaxPortNameLength || !PortNameChar(name[n]))
-            return false;
+        if (n >= kMaxPortNameLength || !PortNameChar(name[n])) return false;
     }
     return std::strstr(name, "..") == nullptr;
 }
 
-std::string PortDirectory()
-{
+std::string PortDirectory() {
     const char *d = std::getenv("CARDLINK_PORT_DIR");
     return (d != nullptr && d[0] != '\0') ? std::string(d) : std::string("/dev");
 }
 
 SerialPort::~SerialPort() { Close(nullptr); }
 
-int SerialPort::Open(const char *name)
-{
-    if (fd_ >= 0)
-        return EBUSY;
-    if (!IsValidPortName(name))
-        return EINVAL;
+int SerialPort::Open(const char *name) {
+    if (fd_ >= 0) return EBUSY;
+    if (!IsValidPortName(name)) return EINVAL;
     std::string path = PortDirectory() + "/" + name;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Errno();
+    if (fd < 0) return Errno();
     if (!isatty(fd)) {
         ::close(fd);
         return ENOTTY;
@@ -77,15 +70,12 @@ int SerialPort::Open(const char *name)
     return 0;
 }
 
-int SerialPort::ReadSettings(PortSettings *out) const
-{
-    if (fd_ < 0)
-        return EBADF;
+int SerialPort::ReadSettings(PortSettings *out) const {
+    if (fd_ < 0) return EBADF;
     return ::tcgetattr(fd_, &out->tio) == 0 ? 0 : Errno();
 }
 
-int SerialPort::ApplyLineSettings(const PortSettings &base)
-{
+int SerialPort::ApplyLineSettings(const PortSettings &base) {
     termios t = base.tio;
     t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
                                         IXOFF | IXANY | IMAXBEL | IUCLC);
@@ -96,76 +86,54 @@ int SerialPort::ApplyLineSettings(const PortSettings &base)
     t.c_cflag |= CS8 | PARENB | CREAD | CLOCAL;
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&t, B230400) != 0 || ::cfsetospeed(&t, B230400) != 0)
-        return Errno();
-    return WriteSettings(PortSettings{t});
+    if (::cfsetispeed(&t, B230400) != 0 || ::cfsetospeed(&t, B230400) != 0) return Errno();
+    return WriteSettings(PortSettings {t});
 }
 
-int SerialPort::WriteSettings(const PortSettings &settings)
-{
-    if (fd_ < 0)
-        return EBADF;
+int SerialPort::WriteSettings(const PortSettings &settings) {
+    if (fd_ < 0) return EBADF;
     return ::tcsetattr(fd_, TCSANOW, &settings.tio) == 0 ? 0 : Errno();
 }
 
-int SerialPort::RaiseRtsDtr()
-{
-    if (fd_ < 0)
-        return EBADF;
+int SerialPort::RaiseRtsDtr() {
+    if (fd_ < 0) return EBADF;
     for (int line : {TIOCM_RTS, TIOCM_DTR}) {
-        if (::ioctl(fd_, TIOCMBIS, &line) != 0 && !NoModemLines(errno))
-            return Errno();
+        if (::ioctl(fd_, TIOCMBIS, &line) != 0 && !NoModemLines(errno)) return Errno();
     }
     return 0;
 }
 
-int SerialPort::Purge(bool input, bool output)
-{
-    if (fd_ < 0)
-        return EBADF;
+int SerialPort::Purge(bool input, bool output) {
+    if (fd_ < 0) return EBADF;
     int which = input && output ? TCIOFLUSH : input ? TCIFLUSH : TCOFLUSH;
-    if (!input && !output)
-        return 0;
+    if (!input && !output) return 0;
     return ::tcflush(fd_, which) == 0 ? 0 : Errno();
 }
 
-int SerialPort::BytesWaiting() const
-{
+int SerialPort::BytesWaiting() const {
     int n = 0;
-    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0)
-        return -1;
+    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0) return -1;
     return n;
 }
 
-int SerialPort::Read(uint8_t *buf, int max, int timeoutMs)
-{
-    if (fd_ < 0)
-        return -EBADF;
-    if (max <= 0)
-        return 0;
-    pollfd p{fd_, POLLIN, 0};
+int SerialPort::Read(uint8_t *buf, int max, int timeoutMs) {
+    if (fd_ < 0) return -EBADF;
+    if (max <= 0) return 0;
+    pollfd p {fd_, POLLIN, 0};
     int r = ::poll(&p, 1, timeoutMs);
-    if (r < 0)
-        return errno == EINTR ? 0 : -Errno();
-    if (r == 0)
-        return 0;
+    if (r < 0) return errno == EINTR ? 0 : -Errno();
+    if (r == 0) return 0;
     int want = BytesWaiting();
-    if (want < 1)
-        want = 1;
-    if (want > max)
-        want = max;
+    if (want < 1) want = 1;
+    if (want > max) want = max;
     ssize_t n = ::read(fd_, buf, static_cast<std::size_t>(want));
-    if (n < 0)
-        return (errno == EAGAIN || errno == EINTR) ? 0 : -Errno();
-    if (n == 0 && (p.revents & (POLLHUP | POLLERR)))
-        return -EIO; // the other end is gone
+    if (n < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -Errno();
+    if (n == 0 && (p.revents & (POLLHUP | POLLERR))) return -EIO;  // the other end is gone
     return static_cast<int>(n);
 }
 
-int SerialPort::Write(const uint8_t *data, std::size_t n, int timeoutMs)
-{
-    if (fd_ < 0)
-        return EBADF;
+int SerialPort::Write(const uint8_t *data, std::size_t n, int timeoutMs) {
+    if (fd_ < 0) return EBADF;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (n > 0) {
         ssize_t w = ::write(fd_, data, n);
@@ -174,28 +142,23 @@ int SerialPort::Write(const uint8_t *data, std::size_t n, int timeoutMs)
             n -= static_cast<std::size_t>(w);
             continue;
         }
-        if (w < 0 && errno != EAGAIN && errno != EINTR)
-            return Errno();
+        if (w < 0 && errno != EAGAIN && errno != EINTR) return Errno();
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return ETIMEDOUT;
-        pollfd p{fd_, POLLOUT, 0};
+        if (left.count() <= 0) return ETIMEDOUT;
+        pollfd p {fd_, POLLOUT, 0};
         ::poll(&p, 1, static_cast<int>(left.count()));
     }
     return 0;
 }
 
-void SerialPort::Close(const PortSettings *restore)
-{
-    if (fd_ < 0)
-        return;
+void SerialPort::Close(const PortSettings *restore) {
+    if (fd_ < 0) return;
     ::tcflush(fd_, TCIOFLUSH);
-    if (restore != nullptr)
-        ::tcsetattr(fd_, TCSANOW, &restore->tio);
+    if (restore != nullptr) ::tcsetattr(fd_, TCSANOW, &restore->tio);
     ::ioctl(fd_, TIOCNXCL);
     ::flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;
 }
 
-} // namespace cardlink::platform
+}  // namespace cardlink::platform

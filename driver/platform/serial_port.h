@@ -31,7 +31,7 @@ std::string PortDirectory();
 
 // The port's settings record as found, to be written back at close.
 struct PortSettings {
-    termios tio{};
+    termios tio {};
 };
 
 class SerialPort {
@@ -73,6 +73,6 @@ private:
     int fd_ = -1;
 };
 
-} // namespace cardlink::platform
+}  // namespace cardlink::platform
 
 #endif

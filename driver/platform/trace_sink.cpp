@@ -11,10 +11,8 @@
 
 namespace cardlink::platform {
 
-TraceSink::TraceSink(const char *setting)
-{
-    if (!setting || !*setting || std::strcmp(setting, "off") == 0)
-        return;
+TraceSink::TraceSink(const char *setting) {
+    if (!setting || !*setting || std::strcmp(setting, "off") == 0) return;
     if (std::strcmp(setting, "-") == 0) {
         fd_ = STDERR_FILENO;
         return;
@@ -23,17 +21,13 @@ TraceSink::TraceSink(const char *setting)
     ownsFd_ = fd_ >= 0;
 }
 
-TraceSink::~TraceSink()
-{
-    if (ownsFd_)
-        ::close(fd_);
+TraceSink::~TraceSink() {
+    if (ownsFd_) ::close(fd_);
     fd_ = -1;
 }
 
-void TraceSink::Write(std::string_view record) const
-{
-    if (fd_ < 0 || record.empty())
-        return;
+void TraceSink::Write(std::string_view record) const {
+    if (fd_ < 0 || record.empty()) return;
     // One call: a partial write is not continued, since a second write could land after another
     // writer's line. Records are at most a few hundred bytes, which a file takes whole.
     ssize_t n;
@@ -42,8 +36,7 @@ void TraceSink::Write(std::string_view record) const
     } while (n < 0 && errno == EINTR);
 }
 
-const TraceSink &ProcessTraceSink()
-{
+const TraceSink &ProcessTraceSink() {
     // Destroyed when the library is unloaded (a client closes it after a refused attach) or the process
     // ends, which closes the trace file. Nothing traces from a destructor.
     static const TraceSink sink(std::getenv("CARDLINK_TRACE"));
@@ -52,4 +45,4 @@ const TraceSink &ProcessTraceSink()
 
 int CurrentThreadId() { return static_cast<int>(::syscall(SYS_gettid)); }
 
-} // namespace cardlink::platform
+}  // namespace cardlink::platform

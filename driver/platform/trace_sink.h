@@ -39,6 +39,6 @@ inline void TraceWrite(std::string_view record) { ProcessTraceSink().Write(recor
 // The calling thread's identifier, as trace lines show it.
 int CurrentThreadId();
 
-} // namespace cardlink::platform
+}  // namespace cardlink::platform
 
 #endif

@@ -52,8 +52,9 @@ void setUpOnce() {
 
 void connectedNetwork() {
     ResetProgramState();
-    static const char *const kIdents[9] = {"K1XA 0F 1.00", "K2XA 0F 1.00", "K3XA 0F 1.00", "K4XA 0F 1.00", "D1XA 0F 1.00",
-                                           "D2XA 0F 1.00", "U1XA 0F 1.00", "U2XA 0F 1.00", "K1X  0  1.00"};
+    static const char *const kIdents[9] = {"K1XA 0F 1.00", "K2XA 0F 1.00", "K3XA 0F 1.00",
+                                           "K4XA 0F 1.00", "D1XA 0F 1.00", "D2XA 0F 1.00",
+                                           "U1XA 0F 1.00", "U2XA 0F 1.00", "K1X  0  1.00"};
     for (auto &q : g_QepTable) q.Ident = "NC";
     for (int i = 0; i < 9; ++i) {
         g_QepTable[i].Ident = kIdents[i];
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const bool logged = std::filesystem::exists(g_dir + "/FUZZ.L00");
     check(logged == g_errorBox, "an error log without the error message, or the message without a log");
     if (logged || g_boxes > 0) {
-        for (int i = 0; i < kMaxQeps; ++i) check(cfgtest::SameConfig(g_QepConfig[i], before[i]), "previous configuration not restored");
+        for (int i = 0; i < kMaxQeps; ++i)
+            check(cfgtest::SameConfig(g_QepConfig[i], before[i]), "previous configuration not restored");
         check(g_PollRate == 2000 && g_PowerOffOnExit == 0, "poll rate or power-off option not restored");
         check(g_ConfigFileName.empty(), "a failed load became the current file");
         return 0;
@@ -104,8 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(r.QepType >= 0 && r.QepType <= 8, "type index out of range");
         check(r.NumChannels >= 0 && r.NumChannels <= kMaxChannels, "channel count beyond the tables");
         if (r.QepType != 0) check(r.NumChannels == ConfigChannelCount(r.QepType), "channel count not the type's own");
-        check(r.QepType == 0 || GetQEPTypeCode(g_QepTable[i].Ident.left(2)) == r.QepType, "a configuration for another type");
-        for (const ChanConfigRec &c : r.Chan) check(c.Label.size() <= 15 && c.Unit.size() <= 5, "label or unit too long");
+        check(r.QepType == 0 || GetQEPTypeCode(g_QepTable[i].Ident.left(2)) == r.QepType,
+              "a configuration for another type");
+        for (const ChanConfigRec &c : r.Chan)
+            check(c.Label.size() <= 15 && c.Unit.size() <= 5, "label or unit too long");
     }
     g_ConfigFileName.clear();
     return 0;

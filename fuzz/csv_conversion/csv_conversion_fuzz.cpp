@@ -49,7 +49,8 @@ std::string readAll(const std::string &path) {
 
 ConversionSelection Choose(const std::string &path) {
     LogHeader header;
-    if (ReadLogHeader(path, header, nullptr) != HeaderStatus::Ok) header.Devices = {{1, "K1", 20}, {2, "ZZ", 20}, {3, "D2", 32}};
+    if (ReadLogHeader(path, header, nullptr) != HeaderStatus::Ok)
+        header.Devices = {{1, "K1", 20}, {2, "ZZ", 20}, {3, "D2", 32}};
     return ChooseEveryChannel(path, header.Devices);
 }
 

@@ -8,8 +8,7 @@
 #include "registry_file.h"
 #include "slot_table.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace cardlink;
     std::string_view text(reinterpret_cast<const char *>(data), size);
     platform::RegistryFile reg = platform::RegistryFile::Parse(text);

@@ -13,10 +13,8 @@
 
 using namespace cardlink::serial;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    if (size < 3)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 3) return 0;
     int lines = (data[0] & 1) + 1;
     std::size_t bufferSize = (data[0] & 2) ? kFrameReply : kShortReply;
     int want = data[1];
@@ -32,14 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::size_t n = size - at < piece ? size - at : piece;
         state = collector.Add(data + at, n);
     }
-    if (state != 0)
-        return 0;
+    if (state != 0) return 0;
     std::vector<uint8_t> out(want > 0 ? static_cast<std::size_t>(want) : 1);
     int decoded = -1;
     int16_t flag = DecodeFrame(reply.data(), collector.Length(), out.data(), want, &decoded);
-    if (flag < 0 || flag > 2 || decoded < 0 || decoded > want)
-        __builtin_trap();
-    if (TestReplyFlag(reply.data()) > 1)
-        __builtin_trap();
+    if (flag < 0 || flag > 2 || decoded < 0 || decoded > want) __builtin_trap();
+    if (TestReplyFlag(reply.data()) > 1) __builtin_trap();
     return 0;
 }

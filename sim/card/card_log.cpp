@@ -6,8 +6,7 @@
 
 namespace qepsim::card {
 
-void WriteAccessLine(std::FILE *file, std::chrono::steady_clock::time_point start, int card, const CardAccess &a)
-{
+void WriteAccessLine(std::FILE *file, std::chrono::steady_clock::time_point start, int card, const CardAccess &a) {
     double s = std::chrono::duration<double>(a.when - start).count();
     char offset[12];
     if (a.offset < 0)
@@ -19,26 +18,21 @@ void WriteAccessLine(std::FILE *file, std::chrono::steady_clock::time_point star
     std::fflush(file);
 }
 
-std::optional<std::vector<CardLogLine>> ReadCardLogFile(const std::string &path)
-{
+std::optional<std::vector<CardLogLine>> ReadCardLogFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<CardLogLine> lines;
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            break; // still being written
+        if (end == std::string::npos) break;  // still being written
         std::istringstream ls(text.substr(at, end - at));
         at = end + 1;
         CardLogLine l;
         std::string who, rw, page, offset, value;
-        if (!(ls >> l.seconds >> l.card >> who >> rw >> page >> offset >> value))
-            return std::nullopt;
-        if ((who != "D" && who != "C") || (rw != "R" && rw != "W"))
-            return std::nullopt;
+        if (!(ls >> l.seconds >> l.card >> who >> rw >> page >> offset >> value)) return std::nullopt;
+        if ((who != "D" && who != "C") || (rw != "R" && rw != "W")) return std::nullopt;
         l.who = who == "D" ? CardAccess::Driver : CardAccess::Card;
         l.write = rw == "W";
         try {
@@ -53,4 +47,4 @@ std::optional<std::vector<CardLogLine>> ReadCardLogFile(const std::string &path)
     return lines;
 }
 
-} // namespace qepsim::card
+}  // namespace qepsim::card

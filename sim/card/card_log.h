@@ -1,7 +1,7 @@
 // card_log.h - the access log of the simulated cards as a text file, one line per access, written and
 // flushed as it happens so another process can read it while the simulator runs:
-//     <seconds since start, 6 decimals> <card> <D|C> <R|W> <page, 2 hex digits> <offset, 3 hex digits> <value, 2 hex digits>
-//     0.104211 0 D W 00 0EF 01
+//     <seconds since start, 6 decimals> <card> <D|C> <R|W> <page, 2 hex digits> <offset, 3 hex digits> <value, 2 hex
+//     digits> 0.104211 0 D W 00 0EF 01
 // D = the driver's access, C = the card's own write (a handshake answer, data, a status byte). The page
 // is the page selected at that moment; the offset is from local address 0xCA000 (0FF the page register,
 // 100 the power register), "---" for an address outside the card's window.
@@ -34,6 +34,6 @@ void WriteAccessLine(std::FILE *file, std::chrono::steady_clock::time_point star
 // line end (still being written) is left out.
 std::optional<std::vector<CardLogLine>> ReadCardLogFile(const std::string &path);
 
-} // namespace qepsim::card
+}  // namespace qepsim::card
 
 #endif

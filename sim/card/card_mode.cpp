@@ -33,8 +33,7 @@ const char *const kCardModeUsage =
 
 namespace {
 
-bool ParseFault(const std::string &f, CardFaults &faults)
-{
+bool ParseFault(const std::string &f, CardFaults &faults) {
     long n = 0;
     if (f == "busy-stuck")
         faults.busyStuck = true;
@@ -53,10 +52,9 @@ bool ParseFault(const std::string &f, CardFaults &faults)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-int RunCardMode(int argc, char **argv)
-{
+int RunCardMode(int argc, char **argv) {
     std::string scenarioPath, root, logPath;
     long cards = 1, version = -1;
     CardFaults faults;
@@ -68,27 +66,22 @@ int RunCardMode(int argc, char **argv)
         else if (a == "--log")
             logPath = v;
         else if (a == "--cards") {
-            if (!ParseNumber(v, 0, 8, cards))
-                return std::string("--cards wants a number from 0 to 8");
+            if (!ParseNumber(v, 0, 8, cards)) return std::string("--cards wants a number from 0 to 8");
         } else if (a == "--driver-version") {
             if (!ParseNumber(v, 0, 100000, version))
                 return std::string("--driver-version wants the version x 100, for example 499");
         } else if (a == "--card-fault") {
-            if (!ParseFault(v, faults))
-                return "unknown card fault " + v;
+            if (!ParseFault(v, faults)) return "unknown card fault " + v;
         } else
             return "unknown option " + a;
         return std::string();
     });
-    if (status >= 0)
-        return status;
-    if (scenarioPath.empty() || root.empty())
-        return UsageError("--scenario and --pci-root are needed", kCardModeUsage);
+    if (status >= 0) return status;
+    if (scenarioPath.empty() || root.empty()) return UsageError("--scenario and --pci-root are needed", kCardModeUsage);
 
     std::string error;
     auto scenario = LoadScenario(scenarioPath, &error);
-    if (!scenario)
-        return StartError(error);
+    if (!scenario) return StartError(error);
 
     StopSignals stop;
 
@@ -119,8 +112,7 @@ int RunCardMode(int argc, char **argv)
         simCards.push_back(std::move(card));
     }
     CardServer server(root, served);
-    if (!server.Start(&error))
-        return StartError(error);
+    if (!server.Start(&error)) return StartError(error);
     if (version >= 0 && !CardServer::SetDriverVersion(root, static_cast<int>(version)))
         return StartError("cannot write the driver version in " + root);
     std::printf("qepsim ready %s\n", root.c_str());
@@ -128,9 +120,8 @@ int RunCardMode(int argc, char **argv)
 
     stop.Wait();
     server.Stop();
-    if (log)
-        std::fclose(log);
+    if (log) std::fclose(log);
     return 0;
 }
 
-} // namespace qepsim::card
+}  // namespace qepsim::card

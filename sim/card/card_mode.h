@@ -11,6 +11,6 @@ extern const char *const kCardModeUsage;
 // Runs `qepsim --card ...` (argv[0] is the program, argv[1] "--card"); returns the exit status.
 int RunCardMode(int argc, char **argv);
 
-} // namespace qepsim::card
+}  // namespace qepsim::card
 
 #endif

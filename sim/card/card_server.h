@@ -55,6 +55,6 @@ private:
     std::thread thread_;
 };
 
-} // namespace qepsim::card
+}  // namespace qepsim::card
 
 #endif

@@ -27,6 +27,6 @@ private:
     Network &network_;
 };
 
-} // namespace qepsim::card
+}  // namespace qepsim::card
 
 #endif

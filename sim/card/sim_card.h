@@ -61,12 +61,12 @@ public:
 };
 
 struct CardFaults {
-    bool busyStuck = false;       // the control byte always shows busy; commands wait out their limit
-    bool handshakeSilent = false; // the initialisation handshake is never answered
-    bool noPageDecode = false;    // the page register reads back as written: fails the presence test
-    std::set<int> errorDevices;   // these devices show the device error bit and refuse commands
-    std::string errorCommand;     // a command whose bytes begin with this text gets the error bit
-    int errorCommandNumber = 0;   // the n-th command since start (1 = the first) gets the error bit
+    bool busyStuck = false;        // the control byte always shows busy; commands wait out their limit
+    bool handshakeSilent = false;  // the initialisation handshake is never answered
+    bool noPageDecode = false;     // the page register reads back as written: fails the presence test
+    std::set<int> errorDevices;    // these devices show the device error bit and refuse commands
+    std::string errorCommand;      // a command whose bytes begin with this text gets the error bit
+    int errorCommandNumber = 0;    // the n-th command since start (1 = the first) gets the error bit
 };
 
 struct CardAccess {
@@ -74,8 +74,8 @@ struct CardAccess {
     std::chrono::steady_clock::time_point when;
     Who who;
     bool write;
-    int page;   // the page selected at that moment (for offsets 0..254)
-    int offset; // 0..256, or -1 for an address outside the window
+    int page;    // the page selected at that moment (for offsets 0..254)
+    int offset;  // 0..256, or -1 for an address outside the window
     uint8_t value;
 };
 
@@ -92,7 +92,7 @@ public:
 
     // Inspection for tests and the simulator's log.
     uint8_t Peek(int page, int offset) const;
-    void Poke(int page, int offset, uint8_t value); // as the card would write it (logged as Card)
+    void Poke(int page, int offset, uint8_t value);  // as the card would write it (logged as Card)
     int Page() const;
     uint8_t Power() const;
     int CommandCount() const;
@@ -118,19 +118,19 @@ private:
     mutable std::mutex mutex_;
     CardNetwork *network_;
     CardFaults faults_;
-    std::array<std::array<uint8_t, 256>, 256> pages_{};
+    std::array<std::array<uint8_t, 256>, 256> pages_ {};
     int page_ = 0;
     bool freshWrite_ = false;
     uint8_t power_ = 0;
     int commands_ = 0;
-    bool commandPending_ = false; // start bit written, command not yet sent
+    bool commandPending_ = false;  // start bit written, command not yet sent
     uint64_t accesses_ = 0;
-    std::array<std::array<std::pair<int, int>, 4>, 51> regions_{}; // per device and stream: offset, size
+    std::array<std::array<std::pair<int, int>, 4>, 51> regions_ {};  // per device and stream: offset, size
     bool logging_ = true;
     std::function<void(const CardAccess &)> sink_;
     std::vector<CardAccess> log_;
 };
 
-} // namespace qepsim::card
+}  // namespace qepsim::card
 
 #endif

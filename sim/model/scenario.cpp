@@ -9,8 +9,7 @@ namespace qepsim {
 namespace {
 
 // Splits a line into words; a double-quoted text is one word (with its escapes resolved).
-bool Words(std::string_view line, std::vector<std::string> &out, std::string &error)
-{
+bool Words(std::string_view line, std::vector<std::string> &out, std::string &error) {
     size_t p = 0;
     while (p < line.size()) {
         char c = line[p];
@@ -18,8 +17,7 @@ bool Words(std::string_view line, std::vector<std::string> &out, std::string &er
             ++p;
             continue;
         }
-        if (c == '#')
-            break;
+        if (c == '#') break;
         std::string w;
         if (c == '"') {
             ++p;
@@ -31,8 +29,7 @@ bool Words(std::string_view line, std::vector<std::string> &out, std::string &er
                     break;
                 }
                 if (d == '\\') {
-                    if (p >= line.size())
-                        break;
+                    if (p >= line.size()) break;
                     char e = line[p++];
                     if (e == 'x') {
                         unsigned v = 0;
@@ -58,42 +55,36 @@ bool Words(std::string_view line, std::vector<std::string> &out, std::string &er
                 return false;
             }
         } else {
-            while (p < line.size() && line[p] != ' ' && line[p] != '\t' && line[p] != '\r')
-                w += line[p++];
+            while (p < line.size() && line[p] != ' ' && line[p] != '\t' && line[p] != '\r') w += line[p++];
         }
         out.push_back(std::move(w));
     }
     return true;
 }
 
-bool Int(const std::string &w, int &v, int lo, int hi)
-{
+bool Int(const std::string &w, int &v, int lo, int hi) {
     auto r = std::from_chars(w.data(), w.data() + w.size(), v);
     return r.ec == std::errc() && r.ptr == w.data() + w.size() && v >= lo && v <= hi;
 }
 
-bool Real(const std::string &w, double &v)
-{
+bool Real(const std::string &w, double &v) {
     auto r = std::from_chars(w.data(), w.data() + w.size(), v);
     return r.ec == std::errc() && r.ptr == w.data() + w.size();
 }
 
 class ScenarioParser {
 public:
-    std::optional<Scenario> Run(std::string_view text, std::string *error)
-    {
+    std::optional<Scenario> Run(std::string_view text, std::string *error) {
         int lineNo = 0;
         size_t p = 0;
         while (p <= text.size()) {
             size_t e = text.find('\n', p);
-            if (e == std::string_view::npos)
-                e = text.size();
+            if (e == std::string_view::npos) e = text.size();
             ++lineNo;
             std::vector<std::string> w;
             std::string err;
             if (!Words(text.substr(p, e - p), w, err) || (!w.empty() && !Statement(w, err))) {
-                if (error)
-                    *error = "line " + std::to_string(lineNo) + ": " + err;
+                if (error) *error = "line " + std::to_string(lineNo) + ": " + err;
                 return std::nullopt;
             }
             p = e + 1;
@@ -102,16 +93,13 @@ public:
     }
 
 private:
-    DeviceSpec *FindDevice(int a)
-    {
+    DeviceSpec *FindDevice(int a) {
         for (DeviceSpec &d : s_.devices)
-            if (d.address == a)
-                return &d;
+            if (d.address == a) return &d;
         return nullptr;
     }
 
-    bool Statement(const std::vector<std::string> &w, std::string &err)
-    {
+    bool Statement(const std::vector<std::string> &w, std::string &err) {
         const std::string &k = w[0];
         if (k == "throttle") {
             if (w.size() != 2 || !Int(w[1], s_.throttleBaud, 0, 100000000)) {
@@ -128,20 +116,15 @@ private:
             s_.powerOn = w[1] == "on";
             return true;
         }
-        if (k == "device")
-            return Device(w, err);
-        if (k == "channel")
-            return Channel(w, err);
-        if (k == "events")
-            return Events(w, err);
-        if (k == "fault")
-            return Fault(w, err);
+        if (k == "device") return Device(w, err);
+        if (k == "channel") return Channel(w, err);
+        if (k == "events") return Events(w, err);
+        if (k == "fault") return Fault(w, err);
         err = "unknown statement \"" + k + "\"";
         return false;
     }
 
-    bool Device(const std::vector<std::string> &w, std::string &err)
-    {
+    bool Device(const std::vector<std::string> &w, std::string &err) {
         DeviceSpec d;
         if (w.size() < 3 || !Int(w[1], d.address, 1, kMaxDevices)) {
             err = "device wants an address 1 to 50 and a type";
@@ -193,8 +176,7 @@ private:
         return true;
     }
 
-    bool Channel(const std::vector<std::string> &w, std::string &err)
-    {
+    bool Channel(const std::vector<std::string> &w, std::string &err) {
         int a = 0;
         if (w.size() < 3 || !Int(w[1], a, 1, kMaxDevices) || !FindDevice(a)) {
             err = "channel wants the address of a device given before";
@@ -210,16 +192,13 @@ private:
             last = first;
         }
         for (int c = first; c <= last; ++c) {
-            if (!d.channels.count(c))
-                d.channels[c] = DefaultSource(a, c);
-            if (!ChannelOptions(w, d.channels[c], err))
-                return false;
+            if (!d.channels.count(c)) d.channels[c] = DefaultSource(a, c);
+            if (!ChannelOptions(w, d.channels[c], err)) return false;
         }
         return true;
     }
 
-    bool ChannelOptions(const std::vector<std::string> &w, ValueSource &s, std::string &err)
-    {
+    bool ChannelOptions(const std::vector<std::string> &w, ValueSource &s, std::string &err) {
         for (size_t i = 3; i < w.size(); ++i) {
             const std::string &o = w[i];
             auto real = [&](double &v) {
@@ -240,30 +219,23 @@ private:
             };
             if (o == "constant") {
                 s.kind = ValueSource::Kind::Constant;
-                if (!real(s.base))
-                    return false;
+                if (!real(s.base)) return false;
             } else if (o == "ramp") {
                 s.kind = ValueSource::Kind::Ramp;
-                if (!real(s.base) || !real(s.step))
-                    return false;
+                if (!real(s.base) || !real(s.step)) return false;
             } else if (o == "noise") {
                 s.kind = ValueSource::Kind::Noise;
-                if (!real(s.base) || !real(s.amplitude))
-                    return false;
+                if (!real(s.base) || !real(s.amplitude)) return false;
             } else if (o == "seed") {
                 int v = 0;
-                if (!integer(v, 0, 2147483647))
-                    return false;
+                if (!integer(v, 0, 2147483647)) return false;
                 s.seed = static_cast<uint32_t>(v);
             } else if (o == "decimals") {
-                if (!integer(s.decimals, 0, 127))
-                    return false;
+                if (!integer(s.decimals, 0, 127)) return false;
             } else if (o == "error") {
-                if (!integer(s.errorCode, 0, 127))
-                    return false;
+                if (!integer(s.errorCode, 0, 127)) return false;
             } else if (o == "strain") {
-                if (!real(s.strainOffset) || !real(s.strainInitialVolt))
-                    return false;
+                if (!real(s.strainOffset) || !real(s.strainInitialVolt)) return false;
             } else {
                 err = "unknown channel option \"" + o + "\"";
                 return false;
@@ -272,8 +244,7 @@ private:
         return true;
     }
 
-    bool Events(const std::vector<std::string> &w, std::string &err)
-    {
+    bool Events(const std::vector<std::string> &w, std::string &err) {
         int a = 0;
         EventGenerator g;
         if (w.size() != 5 || !Int(w[1], a, 1, kMaxDevices) || !FindDevice(a) || !Int(w[2], g.channel, 0, 31) ||
@@ -285,12 +256,12 @@ private:
         return true;
     }
 
-    bool Fault(const std::vector<std::string> &w, std::string &err)
-    {
+    bool Fault(const std::vector<std::string> &w, std::string &err) {
         FaultRule r;
         auto kind = w.size() >= 2 ? ParseFaultKind(w[1]) : std::nullopt;
         if (!kind) {
-            err = "fault wants a kind: silence late split extra-line status bad-checksum missing-cr no-stx garbage reply";
+            err =
+                "fault wants a kind: silence late split extra-line status bad-checksum missing-cr no-stx garbage reply";
             return false;
         }
         r.kind = *kind;
@@ -339,48 +310,38 @@ private:
     Scenario s_;
 };
 
-} // namespace
+}  // namespace
 
-std::optional<Scenario> ParseScenario(std::string_view text, std::string *error)
-{
+std::optional<Scenario> ParseScenario(std::string_view text, std::string *error) {
     return ScenarioParser().Run(text, error);
 }
 
-std::optional<Scenario> LoadScenario(const std::string &path, std::string *error)
-{
+std::optional<Scenario> LoadScenario(const std::string &path, std::string *error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (error)
-            *error = "cannot read " + path;
+        if (error) *error = "cannot read " + path;
         return std::nullopt;
     }
     std::stringstream ss;
     ss << in.rdbuf();
     std::string e;
     auto s = ParseScenario(ss.str(), &e);
-    if (!s && error)
-        *error = path + ": " + e;
+    if (!s && error) *error = path + ": " + e;
     return s;
 }
 
-void ApplyScenario(const Scenario &scenario, Network &network, FaultPlan *faults)
-{
+void ApplyScenario(const Scenario &scenario, Network &network, FaultPlan *faults) {
     network.SetPower(scenario.powerOn);
     for (const DeviceSpec &d : scenario.devices) {
         network.AddDevice(d.address, d.type);
-        if (d.statusText)
-            network.SetStatusText(d.address, *d.statusText);
+        if (d.statusText) network.SetStatusText(d.address, *d.statusText);
         network.SetFaults(d.address, d.faults);
-        for (const auto &[c, src] : d.channels)
-            network.SetChannelSource(d.address, c, src);
-        for (const EventGenerator &g : d.generators)
-            network.AddEventGenerator(d.address, g);
-        if (d.capture)
-            network.SetEventCapture(d.address, true);
+        for (const auto &[c, src] : d.channels) network.SetChannelSource(d.address, c, src);
+        for (const EventGenerator &g : d.generators) network.AddEventGenerator(d.address, g);
+        if (d.capture) network.SetEventCapture(d.address, true);
     }
     if (faults)
-        for (const FaultRule &r : scenario.faults)
-            faults->Add(r);
+        for (const FaultRule &r : scenario.faults) faults->Add(r);
 }
 
-} // namespace qepsim
+}  // namespace qepsim

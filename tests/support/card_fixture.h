@@ -25,13 +25,11 @@ public:
     std::map<std::pair<int, int>, std::vector<std::vector<uint8_t>>> data;
 
     bool DeviceAnswers(int address) override { return present.count(address) > 0; }
-    bool Deliver(int address, const std::vector<uint8_t> &command) override
-    {
+    bool Deliver(int address, const std::vector<uint8_t> &command) override {
         delivered.emplace_back(address, std::string(command.begin(), command.end()));
         return address == 0 || present.count(address) > 0;
     }
-    std::optional<std::vector<uint8_t>> TakeData(int address, int stream, int room) override
-    {
+    std::optional<std::vector<uint8_t>> TakeData(int address, int stream, int room) override {
         auto it = data.find({address, stream});
         if (it == data.end() || it->second.empty() || static_cast<int>(it->second.front().size()) > room)
             return std::nullopt;
@@ -57,16 +55,13 @@ class CardFixture : public ::testing::Test {
 protected:
     static constexpr int16_t kC800 = static_cast<int16_t>(0xC800);
 
-    void SetUp() override
-    {
-        for (int i = 0; i < 8; ++i)
-            cards.emplace_back(std::make_unique<qepsim::card::SimCard>(&network));
+    void SetUp() override {
+        for (int i = 0; i < 8; ++i) cards.emplace_back(std::make_unique<qepsim::card::SimCard>(&network));
         cardlink_real::Services s;
         s.driverVersion = [this] { return driverVersion; };
         s.openCard = [this](int n) -> std::unique_ptr<cardlink::pci::Card> {
             opened.push_back(n);
-            if (n >= cardsPresent)
-                return nullptr;
+            if (n >= cardsPresent) return nullptr;
             return std::make_unique<SimCardPort>(cards[static_cast<size_t>(n)].get());
         };
         s.sleepMs = [this](uint32_t ms) {
@@ -90,40 +85,33 @@ protected:
     qepsim::card::SimCard &card(int n = 0) { return *cards[static_cast<size_t>(n)]; }
 
     // Connects C800 and answers the handle.
-    int16_t Connect(int16_t address = kC800)
-    {
+    int16_t Connect(int16_t address = kC800) {
         int16_t h = -1;
         cardlink_real::Connect(&address, &h);
         return h;
     }
     // Writes the poll bitmap and status bytes straight into the card, as Qep_Init would leave them.
-    void SetPolled(int address, bool on, int n = 0)
-    {
+    void SetPolled(int address, bool on, int n = 0) {
         int byte = 200 + (address - 1) / 8;
         uint8_t v = card(n).Peek(0, byte);
         uint8_t bit = static_cast<uint8_t>(1u << ((address - 1) % 8));
         card(n).Poke(0, byte, on ? static_cast<uint8_t>(v | bit) : static_cast<uint8_t>(v & ~bit));
     }
-    bool Polled(int address, int n = 0)
-    {
+    bool Polled(int address, int n = 0) {
         return (card(n).Peek(0, 200 + (address - 1) / 8) >> ((address - 1) % 8)) & 1u;
     }
     // Driver accesses logged since the last ClearLog.
-    std::vector<qepsim::card::CardAccess> DriverAccesses(int n = 0)
-    {
+    std::vector<qepsim::card::CardAccess> DriverAccesses(int n = 0) {
         std::vector<qepsim::card::CardAccess> out;
         for (const auto &a : card(n).Log())
-            if (a.who == qepsim::card::CardAccess::Driver)
-                out.push_back(a);
+            if (a.who == qepsim::card::CardAccess::Driver) out.push_back(a);
         return out;
     }
     // The driver's writes to one page, as (offset, value), in order.
-    std::vector<std::pair<int, int>> WritesOnPage(int page, int n = 0)
-    {
+    std::vector<std::pair<int, int>> WritesOnPage(int page, int n = 0) {
         std::vector<std::pair<int, int>> out;
         for (const auto &a : DriverAccesses(n))
-            if (a.write && a.page == page && a.offset >= 0 && a.offset < 255)
-                out.emplace_back(a.offset, a.value);
+            if (a.write && a.page == page && a.offset >= 0 && a.offset < 255) out.emplace_back(a.offset, a.value);
         return out;
     }
 
@@ -133,12 +121,12 @@ protected:
     int cardsPresent = 4;
     std::vector<int> opened;
     std::vector<uint32_t> sleeps;
-    std::vector<uint64_t> sleepAt; // card 0's driver accesses made before each sleep
-    uint64_t now = 0xFFFFF000u; // near the 32-bit wrap: waits must survive it
-    std::tm localTime{};
+    std::vector<uint64_t> sleepAt;  // card 0's driver accesses made before each sleep
+    uint64_t now = 0xFFFFF000u;     // near the 32-bit wrap: waits must survive it
+    std::tm localTime {};
     std::vector<std::string> traces;
 };
 
-} // namespace cardtest
+}  // namespace cardtest
 
 #endif

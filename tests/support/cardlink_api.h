@@ -9,7 +9,7 @@
 #include "cardlink.h"
 
 struct CardlinkApi {
-    int (*Attach)() = nullptr; // libcardlink.so only
+    int (*Attach)() = nullptr;  // libcardlink.so only
     decltype(&Qep_Connect) Connect = nullptr;
     decltype(&Qep_Init) Init = nullptr;
     decltype(&Qep_Disconnect) Disconnect = nullptr;
@@ -27,13 +27,11 @@ struct CardlinkApi {
 
 // Looks up every entry point in `library`; answers the names it lacks, one blank before each ("" when
 // it has them all).
-inline std::string BindCardlinkApi(void *library, CardlinkApi &api)
-{
+inline std::string BindCardlinkApi(void *library, CardlinkApi &api) {
     std::string missing;
     auto bind = [&](auto &entry, const char *name) {
         entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(::dlsym(library, name));
-        if (entry == nullptr)
-            missing += std::string(" ") + name;
+        if (entry == nullptr) missing += std::string(" ") + name;
     };
     bind(api.Attach, "Cardlink_Attach");
     bind(api.Connect, "Qep_Connect");

@@ -16,11 +16,10 @@
 
 namespace {
 
-std::atomic<uint64_t> g_sleptMs{0};
+std::atomic<uint64_t> g_sleptMs {0};
 
 struct ScriptedClock {
-    ScriptedClock()
-    {
+    ScriptedClock() {
         cardlink_real::Services s = cardlink_real::Services::Real();
         s.sleepMs = [](uint32_t ms) { g_sleptMs += ms; };
         s.tickMs = [] { return cardlink::platform::TickCountMs() + static_cast<uint32_t>(g_sleptMs.load()); };
@@ -28,7 +27,7 @@ struct ScriptedClock {
     }
 } g_scriptedClock;
 
-} // namespace
+}  // namespace
 
 // Milliseconds the library has slept on its clock since it was loaded.
 extern "C" __attribute__((visibility("default"))) uint64_t ScriptedClock_SleptMs() { return g_sleptMs.load(); }

@@ -51,24 +51,21 @@ bool g_failing[51] = {};
 std::vector<Unit> g_units;
 std::map<std::pair<int, int>, std::deque<Item>> g_queues;
 std::map<std::pair<int, int>, int16_t> g_forced;
-std::string g_calls; // one call a line
-std::string g_taken; // the calls StandIn_TakeCalls handed out last
+std::string g_calls;  // one call a line
+std::string g_taken;  // the calls StandIn_TakeCalls handed out last
 
 std::deque<Item> &Queue(int address, int stream) { return g_queues[{address, stream}]; }
 
-void Record(char what, int address, int stream, int count = -1)
-{
+void Record(char what, int address, int stream, int count = -1) {
     g_calls += what;
     g_calls += " " + std::to_string(address) + " " + std::to_string(stream);
-    if (count >= 0)
-        g_calls += " " + std::to_string(count);
+    if (count >= 0) g_calls += " " + std::to_string(count);
     g_calls += '\n';
 }
 
 // Takes the next item queued for a read: its flag goes to *flag (2 when nothing is queued); answers
 // true when the item carries data.
-bool TakeItem(int address, int stream, int16_t *flag, Item &it)
-{
+bool TakeItem(int address, int stream, int16_t *flag, Item &it) {
     auto &q = Queue(address, stream);
     if (q.empty()) {
         *flag = 2;
@@ -80,34 +77,29 @@ bool TakeItem(int address, int stream, int16_t *flag, Item &it)
     return it.flag == 0;
 }
 
-double NowMs()
-{
-    timespec t{};
+double NowMs() {
+    timespec t {};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
-} // namespace
+}  // namespace
 
 // --- The driver's exports ---
 
-EXPORT int Cardlink_Attach(void)
-{
+EXPORT int Cardlink_Attach(void) {
     ++g_attaches;
     const char *refuse = std::getenv("STAND_IN_REFUSE_ATTACH");
     return refuse && *refuse ? 0 : 1;
 }
 
-EXPORT void Qep_DLLVersion(char *pszVersion)
-{
+EXPORT void Qep_DLLVersion(char *pszVersion) {
     std::memset(pszVersion, 0, 34);
     std::strcpy(pszVersion, "QEP Driver DLL Vers: AD");
 }
 
-EXPORT void Qep_Connect(int16_t *pCardAddress, int16_t *pCurHand)
-{
-    if (*pCardAddress == static_cast<int16_t>(0xC800))
-        *pCurHand = 0;
+EXPORT void Qep_Connect(int16_t *pCardAddress, int16_t *pCurHand) {
+    if (*pCardAddress == static_cast<int16_t>(0xC800)) *pCurHand = 0;
 }
 
 EXPORT void Qep_Init(int16_t *, int16_t *pInitStat, int16_t *) { *pInitStat = -1; }
@@ -121,54 +113,45 @@ EXPORT void Qep_PowerOff(int16_t *) {}
 #endif
 
 EXPORT void Qep_Tx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int16_t *StringLength,
-                   int16_t *CardHandle)
-{
+                   int16_t *CardHandle) {
     const std::size_t n = *StringLength > 0 ? static_cast<std::size_t>(*StringLength) : 0;
     g_units.push_back({*QepAddress, std::string(Command, n), *CardHandle, NowMs()});
     *ErrorFlag = *QepAddress >= 1 && *QepAddress <= 50 && g_failing[*QepAddress] ? 1 : 0;
 }
 
-EXPORT void Qep_ValToByte(float *Value, int16_t *Bytes)
-{
+EXPORT void Qep_ValToByte(float *Value, int16_t *Bytes) {
     uint32_t bits;
     std::memcpy(&bits, Value, 4);
-    for (int k = 0; k < 4; ++k)
-        Bytes[k] = static_cast<int16_t>((bits >> (24 - 8 * k)) & 0xFF);
+    for (int k = 0; k < 4; ++k) Bytes[k] = static_cast<int16_t>((bits >> (24 - 8 * k)) & 0xFF);
 }
 
-EXPORT void Qep_Test(int16_t *a, int16_t *s, int16_t *flag, int16_t *)
-{
+EXPORT void Qep_Test(int16_t *a, int16_t *s, int16_t *flag, int16_t *) {
     Record('T', *a, *s);
     auto f = g_forced.find({*a, *s});
     *flag = f != g_forced.end() ? f->second : Queue(*a, *s).empty() ? 0 : 1;
 }
 
-EXPORT void Qep_Numeric(int16_t *a, int16_t *s, int16_t *n, int16_t *flag, float *values, int16_t *status, int16_t *)
-{
+EXPORT void Qep_Numeric(int16_t *a, int16_t *s, int16_t *n, int16_t *flag, float *values, int16_t *status, int16_t *) {
     Record('N', *a, *s, *n);
     Item it;
-    if (!TakeItem(*a, *s, flag, it))
-        return;
+    if (!TakeItem(*a, *s, flag, it)) return;
     for (int k = 0; k < *n && k < static_cast<int>(it.values.size()); ++k) {
         values[k] = it.values[static_cast<std::size_t>(k)];
         status[k] = it.status[static_cast<std::size_t>(k)];
     }
 }
 
-EXPORT void Qep_String(int16_t *a, int16_t *s, char *buffer, int16_t *n, int16_t *flag, int16_t *)
-{
+EXPORT void Qep_String(int16_t *a, int16_t *s, char *buffer, int16_t *n, int16_t *flag, int16_t *) {
     Record('S', *a, *s, *n);
     Item it;
-    if (!TakeItem(*a, *s, flag, it))
-        return;
+    if (!TakeItem(*a, *s, flag, it)) return;
     // Only the bytes the item holds reach the buffer, as a short frame delivers them.
     std::memcpy(buffer, it.bytes.data(), std::min(it.bytes.size(), static_cast<std::size_t>(std::max<int16_t>(*n, 0))));
 }
 
 // --- The script ---
 
-EXPORT void StandIn_Reset(void)
-{
+EXPORT void StandIn_Reset(void) {
     std::fill(std::begin(g_failing), std::end(g_failing), false);
     g_units.clear();
     g_queues.clear();
@@ -179,15 +162,12 @@ EXPORT void StandIn_Reset(void)
 EXPORT int StandIn_Attaches(void) { return g_attaches; }
 
 // Qep_Tx gives ErrorFlag 1 for `address` while `fail` is set.
-EXPORT void StandIn_SetFailing(int address, int fail)
-{
-    if (address >= 1 && address <= 50)
-        g_failing[address] = fail != 0;
+EXPORT void StandIn_SetFailing(int address, int fail) {
+    if (address >= 1 && address <= 50) g_failing[address] = fail != 0;
 }
 
 // Forgets the units and the calls recorded so far.
-EXPORT void StandIn_ClearRecords(void)
-{
+EXPORT void StandIn_ClearRecords(void) {
     g_units.clear();
     g_calls.clear();
 }
@@ -197,20 +177,17 @@ EXPORT int StandIn_UnitCount(void) { return static_cast<int>(g_units.size()); }
 
 // Unit i: its address, handle and time, and its bytes copied into out (no more than `room`; out may be
 // nullptr); answers its length.
-EXPORT int StandIn_Unit(int i, int16_t *address, int16_t *handle, double *ms, char *out, int room)
-{
+EXPORT int StandIn_Unit(int i, int16_t *address, int16_t *handle, double *ms, char *out, int room) {
     const Unit &u = g_units.at(static_cast<std::size_t>(i));
     *address = u.address;
     *handle = u.handle;
     *ms = u.ms;
-    if (out)
-        std::memcpy(out, u.bytes.data(), std::min(u.bytes.size(), static_cast<std::size_t>(std::max(room, 0))));
+    if (out) std::memcpy(out, u.bytes.data(), std::min(u.bytes.size(), static_cast<std::size_t>(std::max(room, 0))));
     return static_cast<int>(u.bytes.size());
 }
 
 // Queues a numeric item of n values (flag 0) or a failed read (flag other than 0, n ignored).
-EXPORT void StandIn_QueueNumeric(int address, int stream, int flag, int n, const float *values, const int16_t *status)
-{
+EXPORT void StandIn_QueueNumeric(int address, int stream, int flag, int n, const float *values, const int16_t *status) {
     Item it;
     it.flag = static_cast<int16_t>(flag);
     if (flag == 0) {
@@ -220,8 +197,7 @@ EXPORT void StandIn_QueueNumeric(int address, int stream, int flag, int n, const
     Queue(address, stream).push_back(std::move(it));
 }
 
-EXPORT void StandIn_QueueString(int address, int stream, int flag, const char *bytes, int n)
-{
+EXPORT void StandIn_QueueString(int address, int stream, int flag, const char *bytes, int n) {
     Item it;
     it.flag = static_cast<int16_t>(flag);
     it.bytes.assign(bytes, static_cast<std::size_t>(n));
@@ -229,8 +205,7 @@ EXPORT void StandIn_QueueString(int address, int stream, int flag, const char *b
 }
 
 // Forces Qep_Test's answer for (address, stream); force 99 returns to the queue's answer.
-EXPORT void StandIn_ForceTest(int address, int stream, int flag)
-{
+EXPORT void StandIn_ForceTest(int address, int stream, int flag) {
     if (flag == 99)
         g_forced.erase({address, stream});
     else
@@ -241,8 +216,7 @@ EXPORT void StandIn_ForceTest(int address, int stream, int flag)
 EXPORT const char *StandIn_Calls(void) { return g_calls.c_str(); }
 
 // The same, and then forgotten (valid until the next StandIn_TakeCalls).
-EXPORT const char *StandIn_TakeCalls(void)
-{
+EXPORT const char *StandIn_TakeCalls(void) {
     g_taken.swap(g_calls);
     g_calls.clear();
     return g_taken.c_str();

@@ -8,45 +8,36 @@
 
 #include "core/cardlink_binder.h"
 
-std::vector<std::pair<int, std::string>> Pairs(const std::vector<SentUnit> &units)
-{
+std::vector<std::pair<int, std::string>> Pairs(const std::vector<SentUnit> &units) {
     std::vector<std::pair<int, std::string>> out;
-    for (const auto &u : units)
-        out.emplace_back(u.address, u.bytes);
+    for (const auto &u : units) out.emplace_back(u.address, u.bytes);
     return out;
 }
 
-StandInDriver::StandInDriver(const char *path)
-{
+StandInDriver::StandInDriver(const char *path) {
     Cardlink::ResetBindingForTests();
     Cardlink::SetLibraryPathForTests(path);
     lib_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     EXPECT_NE(lib_, nullptr) << dlerror();
-    if (lib_)
-        Lookup<void (*)()>("StandIn_Reset")();
+    if (lib_) Lookup<void (*)()>("StandIn_Reset")();
 }
 
-StandInDriver::~StandInDriver()
-{
+StandInDriver::~StandInDriver() {
     Cardlink::ResetBindingForTests();
     Cardlink::SetLibraryPathForTests("");
-    if (lib_)
-        dlclose(lib_);
+    if (lib_) dlclose(lib_);
 }
 
 template <typename F>
-F StandInDriver::Lookup(const char *name)
-{
+F StandInDriver::Lookup(const char *name) {
     void *p = lib_ ? dlsym(lib_, name) : nullptr;
-    if (!p)
-        ADD_FAILURE() << "the stand-in driver lacks " << name;
+    if (!p) ADD_FAILURE() << "the stand-in driver lacks " << name;
     return reinterpret_cast<F>(p);
 }
 
 int StandInDriver::Attaches() { return Lookup<int (*)()>("StandIn_Attaches")(); }
 
-std::vector<SentUnit> StandInDriver::Sent()
-{
+std::vector<SentUnit> StandInDriver::Sent() {
     const int n = Lookup<int (*)()>("StandIn_UnitCount")();
     auto get = Lookup<int (*)(int, int16_t *, int16_t *, double *, char *, int)>("StandIn_Unit");
     std::vector<SentUnit> out;
@@ -62,39 +53,33 @@ std::vector<SentUnit> StandInDriver::Sent()
 
 void StandInDriver::ClearRecords() { Lookup<void (*)()>("StandIn_ClearRecords")(); }
 
-void StandInDriver::FailAddress(int address, bool fail)
-{
+void StandInDriver::FailAddress(int address, bool fail) {
     Lookup<void (*)(int, int)>("StandIn_SetFailing")(address, fail ? 1 : 0);
 }
 
 void StandInDriver::QueueNumeric(int address, int stream, int flag, const std::vector<float> &values,
-                                 const std::vector<int16_t> &status)
-{
+                                 const std::vector<int16_t> &status) {
     Lookup<void (*)(int, int, int, int, const float *, const int16_t *)>("StandIn_QueueNumeric")(
         address, stream, flag, static_cast<int>(values.size()), values.data(), status.data());
 }
 
-void StandInDriver::QueueString(int address, int stream, int flag, const std::string &bytes)
-{
+void StandInDriver::QueueString(int address, int stream, int flag, const std::string &bytes) {
     Lookup<void (*)(int, int, int, const char *, int)>("StandIn_QueueString")(address, stream, flag, bytes.data(),
-                                                                               static_cast<int>(bytes.size()));
+                                                                              static_cast<int>(bytes.size()));
 }
 
-void StandInDriver::ForceTest(int address, int stream, int flag)
-{
+void StandInDriver::ForceTest(int address, int stream, int flag) {
     Lookup<void (*)(int, int, int)>("StandIn_ForceTest")(address, stream, flag);
 }
 
 namespace {
-std::vector<std::string> Lines(const char *text)
-{
+std::vector<std::string> Lines(const char *text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
 }
-} // namespace
+}  // namespace
 
 std::vector<std::string> StandInDriver::Calls() { return Lines(Lookup<const char *(*)()>("StandIn_Calls")()); }
 

@@ -17,7 +17,7 @@ struct SentUnit {
     int address;
     std::string bytes;
     int handle;
-    double ms; // monotonic milliseconds when the driver was called
+    double ms;  // monotonic milliseconds when the driver was called
 
     bool operator==(const SentUnit &o) const { return address == o.address && bytes == o.bytes; }
 };
@@ -38,14 +38,14 @@ public:
 
     // Command units.
     std::vector<SentUnit> Sent();
-    void ClearRecords(); // the units and the calls
+    void ClearRecords();  // the units and the calls
     void FailAddress(int address, bool fail = true);
 
     // Stream data: queued items, forced test answers.
     void QueueNumeric(int address, int stream, int flag, const std::vector<float> &values,
                       const std::vector<int16_t> &status);
     void QueueString(int address, int stream, int flag, const std::string &bytes);
-    void ForceTest(int address, int stream, int flag); // 99: the queue answers again
+    void ForceTest(int address, int stream, int flag);  // 99: the queue answers again
 
     // The data calls since they were last cleared ("T 3 0", "N 3 0 20", "S 3 3 12").
     std::vector<std::string> Calls();

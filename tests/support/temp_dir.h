@@ -10,17 +10,13 @@ namespace cardtest {
 
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "cardtest_XXXXXX").string();
-        if (char *p = ::mkdtemp(pattern.data()))
-            path_ = p;
+        if (char *p = ::mkdtemp(pattern.data())) path_ = p;
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
@@ -31,6 +27,6 @@ private:
     std::string path_;
 };
 
-} // namespace cardtest
+}  // namespace cardtest
 
 #endif

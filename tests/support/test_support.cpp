@@ -80,7 +80,7 @@ void ViewerTest::SetUp() {
         fileAnswers.pop_front();
         return a;
     });
-    SetProgramEndHandler([](int status) { throw ProgramEnded{status}; });
+    SetProgramEndHandler([](int status) { throw ProgramEnded {status}; });
 }
 
 frmMain &ViewerTest::OpenWindow(bool show) {

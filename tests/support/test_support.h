@@ -42,17 +42,17 @@ protected:
     // rate (1000 ms) and poll tick (100 ms).
     static void AssumeConnectedInterface();
 
-    std::string home;                       // the program folder of this test
-    std::vector<MessageBoxRequest> boxes;   // every message box shown
+    std::string home;                      // the program folder of this test
+    std::vector<MessageBoxRequest> boxes;  // every message box shown
     std::deque<int> answers;
     int beeps = 0;
-    uint32_t tick = 1000;                   // the tick count the program reads
-    QDateTime clock;                        // the wall clock the program reads
-    std::vector<QString> viewerStarts;      // files given to the text viewer
+    uint32_t tick = 1000;               // the tick count the program reads
+    QDateTime clock;                    // the wall clock the program reads
+    std::vector<QString> viewerStarts;  // files given to the text viewer
     bool textViewerWorks = true;
     std::vector<FileDialogRequest> fileDialogs;
     std::deque<std::optional<QString>> fileAnswers;
-    std::unique_ptr<frmMain> win;           // the main window, once OpenWindow made it
+    std::unique_ptr<frmMain> win;  // the main window, once OpenWindow made it
 };
 
 #endif

@@ -90,7 +90,7 @@ void CoefficientDialog::DisplayColumn(int column) {
 }
 
 std::optional<CoefficientDialog::Values> CoefficientDialog::ReadColumn(int column) {
-    Values values{};
+    Values values {};
     for (int i = 0; i < kTerms; ++i) {
         const std::optional<float> v = SingleValue(boxes_[column][i]->text());
         if (!v) {

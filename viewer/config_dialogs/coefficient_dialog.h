@@ -28,11 +28,11 @@ public:
     // The texts that tell the two dialogs apart.
     struct Captions {
         const char *formName;
-        const char *caption;          // the window's
-        const char *frame;            // the outer frame frmUserTherm's
-        const char *columns[2];       // the frames of the two columns
-        char powerLetters[2];         // the letter before the power in the column's labels ("a5")
-        const char *polynomials[2];   // the titles over lblapoly and lblbpoly
+        const char *caption;         // the window's
+        const char *frame;           // the outer frame frmUserTherm's
+        const char *columns[2];      // the frames of the two columns
+        char powerLetters[2];        // the letter before the power in the column's labels ("a5")
+        const char *polynomials[2];  // the titles over lblapoly and lblbpoly
     };
 
     static constexpr int kColumns = 2;
@@ -62,8 +62,8 @@ private:
     void PlaceColumn(int column, const Captions &captions);
     void DisplayColumn(int column);  // DisplayPolynomial / DisplayInversePolynomial, DisplayEquation1 / 2
 
-    std::array<std::array<FormTextBox *, kTerms>, kColumns> boxes_{};
-    std::array<QLabel *, kColumns> polynomials_{};
+    std::array<std::array<FormTextBox *, kTerms>, kColumns> boxes_ {};
+    std::array<QLabel *, kColumns> polynomials_ {};
 };
 
 #endif

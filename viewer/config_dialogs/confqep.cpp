@@ -16,8 +16,7 @@ int16_t g_DialogChanged = 0;
 int16_t g_CurChan = 0;
 int16_t g_CurChanMode = 0;
 int16_t g_QepPreset = 0;
-int16_t g_AnalogFrameOn = 99, g_DigitalFrameOn = 99, g_StrainFrameOn = 99, g_ThermoFrameOn = 99,
-        g_NoDeviceShown = 99;
+int16_t g_AnalogFrameOn = 99, g_DigitalFrameOn = 99, g_StrainFrameOn = 99, g_ThermoFrameOn = 99, g_NoDeviceShown = 99;
 int16_t g_TimeoutListState = 2;
 int16_t g_SwitchOutputListed = 0;
 
@@ -69,8 +68,8 @@ void ShowCheck(QCheckBox *box, int16_t value) { box->setChecked(value == 1); }
 bool Capable(std::size_t position, char capability) {
     const std::string ident = g_QepTable[g_CurQep].Ident.str();
     const std::string code = ident.substr(0, 2);
-    const bool lacking = g_QepPreset == 1 && code == QEPTypeText(g_CurQepType) && code != "NC" &&
-                         ident[position] != capability;
+    const bool lacking =
+        g_QepPreset == 1 && code == QEPTypeText(g_CurQepType) && code != "NC" && ident[position] != capability;
     return !lacking;
 }
 
@@ -472,9 +471,9 @@ void FillRangeList(frmConfigQEP &F) {
 
 // "Skip": the channel's fields are cleared and its record reset (not counted as a change).
 void SkipChannel(frmConfigQEP &F) {
-    SetEnabled({F.txtLabel, F.txtUnit, F.cmdMx_c, F.cmdPostLin, F.cmdCoeff, F.cmdAlarm, F.cmdGroup, F.lblLabel,
-                F.lblUnit},
-               false);
+    SetEnabled(
+        {F.txtLabel, F.txtUnit, F.cmdMx_c, F.cmdPostLin, F.cmdCoeff, F.cmdAlarm, F.cmdGroup, F.lblLabel, F.lblUnit},
+        false);
     F.txtLabel->clear();
     F.txtUnit->clear();
     ChanConfigRec &c = Chan();
@@ -485,7 +484,7 @@ void SkipChannel(frmConfigQEP &F) {
     c.M = 1.0f;
     c.C = 0.0f;
     c.PostLinEq = 0;
-    Rec().Strain[g_CurChan] = StrainConfigRec{};
+    Rec().Strain[g_CurChan] = StrainConfigRec {};
     Rec().Digital.SampleRate[g_CurChan] = 0;
     Rec().Digital.Timeout[g_CurChan] = 6;
 }

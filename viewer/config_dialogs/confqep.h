@@ -15,10 +15,10 @@ class frmConfigQEP;
 struct QepConfigRec;
 
 // --- Dialog state (all 16-bit, program-wide) ---
-extern int16_t g_DialogChanged;     // 1 = the working copy changed since the device dialog opened
-extern int16_t g_CurChan;           // 0-based channel being edited
-extern int16_t g_CurChanMode;       // mode code of the selected channel-mode entry
-extern int16_t g_QepPreset;         // 1 = opened for a device chosen on the main window
+extern int16_t g_DialogChanged;  // 1 = the working copy changed since the device dialog opened
+extern int16_t g_CurChan;        // 0-based channel being edited
+extern int16_t g_CurChanMode;    // mode code of the selected channel-mode entry
+extern int16_t g_QepPreset;      // 1 = opened for a device chosen on the main window
 // Frame states: 1 applied on, 0 applied off, 99 to be applied in full by the next call.
 extern int16_t g_AnalogFrameOn, g_DigitalFrameOn, g_StrainFrameOn, g_ThermoFrameOn, g_NoDeviceShown;
 extern int16_t g_TimeoutListState;    // 2 = five basic time-outs, 1 = also "70s (TI4)" and "130s (TI5)"

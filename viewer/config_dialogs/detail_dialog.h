@@ -25,8 +25,7 @@ class DetailDialog : public QDialog {
     Q_OBJECT
 public:
     // formName is the dialog's name in error reports and its objectName; width and height in twips.
-    DetailDialog(const char *formName, const QString &caption, int widthTw, int heightTw,
-                 QWidget *parent = nullptr);
+    DetailDialog(const char *formName, const QString &caption, int widthTw, int heightTw, QWidget *parent = nullptr);
 
     // Shows the dialog modal until OK or Cancel closes it.
     void ShowModal();
@@ -51,8 +50,8 @@ protected:
     // A number box: it selects its text on entry and, when left for any control but Cancel, refuses
     // a text (trimmed of blanks) that fails the viewer's number check with message. An empty box
     // passes when emptyPasses. onPass, when given, runs each time a left box passes its check.
-    FormTextBox *NumberBox(const QString &name, int x, int y, int w, int h, std::string message,
-                           bool emptyPasses, std::function<void()> onPass = {});
+    FormTextBox *NumberBox(const QString &name, int x, int y, int w, int h, std::string message, bool emptyPasses,
+                           std::function<void()> onPass = {});
     // That check on its own, for a box that adds a rule of its own or a step after a passed check.
     static FormTextBox::Check NumberCheck(std::string message, bool emptyPasses);
     // The OK button (named cmdOK) runs onOk under the trap "<formName>/cmdOK_Click"; the Cancel

@@ -59,11 +59,12 @@ frmAlarm::frmAlarm(QWidget *parent) : DetailDialog("frmAlarm", QStringLiteral("S
         chkEnableAlarm[i]->setAccessibleName(frame->title() + QStringLiteral(": Enable Alarm"));
         connect(chkEnableAlarm[i], &QCheckBox::toggled, this, [this, i] { chkEnableAlarm_Click(i); });
 
-        lblAlarmLimit[i] = MakeLabel(frame, IndexedName("lblAlarmLimit", i), QStringLiteral("Alarm Limit"), 120, 720, 2580, 255);
+        lblAlarmLimit[i] =
+            MakeLabel(frame, IndexedName("lblAlarmLimit", i), QStringLiteral("Alarm Limit"), 120, 720, 2580, 255);
         txtAlarmLimit[i] = new FormTextBox(frame, IndexedName("txtAlarmLimit", i), 120, 990, 2580, 330);
         txtAlarmLimit[i]->setCheck(limitCheck);
-        lblHisteresisLimit[i] =
-            MakeLabel(frame, IndexedName("lblHisteresisLimit", i), QStringLiteral("Hysteresis Limit"), 120, 1410, 2580, 255);
+        lblHisteresisLimit[i] = MakeLabel(frame, IndexedName("lblHisteresisLimit", i),
+                                          QStringLiteral("Hysteresis Limit"), 120, 1410, 2580, 255);
         txtHisteresisLimit[i] = new FormTextBox(frame, IndexedName("txtHisteresisLimit", i), 120, 1680, 2580, 330);
         txtHisteresisLimit[i]->setCheck(hystCheck);
         lblAlarmLimit[i]->setBuddy(txtAlarmLimit[i]);
@@ -95,8 +96,8 @@ void frmAlarm::Form_Load() {
 
 void frmAlarm::chkEnableAlarm_Click(int Index) {
     const bool on = chkEnableAlarm[Index]->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{lblAlarmLimit[Index], txtAlarmLimit[Index],
-                                                       lblHisteresisLimit[Index], txtHisteresisLimit[Index]}) {
+    for (QWidget *w : std::initializer_list<QWidget *> {lblAlarmLimit[Index], txtAlarmLimit[Index],
+                                                        lblHisteresisLimit[Index], txtHisteresisLimit[Index]}) {
         w->setEnabled(on);
     }
 }
@@ -123,7 +124,7 @@ void frmAlarm::cmdOK_Click() {
 
 std::optional<frmAlarm::Values> frmAlarm::TakeValues(int index) {
     const bool stored = Channel().*kAlarms[index].on == 1;
-    if (!stored && !chkEnableAlarm[index]->isChecked()) return Values{0.0f, 0.0f};  // the texts are not used
+    if (!stored && !chkEnableAlarm[index]->isChecked()) return Values {0.0f, 0.0f};  // the texts are not used
     const std::optional<float> limit = SingleValue(txtAlarmLimit[index]->text());
     if (!limit) {
         Refuse(txtAlarmLimit[index], kLimitNotNumber);
@@ -134,7 +135,7 @@ std::optional<frmAlarm::Values> frmAlarm::TakeValues(int index) {
         Refuse(txtHisteresisLimit[index], kHystNotPositive);
         return std::nullopt;
     }
-    return Values{*limit, *hyst};
+    return Values {*limit, *hyst};
 }
 
 void frmAlarm::StoreAlarm(int index, const Values &v) {

@@ -5,12 +5,8 @@
 namespace {
 
 const CoefficientDialog::Captions kCaptions = {
-    "frmCoeff",
-    "User Thermocouple Linearisation",
-    "User Thermocouple n",
-    {"Polynomial", "Inverse Poly"},
-    {'a', 'b'},
-    {"User Polynomial", "Inverse Polynomial"},
+    "frmCoeff", "User Thermocouple Linearisation",         "User Thermocouple n", {"Polynomial", "Inverse Poly"},
+    {'a', 'b'}, {"User Polynomial", "Inverse Polynomial"},
 };
 
 }  // namespace

@@ -143,8 +143,8 @@ void frmConfigAdap::cmdOK_Click() {
         g_PowerOffOnExit = chkPower->isChecked() ? 1 : 0;
 
         // With no rate chosen (the lists only ever hold one) the rate stays as it is.
-        const std::string rateText = cboUserPollRate->currentIndex() < 0 ? PlainText(g_PollRate)
-                                                                         : FromQ(cboUserPollRate->currentText());
+        const std::string rateText =
+            cboUserPollRate->currentIndex() < 0 ? PlainText(g_PollRate) : FromQ(cboUserPollRate->currentText());
         const auto rate = static_cast<int16_t>(std::stoi(rateText));
         const bool rateChanged = rateText != PlainText(g_PollRate);
         if (rateChanged && g_ScanLog.Interval != 0) {

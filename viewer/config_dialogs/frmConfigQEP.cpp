@@ -32,8 +32,8 @@ namespace {
 QPointer<frmConfigQEP> g_OpenDialog;
 
 using F = frmConfigQEP;
-using Slot = std::variant<QLabel *F::*, QComboBox *F::*, QCheckBox *F::*, QRadioButton *F::*, QPushButton *F::*,
-                          FormTextBox *F::*, QGroupBox *F::*>;
+using Slot = std::variant<QLabel * F::*, QComboBox * F::*, QCheckBox * F::*, QRadioButton * F::*, QPushButton * F::*,
+                          FormTextBox * F::*, QGroupBox * F::*>;
 
 // One control: its member, name, caption, frame (nullptr: the dialog) and place in twips.
 struct ControlSpec {
@@ -201,11 +201,20 @@ void frmConfigQEP::BuildControls() {
         w->setGeometry(Twips(s.x), Twips(s.y), Twips(s.w), Twips(s.h));
     }
     const std::pair<QLabel *, QWidget *> buddies[] = {
-        {lblQEPNo, cboQEPNo},         {lblQEPType, cboQEPType},         {lblScanPeriod, cboScanPeriod},
-        {lblIntegration, cboIntegration}, {lblSampleRate, cboSampleRate}, {lblTimeout, cboTimeout},
-        {lblChannel, cboChannel},     {lblChanMode, cboChanMode},       {lblRange, cboRange},
-        {lblLabel, txtLabel},         {lblUnit, txtUnit},               {lblGaugeFactor, txtGaugeFactor},
-        {lblOffset, txtOffset},       {lblInitialVolt, txtInitialVolt},
+        {lblQEPNo, cboQEPNo},
+        {lblQEPType, cboQEPType},
+        {lblScanPeriod, cboScanPeriod},
+        {lblIntegration, cboIntegration},
+        {lblSampleRate, cboSampleRate},
+        {lblTimeout, cboTimeout},
+        {lblChannel, cboChannel},
+        {lblChanMode, cboChanMode},
+        {lblRange, cboRange},
+        {lblLabel, txtLabel},
+        {lblUnit, txtUnit},
+        {lblGaugeFactor, txtGaugeFactor},
+        {lblOffset, txtOffset},
+        {lblInitialVolt, txtInitialVolt},
     };
     for (const auto &[label, control] : buddies) label->setBuddy(control);
     txtExtTemp->setAccessibleName(QStringLiteral("Ext Temp Ref"));
@@ -231,28 +240,36 @@ void frmConfigQEP::ConnectHandlers() {
     };
     for (const auto &[list, handler] : lists) {
         connect(list, &QComboBox::activated, this, [this, list, handler] {
-            UserAction(list, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
+            UserAction(
+                list, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
         });
     }
     const std::pair<QAbstractButton *, void (F::*)()> buttons[] = {
-        {chkSetup, &F::chkSetup_Click},       {chkArm, &F::chkArm_Click},         {chkCalOn, &F::chkCalOn_Click},
-        {chkContScan, &F::chkContScan_Click}, {chkDegF, &F::chkDegF_Click},       {chkOpenTC, &F::chkOpenTC_Click},
-        {chkHWWatch, &F::chkHWWatch_Click},   {chkSWWatch, &F::chkSWWatch_Click}, {optAmbTemp, &F::optAmbTemp_Click},
-        {optExtTemp, &F::optExtTemp_Click},   {cmdDefault, &F::cmdDefault_Click}, {cmdOK, &F::cmdOK_Click},
-        {cmdCancel, &F::cmdCancel_Click},     {cmdInitialise, &F::cmdInitialise_Click},
-        {cmdMx_c, &F::cmdMx_c_Click},         {cmdPostLin, &F::cmdPostLin_Click}, {cmdCoeff, &F::cmdCoeff_Click},
-        {cmdAlarm, &F::cmdAlarm_Click},       {cmdGroup, &F::cmdGroup_Click},     {cmdCopyChan, &F::cmdCopyChan_Click},
+        {chkSetup, &F::chkSetup_Click},         {chkArm, &F::chkArm_Click},
+        {chkCalOn, &F::chkCalOn_Click},         {chkContScan, &F::chkContScan_Click},
+        {chkDegF, &F::chkDegF_Click},           {chkOpenTC, &F::chkOpenTC_Click},
+        {chkHWWatch, &F::chkHWWatch_Click},     {chkSWWatch, &F::chkSWWatch_Click},
+        {optAmbTemp, &F::optAmbTemp_Click},     {optExtTemp, &F::optExtTemp_Click},
+        {cmdDefault, &F::cmdDefault_Click},     {cmdOK, &F::cmdOK_Click},
+        {cmdCancel, &F::cmdCancel_Click},       {cmdInitialise, &F::cmdInitialise_Click},
+        {cmdMx_c, &F::cmdMx_c_Click},           {cmdPostLin, &F::cmdPostLin_Click},
+        {cmdCoeff, &F::cmdCoeff_Click},         {cmdAlarm, &F::cmdAlarm_Click},
+        {cmdGroup, &F::cmdGroup_Click},         {cmdCopyChan, &F::cmdCopyChan_Click},
         {cmdViewChans, &F::cmdViewChans_Click},
     };
     for (const auto &[button, handler] : buttons) {
         connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
-            UserAction(button, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
+            UserAction(
+                button, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
         });
     }
     const std::pair<FormTextBox *, CheckResult (F::*)()> boxes[] = {
-        {txtExtTemp, &F::txtExtTemp_LostFocus},         {txtSWWatchTime, &F::txtSWWatchTime_LostFocus},
-        {txtLabel, &F::txtLabel_LostFocus},             {txtUnit, &F::txtUnit_LostFocus},
-        {txtGaugeFactor, &F::txtGaugeFactor_LostFocus}, {txtOffset, &F::txtOffset_LostFocus},
+        {txtExtTemp, &F::txtExtTemp_LostFocus},
+        {txtSWWatchTime, &F::txtSWWatchTime_LostFocus},
+        {txtLabel, &F::txtLabel_LostFocus},
+        {txtUnit, &F::txtUnit_LostFocus},
+        {txtGaugeFactor, &F::txtGaugeFactor_LostFocus},
+        {txtOffset, &F::txtOffset_LostFocus},
         {txtInitialVolt, &F::txtInitialVolt_LostFocus},
     };
     for (const auto &[box, check] : boxes) ConnectBox(box, check);
@@ -267,8 +284,7 @@ void frmConfigQEP::EnterDevice() {
     g_CurQepType = type_;
 }
 
-void frmConfigQEP::UserAction(QWidget *from, const std::function<void()> &action,
-                              const std::function<void()> &reshow) {
+void frmConfigQEP::UserAction(QWidget *from, const std::function<void()> &action, const std::function<void()> &reshow) {
     const bool cancel = from == cmdCancel;
     if (failedBox_ && from != failedBox_ && !cancel) {
         if (reshow) reshow();
@@ -288,9 +304,14 @@ void frmConfigQEP::ReshowAll() {
     EnterDevice();
     const QepConfigRec &r = Rec();
     const std::pair<QCheckBox *, int16_t> checks[] = {
-        {chkSetup, r.SetupOn},      {chkArm, r.ArmOn},           {chkCalOn, r.CalOn},
-        {chkContScan, r.ContScan},  {chkDegF, r.Analog.DegF},    {chkOpenTC, r.Thermo.OpenTcCheck},
-        {chkHWWatch, r.Digital.HwWatchdog}, {chkSWWatch, r.Digital.SwWatchdog},
+        {chkSetup, r.SetupOn},
+        {chkArm, r.ArmOn},
+        {chkCalOn, r.CalOn},
+        {chkContScan, r.ContScan},
+        {chkDegF, r.Analog.DegF},
+        {chkOpenTC, r.Thermo.OpenTcCheck},
+        {chkHWWatch, r.Digital.HwWatchdog},
+        {chkSWWatch, r.Digital.SwWatchdog},
     };
     for (const auto &[box, value] : checks) {
         if (box->isEnabled()) box->setChecked(value == 1);
@@ -334,9 +355,9 @@ void frmConfigQEP::Form_Load() {
         cboQEPType->setCurrentIndex(0);
         SelectLoadedType();
         g_CurQepType = static_cast<int16_t>(cboQEPType->currentData().toInt());
-        for (QWidget *w : {static_cast<QWidget *>(cboQEPType), static_cast<QWidget *>(lblQEPNo),
-                           static_cast<QWidget *>(lblQEPType), static_cast<QWidget *>(cmdCancel),
-                           static_cast<QWidget *>(cmdOK)}) {
+        for (QWidget *w :
+             {static_cast<QWidget *>(cboQEPType), static_cast<QWidget *>(lblQEPNo), static_cast<QWidget *>(lblQEPType),
+              static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(cmdOK)}) {
             w->setEnabled(true);
         }
         set_QEP_type(*this);
@@ -423,8 +444,8 @@ void frmConfigQEP::ShowChannelInUse() {
     cboChanMode->clear();
     cboChanMode->addItem(QStringLiteral("In Use (Channel %1 is 6 pole)").arg(g_CurChan));
     cboChanMode->setCurrentIndex(0);
-    for (QWidget *w : std::initializer_list<QWidget *>{cmdMx_c, cmdPostLin, cmdAlarm, cmdCoeff, cboRange, lblRange,
-                                                       txtLabel, lblLabel, txtUnit, lblUnit}) {
+    for (QWidget *w : std::initializer_list<QWidget *> {cmdMx_c, cmdPostLin, cmdAlarm, cmdCoeff, cboRange, lblRange,
+                                                        txtLabel, lblLabel, txtUnit, lblUnit}) {
         w->setEnabled(false);
     }
     cboRange->clear();
@@ -455,9 +476,9 @@ void frmConfigQEP::ApplySixPoleRule(int16_t ch) {
         return;
     }
     if (Rec().Chan[ch + 1].Mode > 0) {
-        const std::string question = "Setting this channel to 6 pole mode will overwrite the current settings for channel " +
-                                     DecText(ch + 2) + ". Are you sure you wish to set channel " + DecText(ch + 1) +
-                                     " to 6 pole mode?";
+        const std::string question =
+            "Setting this channel to 6 pole mode will overwrite the current settings for channel " + DecText(ch + 2) +
+            ". Are you sure you wish to set channel " + DecText(ch + 1) + " to 6 pole mode?";
         if (ShowMessageBox(question, mb::YesNo | mb::Question, "6 Pole Setup") != mb::IdYes) {
             MarkSixPole(Rec(), ch, false);
             cboChanMode->setCurrentIndex(0);
@@ -499,9 +520,10 @@ void frmConfigQEP::cmdOK_Click() {
         DispMsg(" Configuration Changed - must be Transmitted to take Effect", kColourBlue);
         close();
         if (g_TxConfigReminder == 1) {
-            ShowMessageBox("The new configuration must now be transmitted to the QEP by clicking the 'Transmit' "
-                           "button. To disable this reminder toggle 'Transmit Config Reminder' in the 'Options' menu.",
-                           mb::OK | mb::Information, "Configuration Changed");
+            ShowMessageBox(
+                "The new configuration must now be transmitted to the QEP by clicking the 'Transmit' "
+                "button. To disable this reminder toggle 'Transmit Config Reminder' in the 'Options' menu.",
+                mb::OK | mb::Information, "Configuration Changed");
         }
     });
 }
@@ -510,13 +532,15 @@ void frmConfigQEP::cmdCancel_Click() {
     Trap("frmConfigQEP/cmdCancel_Click", [&] { close(); });
 }
 
-void frmConfigQEP::reject() { UserAction(cmdCancel, [this] { cmdCancel_Click(); }); }
+void frmConfigQEP::reject() {
+    UserAction(cmdCancel, [this] { cmdCancel_Click(); });
+}
 
 void frmConfigQEP::Form_QueryUnload(bool &Cancel) {
     Trap("frmConfigQEP/QueryUnload", [&] {
         if (g_DialogChanged != 1) return;
-        const int answer = ShowMessageBox("Configuration changed.\n\nKeep changes?", mb::YesNoCancel | mb::Exclamation,
-                                          "TELLARC");
+        const int answer =
+            ShowMessageBox("Configuration changed.\n\nKeep changes?", mb::YesNoCancel | mb::Exclamation, "TELLARC");
         if (answer == mb::IdYes) {
             CommitWorkingCopy();
         } else if (answer == mb::IdCancel) {
@@ -576,7 +600,8 @@ void frmConfigQEP::cboScanPeriod_Click() {
     ListHandler(cboScanPeriod, Rec().ScanPeriod, ItemCode(cboScanPeriod), "frmConfigQEP/cboScanPeriod_Click");
 }
 void frmConfigQEP::cboIntegration_Click() {
-    ListHandler(cboIntegration, Rec().Analog.Integration, Position(cboIntegration), "frmConfigQEP/cboIntegration_Click");
+    ListHandler(cboIntegration, Rec().Analog.Integration, Position(cboIntegration),
+                "frmConfigQEP/cboIntegration_Click");
 }
 void frmConfigQEP::cboSampleRate_Click() {
     ListHandler(cboSampleRate, Rec().Digital.SampleRate[g_CurChan], Position(cboSampleRate),
@@ -687,8 +712,8 @@ frmConfigQEP::CheckResult frmConfigQEP::FailCheck(FormTextBox *box, const char *
     return std::string(message);
 }
 
-frmConfigQEP::CheckResult frmConfigQEP::TextFieldLeft(FormTextBox *box, std::string &field, size_t maxLength, const char *tooLong,
-                                 const char *badChar, const char *trapName) {
+frmConfigQEP::CheckResult frmConfigQEP::TextFieldLeft(FormTextBox *box, std::string &field, size_t maxLength,
+                                                      const char *tooLong, const char *badChar, const char *trapName) {
     return TrapResult<CheckResult>(trapName, [&] {
         const std::string t = Trimmed(box);
         if (t == field) return CheckResult();
@@ -711,7 +736,7 @@ frmConfigQEP::CheckResult frmConfigQEP::txtUnit_LostFocus() {
 }
 
 frmConfigQEP::CheckResult frmConfigQEP::StrainBoxLeft(FormTextBox *box, float &field, const char *emptyMessage,
-                                 const char *numberMessage, const char *trapName) {
+                                                      const char *numberMessage, const char *trapName) {
     return TrapResult<CheckResult>(trapName, [&] {
         const std::string t = Trimmed(box);
         if (t.empty()) return FailCheck(box, emptyMessage);
@@ -731,8 +756,8 @@ frmConfigQEP::CheckResult frmConfigQEP::txtGaugeFactor_LostFocus() {
 }
 
 frmConfigQEP::CheckResult frmConfigQEP::txtOffset_LostFocus() {
-    return StrainBoxLeft(txtOffset, Rec().Strain[g_CurChan].Offset, "Offset must be entered",
-                         "Offset must be a number", "frmConfigQEP/txtOffset_LostFocus");
+    return StrainBoxLeft(txtOffset, Rec().Strain[g_CurChan].Offset, "Offset must be entered", "Offset must be a number",
+                         "frmConfigQEP/txtOffset_LostFocus");
 }
 
 frmConfigQEP::CheckResult frmConfigQEP::txtInitialVolt_LostFocus() {
@@ -764,7 +789,8 @@ frmConfigQEP::CheckResult frmConfigQEP::txtExtTemp_LostFocus() {
         float &stored = Rec().Thermo.ExtTemp;
         if (v != stored) {
             g_DialogChanged = 1;
-            if (const char *message = ExtTempRangeMessage(v, chkDegF->isChecked())) return FailCheck(txtExtTemp, message);
+            if (const char *message = ExtTempRangeMessage(v, chkDegF->isChecked()))
+                return FailCheck(txtExtTemp, message);
             stored = static_cast<float>(v);
         }
         txtExtTemp->setText(WholeNumberText(v));
@@ -837,9 +863,7 @@ void frmConfigQEP::cmdAlarm_Click() { ShowDetail(cmdAlarm); }
 void frmConfigQEP::cmdGroup_Click() { ShowDetail(cmdGroup); }
 void frmConfigQEP::cmdCopyChan_Click() { ShowDetail(cmdCopyChan); }
 void frmConfigQEP::cmdViewChans_Click() {
-    Trap("frmConfigQEP/cmdViewChans", [&] {
-        Views().ShowChannelView(g_QepConfigEdit[g_CurQep], g_CurQep, true);
-    });
+    Trap("frmConfigQEP/cmdViewChans", [&] { Views().ShowChannelView(g_QepConfigEdit[g_CurQep], g_CurQep, true); });
 }
 
 // --- The service of the main window ---

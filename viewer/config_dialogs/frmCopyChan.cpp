@@ -42,14 +42,18 @@ bool CopyChannel(QepConfigRec &rec, int16_t TypeIdx, int16_t s, int16_t i) {
     return true;
 }
 
-frmCopyChan::frmCopyChan(QWidget *parent) : DetailDialog("frmCopyChan", QStringLiteral("Copy Channels"), 7710, 2940, parent) {
-    lblCopyFrom = MakeLabel(this, QStringLiteral("lblCopyFrom"), QStringLiteral("Copy Channel 99 to :-"), 240, 180, 4800, 285);
+frmCopyChan::frmCopyChan(QWidget *parent)
+    : DetailDialog("frmCopyChan", QStringLiteral("Copy Channels"), 7710, 2940, parent) {
+    lblCopyFrom =
+        MakeLabel(this, QStringLiteral("lblCopyFrom"), QStringLiteral("Copy Channel 99 to :-"), 240, 180, 4800, 285);
     MakeChannel(1);
     MakeChannel(17);
     chkChanBot[0]->hide();
     lblChanBot[0]->hide();
-    cmdSelectAll = MakeButton(this, QStringLiteral("cmdSelectAll"), QStringLiteral("&Select All"), 240, 2160, 1605, 405);
-    cmdDeSelect = MakeButton(this, QStringLiteral("cmdDeSelect"), QStringLiteral("&DeSelect All"), 2040, 2160, 1605, 405);
+    cmdSelectAll =
+        MakeButton(this, QStringLiteral("cmdSelectAll"), QStringLiteral("&Select All"), 240, 2160, 1605, 405);
+    cmdDeSelect =
+        MakeButton(this, QStringLiteral("cmdDeSelect"), QStringLiteral("&DeSelect All"), 2040, 2160, 1605, 405);
     cmdOK = OkButton(QStringLiteral("&OK"), 3840, 2160, 1605, 405, [this] { cmdOK_Click(); });
     cmdCancel = CancelButton(QStringLiteral("&Cancel"), 5640, 2160, 1605, 405);
     for (QPushButton *b : {cmdSelectAll, cmdDeSelect}) b->setAutoDefault(false);
@@ -73,8 +77,8 @@ void frmCopyChan::MakeChannel(int c) {
     const int k = top ? c - 1 : c - 1 - kRow;
     const int x = kOriginTw + k * kStepTw;
     const QString number = ToQ(PlainText(c));
-    QLabel *label = MakeLabel(this, IndexedName(top ? "lblChanTop" : "lblChanBot", k), number, x, top ? kTopLabelY : kBotLabelY,
-                              kLabelW, kLabelH);
+    QLabel *label = MakeLabel(this, IndexedName(top ? "lblChanTop" : "lblChanBot", k), number, x,
+                              top ? kTopLabelY : kBotLabelY, kLabelW, kLabelH);
     auto *box = new QCheckBox(this);
     box->setObjectName(IndexedName(top ? "chkChanTop" : "chkChanBot", k));
     box->setAccessibleName(QStringLiteral("Channel ") + number);
@@ -144,11 +148,12 @@ void frmCopyChan::cmdOK_Click() {
     for (int c = 1; c <= count_; ++c) ticked = ticked || Box(c)->isChecked();
     if (!ticked) {
         Beep();
-        ShowMessageBox("No Channel(s) Selected for Copying.\n\nSelect 1 or more Channels, or Cancel.", mb::OK | mb::Exclamation,
-                       "TELLARC");
+        ShowMessageBox("No Channel(s) Selected for Copying.\n\nSelect 1 or more Channels, or Cancel.",
+                       mb::OK | mb::Exclamation, "TELLARC");
         return;
     }
-    const std::string question = "Overwrite Selected Channel(s) with Channel Configuration " + TwoDigitText(s + 1) + "?";
+    const std::string question =
+        "Overwrite Selected Channel(s) with Channel Configuration " + TwoDigitText(s + 1) + "?";
     if (ShowMessageBox(question, mb::YesNo | mb::Question, "TELLARC") != mb::IdYes) {
         reject();
         return;

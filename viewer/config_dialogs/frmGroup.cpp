@@ -31,7 +31,8 @@ QCheckBox *MakeCheck(QWidget *parent, const QString &name, const char *caption, 
 
 }  // namespace
 
-frmGroup::frmGroup(QWidget *parent) : DetailDialog("frmGroup", QStringLiteral("Group Alarm Output"), 8040, 5100, parent) {
+frmGroup::frmGroup(QWidget *parent)
+    : DetailDialog("frmGroup", QStringLiteral("Group Alarm Output"), 8040, 5100, parent) {
     fmeOutputChannel = new QGroupBox(QStringLiteral("Select alarm output channel"), this);
     fmeOutputChannel->setObjectName(QStringLiteral("fmeOutputChannel"));
     PlaceTwips(fmeOutputChannel, 240, kOptionFrameY, 3255, kOptionFrameH);
@@ -54,8 +55,10 @@ frmGroup::frmGroup(QWidget *parent) : DetailDialog("frmGroup", QStringLiteral("G
         chkLow[i] = MakeCheck(frmChannel[i], IndexedName("chkLow", i), "Low ", 540);
     }
 
-    cmdSelectAll = MakeButton(this, QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"), 240, kButtonY, 1500, 405);
-    cmdClearAll = MakeButton(this, QStringLiteral("cmdClearAll"), QStringLiteral("C&lear All"), 1920, kButtonY, 1500, 405);
+    cmdSelectAll =
+        MakeButton(this, QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"), 240, kButtonY, 1500, 405);
+    cmdClearAll =
+        MakeButton(this, QStringLiteral("cmdClearAll"), QStringLiteral("C&lear All"), 1920, kButtonY, 1500, 405);
     cmdOK = OkButton(QStringLiteral("&Ok"), 4620, kButtonY, 1500, 405, [this] { cmdOK_Click(); });
     cmdCancel = CancelButton(QStringLiteral("&Cancel"), 6300, kButtonY, 1500, 405);
     for (QPushButton *b : {cmdSelectAll, cmdClearAll}) b->setAutoDefault(false);
@@ -63,10 +66,11 @@ frmGroup::frmGroup(QWidget *parent) : DetailDialog("frmGroup", QStringLiteral("G
     connect(cmdClearAll, &QPushButton::clicked, this, [this] { cmdClearAll_Click(); });
 
     // An option's click is its selection, by the user or by the dialog itself.
-    const std::pair<QRadioButton *, void (frmGroup::*)()> options[] = {
-        {optchan19, &frmGroup::optchan19_Click}, {optchan20, &frmGroup::optchan20_Click},
-        {optDis, &frmGroup::optDis_Click},       {optAss, &frmGroup::optAss_Click},
-        {optOff, &frmGroup::optOff_Click}};
+    const std::pair<QRadioButton *, void (frmGroup::*)()> options[] = {{optchan19, &frmGroup::optchan19_Click},
+                                                                       {optchan20, &frmGroup::optchan20_Click},
+                                                                       {optDis, &frmGroup::optDis_Click},
+                                                                       {optAss, &frmGroup::optAss_Click},
+                                                                       {optOff, &frmGroup::optOff_Click}};
     for (const auto &[option, handler] : options) {
         connect(option, &QRadioButton::toggled, this, [this, handler = handler](bool on) {
             if (on) (this->*handler)();

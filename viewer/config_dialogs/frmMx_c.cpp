@@ -63,8 +63,8 @@ frmMx_c::frmMx_c(QWidget *parent) : DetailDialog("frmMx_c", QStringLiteral("Unit
         });
     }
 
-    lblInstruction[0] = MakeLabel(this, IndexedName("lblInstruction", 0), QStringLiteral("Enter values for M and C and/or "),
-                                  120, 1890, 5580, 255);
+    lblInstruction[0] = MakeLabel(this, IndexedName("lblInstruction", 0),
+                                  QStringLiteral("Enter values for M and C and/or "), 120, 1890, 5580, 255);
     lblInstruction[1] = MakeLabel(this, IndexedName("lblInstruction", 1),
                                   QStringLiteral("select post linearisation equation"), 120, 2160, 5580, 255);
 

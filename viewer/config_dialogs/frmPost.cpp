@@ -3,12 +3,8 @@
 namespace {
 
 const CoefficientDialog::Captions kCaptions = {
-    "frmPost",
-    "Post Linearisation Equations",
-    "Post Linearisation Equations",
-    {"Equation 1", "Equation 2"},
-    {'a', 'a'},
-    {"Equation 1", "Equation 2"},
+    "frmPost",  "Post Linearisation Equations", "Post Linearisation Equations", {"Equation 1", "Equation 2"},
+    {'a', 'a'}, {"Equation 1", "Equation 2"},
 };
 
 }  // namespace

@@ -3,10 +3,10 @@
 // handled in cfg_records.cpp.
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 #include "config_files/cfg_load.h"
 #include "config_files/confact.h"
@@ -45,10 +45,11 @@ bool pathExists(const std::string &path) {
 [[noreturn]] void logUnwritable(Load &L, const std::string &why) {
     restorePrevious(L);
     Beep();
-    ShowMessageBox("Errors Occurred during the Load of the Configuration File, but the Error Log could not be Written: " +
-                       why + "\n\nOriginal Configuration Restored.",
-                   mb::OK | mb::Exclamation, "TELLARC");
-    throw LoadEnded{};
+    ShowMessageBox(
+        "Errors Occurred during the Load of the Configuration File, but the Error Log could not be Written: " + why +
+            "\n\nOriginal Configuration Restored.",
+        mb::OK | mb::Exclamation, "TELLARC");
+    throw LoadEnded {};
 }
 
 }  // namespace
@@ -73,8 +74,9 @@ void log_config_error(Load &L, const std::string &Message) {
                                               mb::YesNo | mb::Question, "TELLARC");
             if (answer != mb::IdYes) {
                 restorePrevious(L);
-                ShowMessageBox("Previous Configuration Restored. No Log File Available", mb::OK | mb::Information, "TELLARC");
-                throw LoadEnded{};
+                ShowMessageBox("Previous Configuration Restored. No Log File Available", mb::OK | mb::Information,
+                               "TELLARC");
+                throw LoadEnded {};
             }
             if (::unlink(name.c_str()) != 0 && errno != ENOENT) logUnwritable(L, name + ": " + std::strerror(errno));
             L.LogName = name;
@@ -83,7 +85,8 @@ void log_config_error(Load &L, const std::string &Message) {
 
     std::string entry;
     if (L.ErrorCount == 0) {
-        entry += "TELLARC QEP CONFIGURATION FILE ERROR LOG FOR " + trimmedText(L.FileName) + " " + DateTimeStamp() + "\r\n";
+        entry +=
+            "TELLARC QEP CONFIGURATION FILE ERROR LOG FOR " + trimmedText(L.FileName) + " " + DateTimeStamp() + "\r\n";
         entry += "\r\n";
     }
     entry += Message + "\r\n";
@@ -101,7 +104,8 @@ void loadFile(const std::string &FileName) {
     auto refuse = [&](const std::string &why) {
         busy.Release();
         Beep();
-        ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + why + "\n\nPrevious Configuration not Overwritten.",
+        ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + why +
+                           "\n\nPrevious Configuration not Overwritten.",
                        mb::OK | mb::Exclamation, "TELLARC");
     };
     // Only an ordinary file is read: a pipe or a device named like a configuration file would wait for
@@ -110,9 +114,8 @@ void loadFile(const std::string &FileName) {
     const int fd = OpenOrdinaryFile(FileName, &why);
     if (fd < 0) return refuse(why);
     FileCloser closer(fd);
-    auto reader = std::make_unique<LineReader>(fd, [](int err) {
-        RaiseError(kErrDeviceIO, std::string("Device I/O error (") + std::strerror(err) + ")");
-    });
+    auto reader = std::make_unique<LineReader>(
+        fd, [](int err) { RaiseError(kErrDeviceIO, std::string("Device I/O error (") + std::strerror(err) + ")"); });
 
     Load L;
     L.FileName = FileName;
@@ -128,8 +131,10 @@ void loadFile(const std::string &FileName) {
     if (!haveFirst || head != "TELLARC QEP CONFIGURATION FILE") {
         busy.Release();
         Beep();
-        ShowMessageBox("Selected File is not an QEP Configuration File: Header Record missing\n\nPrevious Configuration not Overwritten.",
-                       mb::OK | mb::Exclamation, "TELLARC");
+        ShowMessageBox(
+            "Selected File is not an QEP Configuration File: Header Record missing\n\nPrevious Configuration not "
+            "Overwritten.",
+            mb::OK | mb::Exclamation, "TELLARC");
         return;
     }
 
@@ -175,7 +180,8 @@ void loadFile(const std::string &FileName) {
     busy.Release();
     Beep();
     const int answer = ShowMessageBox(
-        "Errors Occurred during the Load of the Configuration File. Original Configuration Restored.\n\nWould you like to View the Error Log now?",
+        "Errors Occurred during the Load of the Configuration File. Original Configuration Restored.\n\nWould you like "
+        "to View the Error Log now?",
         mb::YesNo | mb::Question, "TELLARC");
     if (answer == mb::IdYes && !StartTextViewer(PathToQ(L.LogName))) {
         Beep();

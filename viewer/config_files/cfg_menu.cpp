@@ -27,7 +27,8 @@ void ConfigMenu_SaveAs() {
 
 void ConfigMenu_Delete() {
     Trap(kTrapName, [] {
-        if (Msg_Box("Configurations for the Selected QEP(s) will be Deleted", mb::OKCancel | mb::Question, "TELLARC") == mb::IdCancel)
+        if (Msg_Box("Configurations for the Selected QEP(s) will be Deleted", mb::OKCancel | mb::Question, "TELLARC") ==
+            mb::IdCancel)
             return;
         DispMsg(" Configuration(s) Deleted", kColourBlue);
         for (int i = 0; i < kMaxQeps; ++i) {

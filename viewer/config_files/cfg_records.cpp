@@ -60,7 +60,8 @@ void recordAD(Load &L) {
     if (!intField(f, v))
         log_config_error(L, "Non-numeric Interface card handle " + f);
     else if (v != g_CardHandle)
-        log_config_error(L, "The card handle does not match the handle currently in use (" + PlainText(g_CardHandle) + ").");
+        log_config_error(
+            L, "The card handle does not match the handle currently in use (" + PlainText(g_CardHandle) + ").");
     if (line.size() <= 6) {
         log_config_error(L, "Interface card address missing");
         return;
@@ -69,7 +70,8 @@ void recordAD(Load &L) {
     if (!intField(f, v)) {
         log_config_error(L, "Non-numeric Interface card address " + f);
     } else if (v != g_CardAddress) {
-        log_config_error(L, "The card address does not match the address currently in use(" + HexText16(g_CardAddress) + ").");
+        log_config_error(
+            L, "The card address does not match the address currently in use(" + HexText16(g_CardAddress) + ").");
     }
 }
 
@@ -157,7 +159,8 @@ void recordSP(Load &L) {
 
 void recordFR(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!DeviceTypeOf(rec.QepType).analogSettings) return log_config_error(L, "Integration time not valid for " + L.CurType + " QEP");
+    if (!DeviceTypeOf(rec.QepType).analogSettings)
+        return log_config_error(L, "Integration time not valid for " + L.CurType + " QEP");
     if (g_QepTable[L.CurQep].Ident.data[6] != 'F') return;
     const std::string f = at(L.Line, 3, 1);
     double v;
@@ -168,7 +171,8 @@ void recordFR(Load &L) {
 
 void recordTE(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!DeviceTypeOf(rec.QepType).thermoSettings) return log_config_error(L, "External temperature not valid for " + L.CurType + " QEP");
+    if (!DeviceTypeOf(rec.QepType).thermoSettings)
+        return log_config_error(L, "External temperature not valid for " + L.CurType + " QEP");
     const std::string f = tailFrom(L.Line, 3);
     if (!IsNumeric(f)) return log_config_error(L, "Non-numeric external temperature " + f);
     const double v = NumericValue(f);
@@ -222,12 +226,14 @@ void recordPL(Load &L) {
     PostLinRec &p = g_QepConfig[L.CurQep].PostLin[k];
     p.Enabled = -1;
     std::string list = restFrom(L.Line, 5);
-    if (!takeSix(list, p.Coef)) log_config_error(L, "Error in coefficients for post linearisation equation number " + PlainText(k));
+    if (!takeSix(list, p.Coef))
+        log_config_error(L, "Error in coefficients for post linearisation equation number " + PlainText(k));
 }
 
 void recordHW(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!DeviceTypeOf(rec.QepType).watchdogs) return log_config_error(L, "Hardware watchdog not valid for " + L.CurType + " QEP");
+    if (!DeviceTypeOf(rec.QepType).watchdogs)
+        return log_config_error(L, "Hardware watchdog not valid for " + L.CurType + " QEP");
     const std::string f = at(L.Line, 3, 1);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric HW watch " + f);
@@ -237,7 +243,8 @@ void recordHW(Load &L) {
 
 void recordSW(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    if (!DeviceTypeOf(rec.QepType).watchdogs) return log_config_error(L, "Software watchdog not valid for " + L.CurType + " QEP");
+    if (!DeviceTypeOf(rec.QepType).watchdogs)
+        return log_config_error(L, "Software watchdog not valid for " + L.CurType + " QEP");
     const std::string f = tailFrom(L.Line, 3);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric SW watch " + f);
@@ -263,10 +270,12 @@ void check_mode_range(Load &L, int16_t type, int16_t m, int16_t r) {
     case ModeRangeFit::SkipRange: log_config_error(L, "Unknown range for " + line); break;
     case ModeRangeFit::BadRange: log_config_error(L, "Unknown range of " + PlainText(r) + " for " + line); break;
     case ModeRangeFit::TypeMismatch:
-        log_config_error(L, "Mode/QEP type mismatch, mode " + PlainText(m) + " QEP number " + PlainText(L.CurQep + 1) + " " + line);
+        log_config_error(
+            L, "Mode/QEP type mismatch, mode " + PlainText(m) + " QEP number " + PlainText(L.CurQep + 1) + " " + line);
         break;
     case ModeRangeFit::UnknownMode:
-        log_config_error(L, "Unknown mode of " + PlainText(m) + ", QEP number " + PlainText(L.CurQep + 1) + " for " + line);
+        log_config_error(
+            L, "Unknown mode of " + PlainText(m) + ", QEP number " + PlainText(L.CurQep + 1) + " for " + line);
         break;
     }
 }
@@ -371,7 +380,8 @@ void channelOF(Load &L, QepConfigRec &rec, int ch) {
 void channelUC(Load &L, ChanConfigRec &ch, int n) {
     const std::string &line = L.Line;
     if (!universalDevice(L) || n == 19 || n == 20)
-        return log_config_error(L, "Unit Conversion not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
+        return log_config_error(
+            L, "Unit Conversion not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
     std::string list = restFrom(line, 8);
     float x;
     if (realField(get_next_field(list), x))
@@ -396,7 +406,8 @@ void channelUC(Load &L, ChanConfigRec &ch, int n) {
 void channelPL(Load &L, ChanConfigRec &ch, int n) {
     const std::string &line = L.Line;
     if (!universalDevice(L) || n == 19 || n == 20)
-        return log_config_error(L, "Post Linearisation not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
+        return log_config_error(
+            L, "Post Linearisation not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
     std::string list = restFrom(line, 7);
     double v;
     if (!intField(get_next_field(list), v)) return log_config_error(L, "Equation specifier must be a number: " + line);
@@ -408,8 +419,8 @@ void channelAlarm(Load &L, ChanConfigRec &ch, int n, bool high) {
     const std::string level = high ? "high" : "low";
     const std::string which = high ? "High" : "Low";
     if (!universalDevice(L) || ch.Mode == 70)
-        return log_config_error(L, "Trying to set " + level + " alarm level for an invalid channel - Chan: " + PlainText(n) +
-                                       " QEP Type = " + L.CurType);
+        return log_config_error(L, "Trying to set " + level + " alarm level for an invalid channel - Chan: " +
+                                       PlainText(n) + " QEP Type = " + L.CurType);
     std::string list = restFrom(L.Line, 8);
     float limit, hyst;
     if (!realField(get_next_field(list), limit))
@@ -454,7 +465,8 @@ void channelGO(Load &L, QepConfigRec &rec, int n) {
         else if (letter == "L")
             g.Low[member] = 1;
         else
-            log_config_error(L, "Expecting 'H' or 'L' in alarm group channel " + PlainText(n) + " QEP type " + L.CurType);
+            log_config_error(L,
+                             "Expecting 'H' or 'L' in alarm group channel " + PlainText(n) + " QEP type " + L.CurType);
     }
 }
 
@@ -491,11 +503,23 @@ void dispatch(Load &L) {
     if (k == "UR") return recordUR(L);
     if (k == "PO") return recordPO(L);
     if (k == "IM") return recordIM(L);
-    if (k == "SE") { rec.SetupOn = 1; return; }
-    if (k == "AR") { rec.ArmOn = 1; return; }
-    if (k == "CO") { rec.ContScan = 1; return; }
+    if (k == "SE") {
+        rec.SetupOn = 1;
+        return;
+    }
+    if (k == "AR") {
+        rec.ArmOn = 1;
+        return;
+    }
+    if (k == "CO") {
+        rec.ContScan = 1;
+        return;
+    }
     if (k == "KA") {
-        if (DeviceTypeOf(rec.QepType).analogSettings) { rec.CalOn = 1; return; }
+        if (DeviceTypeOf(rec.QepType).analogSettings) {
+            rec.CalOn = 1;
+            return;
+        }
         return log_config_error(L, "Calibration not valid for " + L.CurType + " QEP");
     }
     if (k == "SP") return recordSP(L);
@@ -509,12 +533,18 @@ void dispatch(Load &L) {
         return log_config_error(L, "Temperature units not valid for " + L.CurType + " QEP");
     }
     if (k == "AM") {
-        if (DeviceTypeOf(rec.QepType).thermoSettings) { rec.Thermo.AmbientRef = 1; return; }
+        if (DeviceTypeOf(rec.QepType).thermoSettings) {
+            rec.Thermo.AmbientRef = 1;
+            return;
+        }
         return log_config_error(L, "Ambient temperature not valid for " + L.CurType + " QEP");
     }
     if (k == "TE") return recordTE(L);
     if (k == "TC") {
-        if (DeviceTypeOf(rec.QepType).thermoSettings) { rec.Thermo.OpenTcCheck = 1; return; }
+        if (DeviceTypeOf(rec.QepType).thermoSettings) {
+            rec.Thermo.OpenTcCheck = 1;
+            return;
+        }
         return log_config_error(L, "TC open not valid for " + L.CurType + " QEP");
     }
     if (k == "UT") return recordUT(L);

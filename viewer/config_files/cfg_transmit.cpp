@@ -3,11 +3,11 @@
 #include "config_files/confact.h"
 #include "core/MSGBOX.h"
 #include "core/TX.h"
-#include "shared/qep_commands.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
+#include "shared/qep_commands.h"
 
 namespace {
 constexpr const char *kTrapName = "frmMain/mnuConfigItem_Click";
@@ -43,8 +43,8 @@ void ConfigMenu_TransmitConfig() {
 void ConfigMenu_DefaultContScan() {
     Trap(kTrapName, [] {
         if (RefuseWhileTransmitting()) return;
-        if (Msg_Box("Selected QEP(s) will be Set to:  'Default, Continuous Scan'", mb::OKCancel | mb::Question, "TELLARC") ==
-            mb::IdCancel)
+        if (Msg_Box("Selected QEP(s) will be Set to:  'Default, Continuous Scan'", mb::OKCancel | mb::Question,
+                    "TELLARC") == mb::IdCancel)
             return;
         for (int i = 0; i < kMaxQeps; ++i) {
             if (g_QepSelected[i] != 1) continue;

@@ -1,12 +1,12 @@
 // The configuration file writer: save_file and the record text of every device.
 #include <algorithm>
 
-#include "core/common_dialog.h"
-#include "core/form_kit.h"
 #include "config_files/confact.h"
 #include "core/TELLARC.h"
 #include "core/colours.h"
+#include "core/common_dialog.h"
 #include "core/dates.h"
+#include "core/form_kit.h"
 #include "core/program_folder.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
@@ -86,7 +86,8 @@ void writeDevice(std::string &out, int16_t index) {
     if (type.universal) {
         for (int k = 1; k <= 2; ++k) {
             const UserThermoRec &u = r.UserThermo[k];
-            if (u.Enabled == -1) line(out, "UT" + PlainText(k) + "," + realsDown(u.Poly) + "," + realsDown(u.InvPoly) + ";");
+            if (u.Enabled == -1)
+                line(out, "UT" + PlainText(k) + "," + realsDown(u.Poly) + "," + realsDown(u.InvPoly) + ";");
         }
         for (int k = 1; k <= 2; ++k) {
             const PostLinRec &p = r.PostLin[k];
@@ -165,7 +166,8 @@ int16_t save_file(int16_t Mode) {
                 }
                 if (dlg.Flags == 3078) {
                     const int answer = ShowMessageBox(
-                        "Selected File is not an QEP Configuration File. Please Select a File with an Extension of .CFG",
+                        "Selected File is not an QEP Configuration File. Please Select a File with an Extension of "
+                        ".CFG",
                         mb::OKCancel | mb::Exclamation, "TELLARC");
                     if (answer == mb::IdOK) continue;
                     return 1;
@@ -186,8 +188,8 @@ int16_t save_file(int16_t Mode) {
             g_ConfigFileName = previousName;
             busy.Release();
             Beep();
-            ShowMessageBox("Configuration File could not be Saved: " + failedName + "\n\n" + why, mb::OK | mb::Exclamation,
-                           "TELLARC");
+            ShowMessageBox("Configuration File could not be Saved: " + failedName + "\n\n" + why,
+                           mb::OK | mb::Exclamation, "TELLARC");
             return 1;
         }
         DispMsg(" Configuration file Saved", kColourBlue);

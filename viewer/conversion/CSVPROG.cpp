@@ -279,9 +279,12 @@ ConversionResult Converter::Run() {
         // A record cut short or refused leaves nothing of itself in the CSV file.
         const std::size_t textMark = out_.Text().size(), readingsMark = out_.Chunk().at.size();
         Step step = Step::Next;
-        if (tag == kTagComment) step = commentRecord();
-        else if (tag == kTagDevices) step = deviceRecord();
-        else if (tag == kTagData) step = logNo_ == 0 ? scanRecord() : eventRecord();
+        if (tag == kTagComment)
+            step = commentRecord();
+        else if (tag == kTagDevices)
+            step = deviceRecord();
+        else if (tag == kTagData)
+            step = logNo_ == 0 ? scanRecord() : eventRecord();
         // Any other value is filler, passed over one single at a time.
         if (step != Step::Next) out_.Chunk().Truncate(textMark, readingsMark);
         if (step == Step::Corrupt) return finish(ConversionEnd::Corrupt, false);
@@ -291,8 +294,8 @@ ConversionResult Converter::Run() {
         // Window messages run after every record, or at most every PumpIntervalMs when records come
         // fast: the clock is read only after every 16 KiB of the file.
         const uint64_t pos = in_.Position();
-        if (options_.PumpIntervalMs <= 0 ||
-            (pos - lastClockRead >= kClockReadBytes && (lastClockRead = pos, Clock::now() - lastPump_ >= pumpInterval))) {
+        if (options_.PumpIntervalMs <= 0 || (pos - lastClockRead >= kClockReadBytes &&
+                                             (lastClockRead = pos, Clock::now() - lastPump_ >= pumpInterval))) {
             if (host_.CancelRequested()) return finish(ConversionEnd::Cancelled, true);
             lastPump_ = Clock::now();
         }
@@ -390,8 +393,7 @@ Step Converter::deviceRecord() {
     for (std::size_t d = 0; d < static_cast<std::size_t>(count); ++d) {
         int16_t address, channels;
         if (!in_.Int16(address) || !in_.Skip(2) || !in_.Int16(channels)) return Step::Truncated;
-        if (address < 1 || address > kMaxLogDevices || channels < 0 || channels > kMaxLogChannels)
-            return Step::Corrupt;
+        if (address < 1 || address > kMaxLogDevices || channels < 0 || channels > kMaxLogChannels) return Step::Corrupt;
         for (std::size_t k = 0; k < listed; ++k) {
             if (sel_.DevAddress[k] == address) {
                 addressMap_[address - 1] = static_cast<int16_t>(k);

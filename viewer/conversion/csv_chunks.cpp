@@ -25,8 +25,10 @@ void CsvChunk::Format() {
     for (std::size_t i = 0; i < at.size(); ++i) {
         // Mostly the comma before the reading: copied as 16 bytes, the spare ones overwritten next.
         const std::size_t n = at[i] - from;
-        if (n <= 16) std::memcpy(w, t + from, 16);
-        else std::memcpy(w, t + from, n);
+        if (n <= 16)
+            std::memcpy(w, t + from, 16);
+        else
+            std::memcpy(w, t + from, n);
         w += n;
         from = at[i];
         float v;

@@ -67,7 +67,7 @@ private:
     std::deque<std::shared_ptr<Slot>> order_;  // every piece on its way, oldest first (caller's only)
     std::mutex lock_;
     std::condition_variable jobReady_, chunkReady_;
-    std::deque<std::shared_ptr<Slot>> jobs_;   // pieces not yet taken by a worker
+    std::deque<std::shared_ptr<Slot>> jobs_;  // pieces not yet taken by a worker
     bool stopping_ = false;
     std::vector<std::thread> workers_;
     int wantWorkers_;

@@ -33,9 +33,7 @@ QListWidget *makeList(QWidget *parent, const char *name, QAbstractItemView::Sele
 }
 
 // "03 - K1": the address with at least two digits and the type code.
-QString itemText(int16_t address, const std::string &typeCode) {
-    return ToQ(DecText(address, 2) + " - " + typeCode);
-}
+QString itemText(int16_t address, const std::string &typeCode) { return ToQ(DecText(address, 2) + " - " + typeCode); }
 
 // The log's answers to a conversion: the progress window, Cancel and the questions as message boxes.
 class DialogHost : public ConversionHost {
@@ -60,10 +58,11 @@ public:
     }
     bool ContinueWithWrongDates() override {
         Beep();
-        return Msg_Box("Conversion cannot process correctly past midnight because the file MSAFINX.DLL could not be "
-                       "found. Please insure this file is present in the windows/system directory. Do you wish to "
-                       "continue with incorrect dates in your CSV file?",
-                       mb::YesNo | mb::Critical, "Conversion Error") == mb::IdYes;
+        return Msg_Box(
+                   "Conversion cannot process correctly past midnight because the file MSAFINX.DLL could not be "
+                   "found. Please insure this file is present in the windows/system directory. Do you wish to "
+                   "continue with incorrect dates in your CSV file?",
+                   mb::YesNo | mb::Critical, "Conversion Error") == mb::IdYes;
     }
 };
 
@@ -89,7 +88,8 @@ frmCSVConv::frmCSVConv(QWidget *parent) : QDialog(parent) {
     setFixedSize(Twips(7800), Twips(5700));
     setModal(false);
 
-    cmdFile = MakeButton(this, QStringLiteral("cmdFile"), QStringLiteral("&Select Binary File..."), 120, 120, 2400, 375);
+    cmdFile =
+        MakeButton(this, QStringLiteral("cmdFile"), QStringLiteral("&Select Binary File..."), 120, 120, 2400, 375);
     lblFile = MakeLabel(this, QStringLiteral("lblFile"), QStringLiteral("Data File:"), 2640, 180, 5040, 255);
     lblQEPFile = MakeLabel(this, QStringLiteral("lblQEPFile"), QStringLiteral("&QEPs On File:"), 120, 600, 2400, 255);
     lstQEPFile = makeList(this, "lstQEPFile", QAbstractItemView::ExtendedSelection, 120);
@@ -98,7 +98,8 @@ frmCSVConv::frmCSVConv(QWidget *parent) : QDialog(parent) {
     cmdCopyFromFile->setAccessibleName(QStringLiteral("Move to conversion list"));
     cmdCopyToFile = MakeButton(this, QStringLiteral("cmdCopyToFile"), QStringLiteral("<<"), 2640, 1800, 600, 375);
     cmdCopyToFile->setAccessibleName(QStringLiteral("Move back to file list"));
-    lblQEPConv = MakeLabel(this, QStringLiteral("lblQEPConv"), QStringLiteral("&QEPs For Conversion:"), 3360, 600, 2400, 255);
+    lblQEPConv =
+        MakeLabel(this, QStringLiteral("lblQEPConv"), QStringLiteral("&QEPs For Conversion:"), 3360, 600, 2400, 255);
     lstQEPConv = makeList(this, "lstQEPConv", QAbstractItemView::SingleSelection, 3360);
     lblQEPConv->setBuddy(lstQEPConv);
     cmdConvert = MakeButton(this, QStringLiteral("cmdConvert"), QStringLiteral("&Convert"), 6000, 840, 1560, 375);
@@ -128,7 +129,8 @@ void frmCSVConv::buildChannelArea() {
     for (int k = 0; k < 16; ++k) {
         const int x = 180 + k * kBoxWidth;
         const std::string top = std::to_string(k + 1), bottom = std::to_string(k + 17);
-        lblChanTop[k] = MakeLabel(fmeChannels, IndexedName("lblChanTop", k), QString::fromStdString(top), x, 300, kBoxWidth, 255);
+        lblChanTop[k] =
+            MakeLabel(fmeChannels, IndexedName("lblChanTop", k), QString::fromStdString(top), x, 300, kBoxWidth, 255);
         chkChanTop[k] = new QCheckBox(fmeChannels);
         chkChanTop[k]->setObjectName(IndexedName("chkChanTop", k));
         chkChanTop[k]->setGeometry(Twips(x), Twips(540), Twips(kBoxWidth), Twips(300));
@@ -137,7 +139,8 @@ void frmCSVConv::buildChannelArea() {
         chkChanBot[k]->setObjectName(IndexedName("chkChanBot", k));
         chkChanBot[k]->setGeometry(Twips(x), Twips(900), Twips(kBoxWidth), Twips(300));
         chkChanBot[k]->setAccessibleName(QStringLiteral("Channel ") + QString::fromStdString(bottom));
-        lblChanBot[k] = MakeLabel(fmeChannels, IndexedName("lblChanBot", k), QString::fromStdString(bottom), x, 1200, kBoxWidth, 255);
+        lblChanBot[k] = MakeLabel(fmeChannels, IndexedName("lblChanBot", k), QString::fromStdString(bottom), x, 1200,
+                                  kBoxWidth, 255);
         for (QWidget *w : {static_cast<QWidget *>(lblChanTop[k]), static_cast<QWidget *>(chkChanTop[k]),
                            static_cast<QWidget *>(chkChanBot[k]), static_cast<QWidget *>(lblChanBot[k])})
             w->hide();
@@ -145,19 +148,23 @@ void frmCSVConv::buildChannelArea() {
         connect(chkChanTop[k], &QCheckBox::toggled, this, [this, index] { chkChanTop_Click(index); });
         connect(chkChanBot[k], &QCheckBox::toggled, this, [this, index] { chkChanBot_Click(index); });
     }
-    lblNumSelLegend = MakeLabel(fmeChannels, QStringLiteral("lblNumSelLegend"), QStringLiteral("Total Selected:"), 180, 1680, 1500, 255);
-    lblNumSelected = MakeLabel(fmeChannels, QStringLiteral("lblNumSelected"), QStringLiteral("0"), 1700, 1680, 900, 255);
-    cmdSelect = MakeButton(fmeChannels, QStringLiteral("cmdSelect"), QStringLiteral("&Select All"), 3000, 1620, 1800, 375);
-    cmdUnselect = MakeButton(fmeChannels, QStringLiteral("cmdUnselect"), QStringLiteral("&De-Select All"), 5040, 1620, 1800, 375);
+    lblNumSelLegend = MakeLabel(fmeChannels, QStringLiteral("lblNumSelLegend"), QStringLiteral("Total Selected:"), 180,
+                                1680, 1500, 255);
+    lblNumSelected =
+        MakeLabel(fmeChannels, QStringLiteral("lblNumSelected"), QStringLiteral("0"), 1700, 1680, 900, 255);
+    cmdSelect =
+        MakeButton(fmeChannels, QStringLiteral("cmdSelect"), QStringLiteral("&Select All"), 3000, 1620, 1800, 375);
+    cmdUnselect =
+        MakeButton(fmeChannels, QStringLiteral("cmdUnselect"), QStringLiteral("&De-Select All"), 5040, 1620, 1800, 375);
 }
 
 void frmCSVConv::Form_Load() {
     Trap("frmCSVConv/Form_Load", [&] {
         BusyPointer busy;
         CentreOnScreen(this);
-        for (QWidget *w : std::initializer_list<QWidget *>{fmeChannels, lstQEPFile, lblQEPFile, lstQEPConv, lblQEPConv,
-                                                          cmdCopyFromFile, cmdCopyToFile, lblFile, cmdConvert, cmdSelect,
-                                                          cmdUnselect, lblNumSelLegend, lblNumSelected})
+        for (QWidget *w : std::initializer_list<QWidget *> {fmeChannels, lstQEPFile, lblQEPFile, lstQEPConv, lblQEPConv,
+                                                            cmdCopyFromFile, cmdCopyToFile, lblFile, cmdConvert,
+                                                            cmdSelect, cmdUnselect, lblNumSelLegend, lblNumSelected})
             w->setEnabled(false);
         SelectedChanTotal = 0;
         lblNumSelected->setText(QStringLiteral("0"));
@@ -201,7 +208,8 @@ void frmCSVConv::clearChannelArea() {
         boxOfChannel(c)->hide();
         (c < 16 ? lblChanTop[c] : lblChanBot[c - 16])->hide();
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{fmeChannels, cmdSelect, cmdUnselect, lblNumSelLegend, lblNumSelected})
+    for (QWidget *w :
+         std::initializer_list<QWidget *> {fmeChannels, cmdSelect, cmdUnselect, lblNumSelLegend, lblNumSelected})
         w->setEnabled(false);
 }
 
@@ -334,7 +342,8 @@ void frmCSVConv::lstQEPConv_Click() {
             if (label->isHidden() == offered) label->setVisible(offered);
             if (box->isChecked() != ticked) box->setChecked(ticked);
         }
-        for (QWidget *w : std::initializer_list<QWidget *>{cmdSelect, cmdUnselect, lblNumSelLegend, lblNumSelected, fmeChannels})
+        for (QWidget *w :
+             std::initializer_list<QWidget *> {cmdSelect, cmdUnselect, lblNumSelLegend, lblNumSelected, fmeChannels})
             w->setEnabled(true);
         SuppressChanClick = false;
     });
@@ -376,7 +385,8 @@ void frmCSVConv::cmdSelect_Click() {
             QCheckBox *box = boxOfChannel(c);
             if (box->isHidden() || box->isChecked()) continue;
             if (SelectedChanTotal >= kMaxCsvChannels) {
-                Msg_Box("Maximum of " + std::to_string(kMaxCsvChannels) + kLimitBySelectAll, mb::Exclamation, "TELLARC");
+                Msg_Box("Maximum of " + std::to_string(kMaxCsvChannels) + kLimitBySelectAll, mb::Exclamation,
+                        "TELLARC");
                 break;
             }
             box->setChecked(true);

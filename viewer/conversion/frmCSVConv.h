@@ -34,8 +34,8 @@ public:
     QLabel *lblQEPConv;
     QListWidget *lstQEPConv;
     QGroupBox *fmeChannels;
-    std::array<QCheckBox *, 16> chkChanTop{}, chkChanBot{};
-    std::array<QLabel *, 16> lblChanTop{}, lblChanBot{};
+    std::array<QCheckBox *, 16> chkChanTop {}, chkChanBot {};
+    std::array<QLabel *, 16> lblChanTop {}, lblChanBot {};
     QPushButton *cmdSelect;
     QPushButton *cmdUnselect;
     QLabel *lblNumSelLegend;

@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "core/frmAbout.h"
-#include "core/runtime_error.h"
 #include "core/colours.h"
 #include "core/form_kit.h"
+#include "core/frmAbout.h"
+#include "core/runtime_error.h"
 
 int16_t g_CancelConversion = 0;
 

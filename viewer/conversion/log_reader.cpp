@@ -87,7 +87,7 @@ bool LogReader::Skip(uint64_t n) {
 }
 
 HeaderStatus ReadLogHeader(const std::string &path, LogHeader &header, std::string *error) {
-    header = LogHeader{};
+    header = LogHeader {};
     LogReader in;
     if (!in.Open(path, error, 64 * 1024)) return HeaderStatus::CannotOpen;
     float tag = 0;

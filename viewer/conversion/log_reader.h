@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Record tags and the field widths of the device record.
@@ -94,8 +94,8 @@ private:
 // One device of a device record.
 struct LogDeviceEntry {
     int16_t Address = 0;
-    std::string TypeCode;     // two characters
-    int16_t ChanCount = 0;    // label and unit pairs that follow in the record
+    std::string TypeCode;   // two characters
+    int16_t ChanCount = 0;  // label and unit pairs that follow in the record
 };
 
 // The first recording's header: the log number of its comment record and its devices.

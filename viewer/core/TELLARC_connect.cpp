@@ -35,7 +35,8 @@ int16_t nextAddress(int16_t address) { return static_cast<int16_t>(static_cast<u
 int16_t ConnectToCard(int16_t &Address, int16_t &PollRate, int16_t &SingleAddress) {
     return TrapResult<int16_t>("TELLARC/ConnectToCard", [&]() -> int16_t {
         auto wait = std::make_unique<frmWinMsg>();
-        wait->lblWinMsg->setText(QStringLiteral(" Searching for Interface Card and Connected QEP(s).   Please wait..."));
+        wait->lblWinMsg->setText(
+            QStringLiteral(" Searching for Interface Card and Connected QEP(s).   Please wait..."));
         wait->show();
         wait->repaint();
 
@@ -129,7 +130,7 @@ void Initialise() {
         // A running log writes from the device records reset below: it is flushed and stopped first.
         Logging().FlushAndStopLogs();
         frmMain *f = MainForm();
-        for (auto &g : g_GraphChan) g = GraphChanRec{};
+        for (auto &g : g_GraphChan) g = GraphChanRec {};
         for (auto &q : g_GraphQep) q = 0;
         g_GraphHours = 0;
         g_GraphMinutes = 10;
@@ -159,7 +160,7 @@ void Initialise() {
         g_ContScanActive = 0;
         g_RxTxErrorCount = 0;
         for (auto &q : g_QepTable) {
-            q = QepRecord{};
+            q = QepRecord {};
             std::fill(std::begin(q.PeakMin), std::end(q.PeakMin), kPeakMinReset);
             std::fill(std::begin(q.PeakMax), std::end(q.PeakMax), kPeakMaxReset);
         }
@@ -171,7 +172,8 @@ void Initialise() {
             f->lblMsg->setText(QString());
             for (QMenu *m : {f->mnuOperate, f->mnuView, f->mnuLogging, f->mnuTrend, f->mnuOptions})
                 frmMain::SetMenuEnabled(m, false);
-            for (QPushButton *b : {f->cmdConfig, f->cmdDefault, f->cmdTrig, f->cmdHalt, f->cmdSelectAll, f->cmdTransmit})
+            for (QPushButton *b :
+                 {f->cmdConfig, f->cmdDefault, f->cmdTrig, f->cmdHalt, f->cmdSelectAll, f->cmdTransmit})
                 b->setEnabled(false);
         }
         g_TxConfigReminder = 1;

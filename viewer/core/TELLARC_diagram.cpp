@@ -12,8 +12,8 @@
 #include "shared/numbers.h"
 
 namespace {
-constexpr double kRowY = 240;     // the network line's height in picLORR (twips)
-constexpr double kLineEnd = 8880; // the network line's right end
+constexpr double kRowY = 240;      // the network line's height in picLORR (twips)
+constexpr double kLineEnd = 8880;  // the network line's right end
 constexpr uint32_t kLightGrey = 0xE0E0E0;
 
 double columnX(int k) { return 240 + 360 * k; }

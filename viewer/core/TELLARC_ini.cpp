@@ -61,7 +61,8 @@ std::string GetINIData(std::string &File, std::string &Section, std::string &Key
             if (eq == std::string::npos || upper(name) != Key) continue;
             std::string value = trim(t.substr(eq + 1));
             // A value in double quotes is read without them.
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             if (value.size() > 254) value.resize(254);
             return finish(value);
         }

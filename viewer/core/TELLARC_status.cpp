@@ -4,12 +4,12 @@
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
 #include "core/frmMain.h"
-#include "shared/qep_commands.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "core/startup.h"
 #include "shared/device_types.h"
 #include "shared/globals.h"
+#include "shared/qep_commands.h"
 
 std::string g_StatusCommand;
 int16_t g_StatusPending[kMaxQeps] = {};

@@ -120,8 +120,8 @@ void sendUnit(frmMain &f, const TxCommandUnit &unit, CallState &call) {
                     g_MeasureCommand.clear();
                     call.firstMeasureDevice = i;
                     for (QepRecord &rec : g_QepTable) {
-                        std::fill(std::begin(rec.Stream1New), std::end(rec.Stream1New), int16_t{0});
-                        std::fill(std::begin(rec.Stream1Shown), std::end(rec.Stream1Shown), int16_t{0});
+                        std::fill(std::begin(rec.Stream1New), std::end(rec.Stream1New), int16_t {0});
+                        std::fill(std::begin(rec.Stream1Shown), std::end(rec.Stream1Shown), int16_t {0});
                     }
                     g_Stream1ReqCount = 1;
                 } else if (g_Stream1ReqCount < INT16_MAX) {
@@ -170,7 +170,7 @@ TxScanResult ScanCommandText(std::string_view text, const TxValueToBytes &toByte
         if (c == QepCmd::Separator) {
             ++pos;
             if (!current.bytes.empty()) result.units.push_back(std::move(current));
-            current = TxCommandUnit{};
+            current = TxCommandUnit {};
             continue;
         }
         if (c == QepCmd::ValueQuote) {

@@ -63,13 +63,13 @@ struct TxCommandUnit {
 };
 
 enum class TxScanStop {
-    None,          // the whole text was scanned
-    BadValue,      // an unmatched quote, or a quoted text that is not a single-precision number
-    TooLong,       // a command of more than 32767 bytes
+    None,      // the whole text was scanned
+    BadValue,  // an unmatched quote, or a quoted text that is not a single-precision number
+    TooLong,   // a command of more than 32767 bytes
 };
 
 struct TxScanResult {
-    std::vector<TxCommandUnit> units;  // the commands to send, in order (only those ended by ";")
+    std::vector<TxCommandUnit> units;    // the commands to send, in order (only those ended by ";")
     TxScanStop stop = TxScanStop::None;  // why scanning stopped early: nothing after units is sent
 };
 

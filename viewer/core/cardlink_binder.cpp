@@ -21,8 +21,8 @@ struct Entry {
     void *fn;
 };
 Entry g_entries[] = {
-    {"Qep_Connect", nullptr},  {"Qep_Init", nullptr},    {"Qep_Disconnect", nullptr}, {"Qep_Tx", nullptr},
-    {"Qep_Test", nullptr},     {"Qep_String", nullptr},  {"Qep_Numeric", nullptr},    {"Qep_ValToByte", nullptr},
+    {"Qep_Connect", nullptr},    {"Qep_Init", nullptr},     {"Qep_Disconnect", nullptr}, {"Qep_Tx", nullptr},
+    {"Qep_Test", nullptr},       {"Qep_String", nullptr},   {"Qep_Numeric", nullptr},    {"Qep_ValToByte", nullptr},
     {"Qep_DLLVersion", nullptr}, {"Qep_DLLDelay", nullptr}, {"Qep_PowerOff", nullptr},
 };
 enum Index { kConnect, kInit, kDisconnect, kTx, kTest, kString, kNumeric, kValToByte, kVersion, kDelay, kPowerOff };

@@ -10,7 +10,7 @@
 
 class CommonDialog {
 public:
-    std::string Filter;      // "Description|pattern|Description|pattern"
+    std::string Filter;  // "Description|pattern|Description|pattern"
     std::string FileName;
     bool CancelError = false;
     std::string DefaultExt;  // without the dot

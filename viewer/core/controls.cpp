@@ -1,5 +1,5 @@
-#include "core/colours.h"
 #include "core/controls.h"
+#include "core/colours.h"
 #include "core/text.h"
 
 #include <QGuiApplication>

@@ -70,8 +70,8 @@ void frmMain::LogQEPErr(int16_t Address, int16_t Channel, int16_t Code) {
     Trap("frmMain/LogQEPErr", [&] {
         const auto text = QEPErrorLogText(Code);
         if (!text) return;  // 13 and 127
-        WriteErrLog(*text + DecText(Address, 2) + " Chan:" + DecText(Channel, 2) + " Interface:" +
-                    HexText16(g_CardAddress) + ")");
+        WriteErrLog(*text + DecText(Address, 2) + " Chan:" + DecText(Channel, 2) +
+                    " Interface:" + HexText16(g_CardAddress) + ")");
         ++g_RxTxErrorCount;
         ++g_SessionErrorCount;
         pnlErr->setCaption("QEP ERROR");

@@ -1,8 +1,8 @@
 #include "core/errlog.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "core/dates.h"
 #include "core/program_folder.h"

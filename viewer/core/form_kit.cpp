@@ -1,8 +1,8 @@
 #include "core/form_kit.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "core/seams.h"

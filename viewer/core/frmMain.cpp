@@ -187,7 +187,7 @@ void frmMain::buildPictures() {
         const char *name;
         int state;
     } const sources[] = {
-        {&img1QEP, "img1QEP", 0},   {&imgQEP, "imgQEP", 1},   {&img1QEP_D, "img1QEP_D", 2},
+        {&img1QEP, "img1QEP", 0},   {&imgQEP, "imgQEP", 1},       {&img1QEP_D, "img1QEP_D", 2},
         {&imgQEP_D, "imgQEP_D", 3}, {&img1QEP_E, "img1QEP_E", 4}, {&img1LOG, "img1LOG", 5},
         {&imgLOG, "imgLOG", 6},     {&img1LOG_D, "img1LOG_D", 7}, {&imgLOG_D, "imgLOG_D", 8},
     };

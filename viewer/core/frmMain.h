@@ -40,13 +40,13 @@ public:
     QLabel *lblMsg;
     QPushButton *cmdClear, *cmdConfig, *cmdTransmit, *cmdTrig, *cmdHalt, *cmdDefault, *cmdSelectAll;
     QLabel *lbl1Strm, *lbl2Strm, *lbl1Type, *lbl2Type;
-    std::array<QLabel *, kMaxQeps> lblStrm0{}, lblStrm1{}, lblStrm2{}, lblStrm3{};
-    std::array<QLabel *, kMaxQeps> lblQEPType{};
-    std::array<ImageBox *, kMaxQeps> img_QEP{};
+    std::array<QLabel *, kMaxQeps> lblStrm0 {}, lblStrm1 {}, lblStrm2 {}, lblStrm3 {};
+    std::array<QLabel *, kMaxQeps> lblQEPType {};
+    std::array<ImageBox *, kMaxQeps> img_QEP {};
     PictureBox *picQEPNum1, *picQEPNum2, *picLORR;
     ImageBox *img_6C;
     Panel3D *pnlStatus;
-    std::array<Panel3D *, 6> pnlButton{};
+    std::array<Panel3D *, 6> pnlButton {};
     Panel3D *pnlContScan, *pnlErr, *pnlPollCnt, *pnlBars;
     VbTimer *tmrTransmit, *tmrPoll, *tmrTimeOut;
     CommonDialog CMDialog;
@@ -61,20 +61,20 @@ public:
 
     // --- Menus ---
     QMenu *mnuConfig, *mnuOperate, *mnuView, *mnuLogging, *mnuTrend, *mnuOptions, *mnuUtilities, *mnuHelp;
-    std::array<QAction *, 14> mnuConfigItem{};
-    std::array<QAction *, 8> mnuOperateItem{};
-    std::array<QAction *, 2> mnuViewItem{};  // item 0 opens the submenu mnuViewData
+    std::array<QAction *, 14> mnuConfigItem {};
+    std::array<QAction *, 8> mnuOperateItem {};
+    std::array<QAction *, 2> mnuViewItem {};  // item 0 opens the submenu mnuViewData
     QMenu *mnuViewData;
-    std::array<QAction *, 4> mnuViewDataItem{};
-    std::array<QAction *, 3> mnuLoggingItem{};  // each opens a submenu
+    std::array<QAction *, 4> mnuViewDataItem {};
+    std::array<QAction *, 3> mnuLoggingItem {};  // each opens a submenu
     QMenu *mnuLoggingSetup, *mnuLoggingStart, *mnuLoggingStop;
-    std::array<QAction *, 2> mnuLoggingItemSetup{};
-    std::array<QAction *, 3> mnuLoggingItemStart{}, mnuLoggingItemStop{};
-    std::array<QAction *, 2> mnuTrendItem{};
-    std::array<QAction *, 6> mnuOptionsItem{};
+    std::array<QAction *, 2> mnuLoggingItemSetup {};
+    std::array<QAction *, 3> mnuLoggingItemStart {}, mnuLoggingItemStop {};
+    std::array<QAction *, 2> mnuTrendItem {};
+    std::array<QAction *, 6> mnuOptionsItem {};
     QAction *mnuTransmitRem;
-    std::array<QAction *, 2> mnuUtilitiesItem{};
-    std::array<QAction *, 1> mnuAbout{};
+    std::array<QAction *, 2> mnuUtilitiesItem {};
+    std::array<QAction *, 1> mnuAbout {};
     // Enables or disables a whole menu of the menu bar.
     static void SetMenuEnabled(QMenu *menu, bool enabled);
     static bool MenuEnabled(const QMenu *menu);

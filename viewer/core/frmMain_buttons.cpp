@@ -8,10 +8,10 @@
 #include "core/TX.h"
 #include "core/cardlink_binder.h"
 #include "core/frmMain.h"
-#include "shared/qep_commands.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "shared/globals.h"
+#include "shared/qep_commands.h"
 
 void frmMain::cmdConfig_Click() {
     Trap("frmMain/cmdConfig_Click", [&] {
@@ -21,7 +21,8 @@ void frmMain::cmdConfig_Click() {
             mnuConfigItem_Click(1);
         } else if (g_InterfaceSelected == 1 && g_SelectedCount >= 1) {
             Beep();
-            g_MsgBoxResult = Msg_Box("Select either Interface or QEP Icon for Configuration", mb::Information, "TELLARC");
+            g_MsgBoxResult =
+                Msg_Box("Select either Interface or QEP Icon for Configuration", mb::Information, "TELLARC");
         } else if (g_SelectedCount > 1) {
             Beep();
             g_MsgBoxResult = Msg_Box("More than 1 QEP Icon Selected for Configuration", mb::Information, "TELLARC");

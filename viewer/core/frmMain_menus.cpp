@@ -48,14 +48,26 @@ void frmMain::buildMenus() {
     };
 
     mnuConfig = addMenu("mnuConfig", "&Config");
-    static const char *const configCaptions[14] = {
-        "I&nterface Card...", "&QEP Setup...", "-", "&Open File...", "&Save", "Sa&ve As...", "-",
-        "&Transmit Config",   "-",             "&Delete", "-",        "Default &Cont Scan", "-", "E&xit TELLARCER."};
+    static const char *const configCaptions[14] = {"I&nterface Card...",
+                                                   "&QEP Setup...",
+                                                   "-",
+                                                   "&Open File...",
+                                                   "&Save",
+                                                   "Sa&ve As...",
+                                                   "-",
+                                                   "&Transmit Config",
+                                                   "-",
+                                                   "&Delete",
+                                                   "-",
+                                                   "Default &Cont Scan",
+                                                   "-",
+                                                   "E&xit TELLARCER."};
     addItems(mnuConfig, mnuConfigItem, "mnuConfigItem", configCaptions);
 
     mnuOperate = addMenu("mnuOperate", "&Operate");
-    static const char *const operateCaptions[8] = {"&Trigger",          "&Halt",              "-", "&Clear Event Counter...",
-                                                   "Event Capture O&N", "Event Capture O&FF", "-", "T&x Command..."};
+    static const char *const operateCaptions[8] = {
+        "&Trigger", "&Halt",         "-", "&Clear Event Counter...", "Event Capture O&N", "Event Capture O&FF",
+        "-",        "T&x Command..."};
     addItems(mnuOperate, mnuOperateItem, "mnuOperateItem", operateCaptions);
 
     mnuView = addMenu("mnuView", "&View");
@@ -91,8 +103,8 @@ void frmMain::buildMenus() {
     addItems(mnuTrend, mnuTrendItem, "mnuTrendItem", trendCaptions);
 
     mnuOptions = addMenu("mnuOptions", "O&ptions");
-    static const char *const optionsCaptions[6] = {"&Default Screen", "&Expand Screen", "-", "&Select / De-Select All",
-                                                   "-", "Stream 3 &AutoClear"};
+    static const char *const optionsCaptions[6] = {
+        "&Default Screen", "&Expand Screen", "-", "&Select / De-Select All", "-", "Stream 3 &AutoClear"};
     addItems(mnuOptions, mnuOptionsItem, "mnuOptionsItem", optionsCaptions);
     mnuTransmitRem = mnuOptions->addAction(QStringLiteral("&Transmit Config Reminder"));
     mnuTransmitRem->setObjectName(QStringLiteral("mnuTransmitRem"));
@@ -114,8 +126,7 @@ void frmMain::buildMenus() {
     for (int16_t i = 0; i < 8; ++i) onChosen(this, mnuOperateItem[i], [this, i] { mnuOperateItem_Click(i); });
     onChosen(this, mnuViewItem[1], [this] { mnuViewItem_Click(1); });
     for (int16_t i = 0; i < 4; ++i) onChosen(this, mnuViewDataItem[i], [this, i] { mnuViewDataItem_Click(i); });
-    for (int16_t i = 0; i < 2; ++i)
-        onChosen(this, mnuLoggingItemSetup[i], [this, i] { mnuLoggingItemSetup_Click(i); });
+    for (int16_t i = 0; i < 2; ++i) onChosen(this, mnuLoggingItemSetup[i], [this, i] { mnuLoggingItemSetup_Click(i); });
     for (int16_t i = 0; i < 3; ++i) {
         onChosen(this, mnuLoggingItemStart[i], [this, i] { mnuLoggingItemStart_Click(i); });
         onChosen(this, mnuLoggingItemStop[i], [this, i] { mnuLoggingItemStop_Click(i); });

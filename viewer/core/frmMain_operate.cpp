@@ -2,11 +2,11 @@
 #include "core/TX.h"
 #include "core/frmMain.h"
 #include "core/frmTxCmd.h"
-#include "shared/qep_commands.h"
-#include "core/runtime_error.h"
 #include "core/room_services.h"
+#include "core/runtime_error.h"
 #include "shared/device_types.h"
 #include "shared/globals.h"
+#include "shared/qep_commands.h"
 
 // Offers "&Clear Event Counter..." only when every selected device is of type D1, U1 or U2, and event
 // capture only when every selected device is of type D1 or D2 (other codes restrict neither).

@@ -35,8 +35,8 @@ frmTxCmd::frmTxCmd(QWidget *parent) : QDialog(parent) {
     setFixedSize(Twips(5400), Twips(1800));
     setModal(false);
 
-    lblTxCmd = MakeLabel(this, QStringLiteral("lblTxCmd"), QStringLiteral("&Enter Command String to Transmit:"), 120, 120,
-                         5160, 255);
+    lblTxCmd = MakeLabel(this, QStringLiteral("lblTxCmd"), QStringLiteral("&Enter Command String to Transmit:"), 120,
+                         120, 5160, 255);
 
     txtTxCmd = new QLineEdit(this);
     txtTxCmd->setObjectName(QStringLiteral("txtTxCmd"));
@@ -45,7 +45,8 @@ frmTxCmd::frmTxCmd(QWidget *parent) : QDialog(parent) {
     txtTxCmd->installEventFilter(this);
     lblTxCmd->setBuddy(txtTxCmd);
 
-    cmdSend = MakeButton(this, QStringLiteral("cmdSend"), QStringLiteral("&Transmit Command String"), 120, 1080, 3000, 495);
+    cmdSend =
+        MakeButton(this, QStringLiteral("cmdSend"), QStringLiteral("&Transmit Command String"), 120, 1080, 3000, 495);
     connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
 
     cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 3240, 1080, 2040, 495);

@@ -9,7 +9,7 @@
 #include "shared/numbers.h"
 
 namespace {
-std::vector<GraphedChannel> g_fixed;           // the graphed channels in sample order
+std::vector<GraphedChannel> g_fixed;          // the graphed channels in sample order
 bool g_onGraph[kMaxQeps][kMaxChannels] = {};  // the same, by device and channel
 
 // A millisecond count rounded to a whole millisecond, halves to the even neighbour.

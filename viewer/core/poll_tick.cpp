@@ -109,9 +109,7 @@ void deviceLoop(frmMain &f) {
                 // waiting by a device that was not triggered, must not log the old values again.
                 if (g_Triggered[i] == 1 && ReadStream0(f, i)) q.LogPending[0] = 1;
                 break;
-            case 1:
-                ReadStream1(f, i);
-                break;
+            case 1: ReadStream1(f, i); break;
             case 2:
                 setIndicator(f, 2, i, QStringLiteral("2"));
                 q.StreamNew[2] = 1;

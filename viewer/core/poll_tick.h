@@ -32,22 +32,22 @@
 
 // The tick's own state: survives from tick to tick and is touched by no other code.
 struct PollTickState {
-    uint32_t TickLast = 0;           // tick count at the start of the previous tick
-    int32_t TickSinceBoundary = 0;   // ms since the last poll-rate boundary
-    int32_t TickPollCount = 0;       // poll-rate boundaries since the timer was last started
-    int16_t TickGaugeCount = 0;      // ticks counted in the current gauge window, 0 to 10
-    int32_t TickGaugeTime = 0;       // sum of the tick periods of the current gauge window, ms
-    int32_t TickGraphElapsed = 0;    // ms since the last graph sample, grown only while the graph is up
-    uint32_t TickLastScanLog = 0;    // tick count of the last scan-log write (not reset by a restart)
-    int16_t TickEventsArrived = 0;   // 1 = events read and not yet handed on (not reset by a restart)
+    uint32_t TickLast = 0;          // tick count at the start of the previous tick
+    int32_t TickSinceBoundary = 0;  // ms since the last poll-rate boundary
+    int32_t TickPollCount = 0;      // poll-rate boundaries since the timer was last started
+    int16_t TickGaugeCount = 0;     // ticks counted in the current gauge window, 0 to 10
+    int32_t TickGaugeTime = 0;      // sum of the tick periods of the current gauge window, ms
+    int32_t TickGraphElapsed = 0;   // ms since the last graph sample, grown only while the graph is up
+    uint32_t TickLastScanLog = 0;   // tick count of the last scan-log write (not reset by a restart)
+    int16_t TickEventsArrived = 0;  // 1 = events read and not yet handed on (not reset by a restart)
 };
 PollTickState &PollTick();
 
 // The poll-load gauge for the sum of the last 10 tick periods.
 struct PollGauge {
-    int64_t pct = 0;       // mean tick period as a percentage of the poll rate, rounded
-    uint32_t colour = 0;   // colour reference: red &HFF from 90, yellow &HFFFF from 75, else black
-    std::string caption;   // pct, "%", " " and one "|" per 10 % (halves to the even count), at most 11
+    int64_t pct = 0;      // mean tick period as a percentage of the poll rate, rounded
+    uint32_t colour = 0;  // colour reference: red &HFF from 90, yellow &HFFFF from 75, else black
+    std::string caption;  // pct, "%", " " and one "|" per 10 % (halves to the even count), at most 11
 };
 PollGauge ComputePollGauge(int64_t gaugeTimeMs, int pollRateMs);
 

@@ -1,11 +1,11 @@
 #include "core/program_folder.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 void dropTrailingSlashes(std::string &dir) {

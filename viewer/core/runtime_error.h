@@ -53,8 +53,7 @@ std::string ErrorDescription(int16_t number);
 class RuntimeError : public std::exception {
 public:
     explicit RuntimeError(int16_t number) : number_(number), description_(ErrorDescription(number)) {}
-    RuntimeError(int16_t number, std::string description)
-        : number_(number), description_(std::move(description)) {}
+    RuntimeError(int16_t number, std::string description) : number_(number), description_(std::move(description)) {}
 
     int16_t number() const noexcept { return number_; }
     const std::string &description() const noexcept { return description_; }

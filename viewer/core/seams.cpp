@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include <chrono>
-#include <cstdlib>
-#include <cstdio>
 #include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/runtime_error.h"
 #include "core/text.h"
@@ -48,7 +48,8 @@ int defaultMessageBox(const MessageBoxRequest &r) {
     switch (r.flags & mb::ButtonMask) {
     case mb::OKCancel: buttons = {{QMessageBox::Ok, mb::IdOK}, {QMessageBox::Cancel, mb::IdCancel}}; break;
     case mb::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, mb::IdAbort}, {QMessageBox::Retry, mb::IdRetry}, {QMessageBox::Ignore, mb::IdIgnore}};
+        buttons = {
+            {QMessageBox::Abort, mb::IdAbort}, {QMessageBox::Retry, mb::IdRetry}, {QMessageBox::Ignore, mb::IdIgnore}};
         break;
     case mb::YesNoCancel:
         buttons = {{QMessageBox::Yes, mb::IdYes}, {QMessageBox::No, mb::IdNo}, {QMessageBox::Cancel, mb::IdCancel}};
@@ -106,7 +107,7 @@ std::optional<QString> defaultFileDialog(const FileDialogRequest &r) {
 void SetMessageBoxHandler(MessageBoxHandler handler) { g_messageBoxHandler = std::move(handler); }
 
 int ShowMessageBox(const std::string &text, int flags, const std::string &caption) {
-    MessageBoxRequest r{text, caption, flags};
+    MessageBoxRequest r {text, caption, flags};
     return g_messageBoxHandler ? g_messageBoxHandler(r) : defaultMessageBox(r);
 }
 
@@ -129,9 +130,9 @@ void SetTickCountHandler(std::function<uint32_t()> handler) { g_tickHandler = st
 
 uint32_t GetTickCount() {
     if (g_tickHandler) return g_tickHandler();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
@@ -139,9 +140,7 @@ void SetClockHandler(std::function<QDateTime()> handler) { g_clockHandler = std:
 
 QDateTime Now() { return g_clockHandler ? g_clockHandler() : QDateTime::currentDateTime(); }
 
-void SetTextViewerHandler(std::function<bool(const QString &)> handler) {
-    g_textViewerHandler = std::move(handler);
-}
+void SetTextViewerHandler(std::function<bool(const QString &)> handler) { g_textViewerHandler = std::move(handler); }
 
 bool StartTextViewer(const QString &path) {
     if (g_textViewerHandler) return g_textViewerHandler(path);
@@ -153,7 +152,7 @@ void SetProgramEndHandler(std::function<void(int)> handler) { g_programEndHandle
 void EndProgram(int status) {
     if (g_programEndHandler) {
         g_programEndHandler(status);
-        throw ProgramEnded{status};  // a replacement that returns still ends the caller's work
+        throw ProgramEnded {status};  // a replacement that returns still ends the caller's work
     }
     std::fflush(nullptr);
     // At once: no further event runs, no destructor of a window asks anything.

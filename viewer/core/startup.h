@@ -51,7 +51,8 @@ void StatusRefresh();
 
 // Puts the acquisition state back to "no device": running logs flushed and stopped first, polling
 // stopped, devices, live data, selection, trigger and scan states, configurations and graph settings
-// reset, status line empty, the menus and buttons that need devices disabled. The connection, poll table and handle stay as they are.
+// reset, status line empty, the menus and buttons that need devices disabled. The connection, poll table and handle
+// stay as they are.
 void Initialise();
 
 #endif

@@ -28,8 +28,7 @@ void cutNearZero(float &v) {
 }
 
 // Stores one answer read from stream 1 of device index i as the result of request r.
-void storeStream1Answer(frmMain &f, int16_t i, const Stream1Request &r, float first, float second,
-                        int16_t status) {
+void storeStream1Answer(frmMain &f, int16_t i, const Stream1Request &r, float first, float second, int16_t status) {
     const int64_t n = r.channel;
     if (n < 1 || n > kMaxChannels) {
         Msg_Box("Qep " + DecText(i + 1) + ", Stream 1: Detected Illegal Channel Number " + DecText(n), mb::OK,

@@ -27,7 +27,7 @@ class frmMain;
 
 // The near-zero cut-off: the single nearest to 2.7E-19 (bit pattern 209F613F). A reading whose
 // magnitude is below it counts as 0.
-constexpr float NearZeroCutoff() { return std::bit_cast<float>(uint32_t{0x209F613Fu}); }
+constexpr float NearZeroCutoff() { return std::bit_cast<float>(uint32_t {0x209F613Fu}); }
 
 // The device error code given to a reading that is not a finite number or overflows its scaling.
 inline constexpr int16_t kOverloadCode = 1;

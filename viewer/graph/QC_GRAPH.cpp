@@ -25,8 +25,8 @@ constexpr int kStyleEntries = 17;
 
 // The per-channel style tables: colour index, and two that stay 0, of the trend; RGB colour, outline
 // (-1) and pattern (0) of the bars. Entries from N on keep what they held.
-std::array<int32_t, kStyleEntries> g_TrendColour{}, g_TrendZero1{}, g_TrendZero2{};
-std::array<int32_t, kStyleEntries> g_BarColour{}, g_BarOutline{}, g_BarPattern{};
+std::array<int32_t, kStyleEntries> g_TrendColour {}, g_TrendZero1 {}, g_TrendZero2 {};
+std::array<int32_t, kStyleEntries> g_BarColour {}, g_BarOutline {}, g_BarPattern {};
 
 int32_t spanSecs() { return g_GraphHours * 3600 + g_GraphMinutes * 60; }
 
@@ -118,9 +118,9 @@ void DrawP1G1(int32_t &Graph, int32_t &DC) {
             WRDynGrid(Graph, g_GraphYAxis, 0, 2);
         }
         const QTime now = Now().time();
-        g_GraphTimeLabels = WRLabelTimeAxis(Graph, g_GraphTimeAxis, 0, 1, 0, static_cast<int16_t>(now.hour()),
-                                            static_cast<int16_t>(now.minute()), static_cast<int16_t>(now.second()), 0,
-                                            0, 0, "");
+        g_GraphTimeLabels =
+            WRLabelTimeAxis(Graph, g_GraphTimeAxis, 0, 1, 0, static_cast<int16_t>(now.hour()),
+                            static_cast<int16_t>(now.minute()), static_cast<int16_t>(now.second()), 0, 0, 0, "");
         WGSetTextByName(11, "Arial", 7, 1);
         WGLabelAxis(Graph, DC, g_GraphYAxis, 1, 0, -1, 0, "");
         WGSetTextByName(10, "Arial", 8, 1);
@@ -143,7 +143,8 @@ void DrawP1G1(int32_t &Graph, int32_t &DC) {
         int16_t decimals = 3;
         WRSetDynText(Graph, g_GraphCounterSet, 0, 0.0, 0.0, 0.075, 0.05, 3, 1, decimals, 1, 1, 5, 0, 0, 0);
         WGSetTextByName(0, "Arial", 6, 0);
-        g_GraphLegendObj = WRDynLegendPtr(Graph, 0.0, 0.85, 1.0, 0.99, -1, 0, -1, 1, 1, g_GraphLegend, g_GraphPlotObj, -1);
+        g_GraphLegendObj =
+            WRDynLegendPtr(Graph, 0.0, 0.85, 1.0, 0.99, -1, 0, -1, 1, 1, g_GraphLegend, g_GraphPlotObj, -1);
         WRStartTimeLabelsUpdate(Graph, g_GraphTimeLabels, g_GraphPlotObj);
         g_GraphLastError = WGGetLastError();
     });
@@ -168,14 +169,15 @@ void DrawP1G2(int32_t &Graph, int32_t &DC) {
             g_BarPattern[k] = 0;
         }
         g_GraphDataSet = WRDefineDynDataSet("BarData", g_GraphNumChans, "Volts", "", 0);
-        g_GraphPlotObj = WRSetBargraph(Graph, g_GraphDataSet, 0.0, 0, 10.0, GraphLastBarPosition(g_GraphNumChans),
-                                       20.0, g_BarColour, g_BarOutline, g_BarPattern);
+        g_GraphPlotObj = WRSetBargraph(Graph, g_GraphDataSet, 0.0, 0, 10.0, GraphLastBarPosition(g_GraphNumChans), 20.0,
+                                       g_BarColour, g_BarOutline, g_BarPattern);
         WGSetTextByName(0, "Arial", 7, 0);
         g_GraphCounterSet = static_cast<int16_t>(WRDefineDynDataSet("Bar Counter", 1, "", "", 0));
         int16_t decimals = 0;
         WRSetDynText(Graph, g_GraphCounterSet, 0, 0.0, 0.0, 0.1, 0.05, 0, 1, decimals, 15, 1, 5, 0, 0, 0);
         WGSetTextByName(0, "Arial", 6, 0);
-        g_GraphLegendObj = WRDynLegendPtr(Graph, 0.0, 0.8, 1.0, 0.95, 15, 0, 0, 15, 1, g_GraphLegend, g_GraphPlotObj, -1);
+        g_GraphLegendObj =
+            WRDynLegendPtr(Graph, 0.0, 0.8, 1.0, 0.95, 15, 0, 0, 15, 1, g_GraphLegend, g_GraphPlotObj, -1);
         g_GraphLastError = WGGetLastError();
     });
 }

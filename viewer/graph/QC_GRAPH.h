@@ -15,8 +15,8 @@
 #include <vector>
 
 // Run state of the open graph (the kit's objects and the built legend).
-extern int16_t g_GraphNumChans;   // N, the graphed channels
-extern std::string g_GraphLegend; // N fields of 42 characters
+extern int16_t g_GraphNumChans;    // N, the graphed channels
+extern std::string g_GraphLegend;  // N fields of 42 characters
 extern int32_t g_GraphPage;
 extern int16_t g_GraphTimeAxis, g_GraphYAxis, g_GraphTimeLabels, g_GraphPlotObj, g_GraphLegendObj;
 

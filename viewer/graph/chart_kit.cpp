@@ -94,11 +94,11 @@ public:
         // set their pixels directly.
         layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
         mPaintBuffers.clear();
-        mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
-            new ImagePaintBuffer(viewport().size(), bufferDevicePixelRatio())));
+        mPaintBuffers.append(
+            QSharedPointer<QCPAbstractPaintBuffer>(new ImagePaintBuffer(viewport().size(), bufferDevicePixelRatio())));
     }
 
-    QRectF plotArea{0.0, 0.0, 1.0, 1.0};
+    QRectF plotArea {0.0, 0.0, 1.0, 1.0};
     int replots = 0;
 
     // Draws the graph on one page of the printer, fitted to the page's printable area.
@@ -257,7 +257,8 @@ int16_t newObject(KitGraph &g) { return g.nextObject++; }
 
 void pushScroll(KitGraph &g, PlotObject &p, const double *values) {
     const double x = static_cast<double>(p.samples++) * p.sampleSecs;
-    for (std::size_t k = 0; k < p.plottables.size(); ++k) static_cast<QCPGraph *>(p.plottables[k])->addData(x, values[k]);
+    for (std::size_t k = 0; k < p.plottables.size(); ++k)
+        static_cast<QCPGraph *>(p.plottables[k])->addData(x, values[k]);
     QCPAxis *axis = g.plot->xAxis;
     double lower = axis->range().lower;
     if (x > lower + p.fraction * g.xSpan) {
@@ -439,7 +440,7 @@ int16_t drawAxis(KitGraph &g, QCPAxis *axis, double step, QSharedPointer<TimeOfD
     axis->setTickLabelColor(g.textColour);
     axis->setLabelColor(g.textColour);
     const int16_t id = newObject(g);
-    g.axes[id] = AxisObject{axis, time, ticker->tickStep()};
+    g.axes[id] = AxisObject {axis, time, ticker->tickStep()};
     return id;
 }
 }  // namespace
@@ -525,7 +526,7 @@ int32_t WRDefineDynDataSet(const std::string &name, int16_t channels, const std:
     for (int32_t n = 1; n <= kMaxDataSets; ++n) {
         DataSet &s = kit().sets[static_cast<std::size_t>(n)];
         if (s.used) continue;
-        s = DataSet{true, name, channels};
+        s = DataSet {true, name, channels};
         return n;
     }
     fail(kiterr::NoFreeDataSet);
@@ -592,7 +593,7 @@ void WRSetDynText(int32_t graph, int32_t dataSet, int16_t channel, double x1, do
     if (channel < 0 || channel >= s->channels) return fail(kiterr::BadObject);
     QCPItemText *t = addText(*g, x1, y1, Qt::AlignLeft | Qt::AlignTop);
     t->setPadding(QMargins(4, 2, 4, 2));
-    g->texts.push_back(TextObject{dataSet, channel, decimals, t});
+    g->texts.push_back(TextObject {dataSet, channel, decimals, t});
 }
 
 int16_t WRDynLegendPtr(int32_t graph, double x1, double y1, double x2, double y2, int16_t, int16_t, int16_t, int16_t,
@@ -681,7 +682,7 @@ void WRDeleteRTGraph(int32_t graph) {
 }
 
 void WRFreeDynDataSet(int32_t dataSet) {
-    if (DataSet *s = dataSetOf(dataSet)) *s = DataSet{};
+    if (DataSet *s = dataSetOf(dataSet)) *s = DataSet {};
 }
 
 void WGPrintGraph(int32_t graph) {
@@ -705,7 +706,7 @@ bool DescribeGraph(int32_t graph, KitGraphView &v) {
     if (it == kit().graphs.end() || !it->second.plot) return false;
     const KitGraph &g = it->second;
     KitPlot *plot = g.plot;
-    v = KitGraphView{};
+    v = KitGraphView {};
     v.xMin = plot->xAxis->range().lower;
     v.xMax = plot->xAxis->range().upper;
     v.yMin = plot->yAxis->range().lower;

@@ -60,8 +60,8 @@ void WGSetLineStyle(int32_t graph, int32_t dc, int16_t style, int16_t width, int
 int16_t WRDrawTimeAxis(int32_t graph, double tickStep, int16_t n1, int16_t n2, int16_t n3, int16_t n4);
 int16_t WGDrawYAxis(int32_t graph, int32_t dc, double tickStep, int16_t n1, int16_t n2);
 void WRDynGrid(int32_t graph, int16_t axis, int16_t n1, int16_t redrawSeconds);
-int16_t WRLabelTimeAxis(int32_t graph, int16_t axis, int16_t n1, int16_t n2, int16_t n3, int16_t hour,
-                        int16_t minute, int16_t second, int16_t n4, int16_t n5, int16_t n6, const std::string &text);
+int16_t WRLabelTimeAxis(int32_t graph, int16_t axis, int16_t n1, int16_t n2, int16_t n3, int16_t hour, int16_t minute,
+                        int16_t second, int16_t n4, int16_t n5, int16_t n6, const std::string &text);
 void WGLabelAxis(int32_t graph, int32_t dc, int16_t axis, int16_t n1, int16_t n2, int16_t n3, int16_t n4,
                  const std::string &text);
 void WGTitleAxis(int32_t graph, int32_t dc, int16_t axis, int16_t side, const std::string &title);
@@ -76,12 +76,12 @@ int16_t WRSetScrollGraph(int32_t graph, int32_t dataSet, double sampleSecs, doub
                          std::span<const int32_t> colours);
 // Bars of the data set's channels side by side between xFirst and xLast, growing from base;
 // gapPercent of each bar's room stays free.
-int16_t WRSetBargraph(int32_t graph, int32_t dataSet, double base, int16_t orientation, double xFirst,
-                      double xLast, double gapPercent, std::span<const int32_t> rgb, std::span<const int32_t> outline,
+int16_t WRSetBargraph(int32_t graph, int32_t dataSet, double base, int16_t orientation, double xFirst, double xLast,
+                      double gapPercent, std::span<const int32_t> rgb, std::span<const int32_t> outline,
                       std::span<const int32_t> pattern);
 void WRSetDynText(int32_t graph, int32_t dataSet, int16_t channel, double x1, double y1, double x2, double y2,
-                  int16_t n1, int16_t n2, int16_t &decimals, int16_t n3, int16_t n4, int16_t n5, int16_t n6,
-                  int16_t n7, int16_t n8);
+                  int16_t n1, int16_t n2, int16_t &decimals, int16_t n3, int16_t n4, int16_t n5, int16_t n6, int16_t n7,
+                  int16_t n8);
 int16_t WRDynLegendPtr(int32_t graph, double x1, double y1, double x2, double y2, int16_t n1, int16_t n2, int16_t n3,
                        int16_t n4, int16_t n5, const std::string &fields, int16_t plotObject, int16_t n6);
 void WRStartTimeLabelsUpdate(int32_t graph, int16_t timeLabels, int16_t plotObject);
@@ -112,18 +112,18 @@ GraphFeedSink &KitFeedSink();
 // What a graph shows, for the window's accessible description, pictures and checks.
 struct KitGraphView {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;  // the visible scales
-    double xTickStep = 0, yTickStep = 0;              // 0 = that axis is not drawn
+    double xTickStep = 0, yTickStep = 0;            // 0 = that axis is not drawn
     bool xGrid = false, yGrid = false;
     std::vector<std::string> xTickLabels;  // labels of the time axis as they stand
     std::string title, xTitle, yTitle;
-    std::vector<std::string> legend;        // the legend's entries in order (blanks at the end dropped)
-    std::vector<uint32_t> traceColours;     // RGB of each trace or bar, in channel order
-    std::vector<std::size_t> tracePoints;   // points each trace holds (bars: 1)
-    std::vector<double> lastValues;         // latest value of each trace or bar
-    std::vector<double> barPositions;       // centre of each bar
+    std::vector<std::string> legend;       // the legend's entries in order (blanks at the end dropped)
+    std::vector<uint32_t> traceColours;    // RGB of each trace or bar, in channel order
+    std::vector<std::size_t> tracePoints;  // points each trace holds (bars: 1)
+    std::vector<double> lastValues;        // latest value of each trace or bar
+    std::vector<double> barPositions;      // centre of each bar
     double barWidth = 0;
-    std::string counterText;                // the running numeric text
-    int replots = 0;                        // redraws done since the graph was made
+    std::string counterText;  // the running numeric text
+    int replots = 0;          // redraws done since the graph was made
 };
 bool DescribeGraph(int32_t graph, KitGraphView &view);
 // The widget that draws a graph (nullptr when the descriptor is not valid).

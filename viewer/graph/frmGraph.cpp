@@ -7,16 +7,16 @@
 #include <QVBoxLayout>
 
 #include "core/MSGBOX.h"
+#include "core/form_kit.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
+#include "core/room_services.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/form_kit.h"
 #include "core/text.h"
-#include "shared/numbers.h"
-#include "core/room_services.h"
 #include "graph/chart_kit.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 QPointer<frmGraph> g_graphWindow;

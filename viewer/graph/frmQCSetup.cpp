@@ -7,17 +7,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shared/numbers.h"
 #include "core/MSGBOX.h"
 #include "core/controls.h"
+#include "core/form_kit.h"
 #include "core/frmAbout.h"
 #include "core/room_services.h"
 #include "core/runtime_error.h"
-#include "core/form_kit.h"
 #include "core/text.h"
-#include "shared/numbers.h"
 #include "graph/chart_kit.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 int16_t g_GraphSelCount = 0;
 int16_t g_GraphSetupQep = 0;
@@ -191,7 +190,7 @@ void frmQCSetup::buildControls() {
 void frmQCSetup::setSpanControls(bool on) {
     spnHr->setEnabled(on);
     spnMin->setEnabled(on);
-    for (QWidget *w : std::initializer_list<QWidget *>{lblHr, lblMin, lblHrs, lblMins, lblScroll, lblXAxis, txtXAxis})
+    for (QWidget *w : std::initializer_list<QWidget *> {lblHr, lblMin, lblHrs, lblMins, lblScroll, lblXAxis, txtXAxis})
         w->setEnabled(on);
 }
 
@@ -282,7 +281,7 @@ void frmQCSetup::chkChan_Click(int16_t Index) {
 void frmQCSetup::optTrend_Click() {
     Trap("frmQCSetup/optTrend_Click", [&] {
         txtTitle->setText(g_GraphTitle == "Bar Graph" || g_GraphTitle.empty() ? QStringLiteral("Trend Graph")
-                                                                               : ToQ(g_GraphTitle));
+                                                                              : ToQ(g_GraphTitle));
         setSpanControls(true);
         chkGridLines->setEnabled(true);
     });
@@ -291,7 +290,7 @@ void frmQCSetup::optTrend_Click() {
 void frmQCSetup::optBar_Click() {
     Trap("frmQCSetup/optBar_Click", [&] {
         txtTitle->setText(g_GraphTitle == "Trend Graph" || g_GraphTitle.empty() ? QStringLiteral("Bar Graph")
-                                                                                 : ToQ(g_GraphTitle));
+                                                                                : ToQ(g_GraphTitle));
         setSpanControls(false);
         chkGridLines->setEnabled(false);
     });
@@ -320,7 +319,8 @@ bool frmQCSetup::checkEntries() {
         refusal = "Maximum of 16 Channels Exceeded - De-Select Channel(s)";
     else if (std::llround(leadingNumber(lblHr->text())) == 0 && std::llround(leadingNumber(lblMin->text())) == 0)
         refusal = "ERROR:  - A Time Period must be Entered";
-    else if (!IsNumeric(pos) || !IsNumeric(neg) || !std::isfinite(NumericValue(pos)) || !std::isfinite(NumericValue(neg)))
+    else if (!IsNumeric(pos) || !IsNumeric(neg) || !std::isfinite(NumericValue(pos)) ||
+             !std::isfinite(NumericValue(neg)))
         refusal = "Y Axis Range ERROR:  + Val and - Val must be Numbers";
     else if (NumericValue(neg) >= NumericValue(pos))
         refusal = "Y Axis Range ERROR:  + Val must be GREATER than - Val";

@@ -33,8 +33,8 @@ public:
     QLabel *lblQEP;
     QComboBox *cboQEP;
     QGroupBox *frmChan;
-    std::array<QCheckBox *, 32> chkChan{};
-    std::array<QLabel *, 32> lblChan{};
+    std::array<QCheckBox *, 32> chkChan {};
+    std::array<QLabel *, 32> lblChan {};
     QLabel *lblSelected, *lblChanNum;
     QGroupBox *fraGraphType;
     QRadioButton *optTrend, *optBar;

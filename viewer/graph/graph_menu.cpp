@@ -16,11 +16,11 @@ namespace {
 // Marks the selected devices on the graph and starts their sample state from the current readings;
 // false (after the message) when a selected device has no graphed channel.
 bool markGraphedDevices() {
-    std::fill(std::begin(g_GraphQep), std::end(g_GraphQep), int16_t{0});
+    std::fill(std::begin(g_GraphQep), std::end(g_GraphQep), int16_t {0});
     for (int i = 0; i < kMaxQeps; ++i) {
         GraphChanRec &g = g_GraphChan[i];
         if (g_QepSelected[i] == 1) {
-            if (std::find(std::begin(g.On), std::end(g.On), int16_t{1}) == std::end(g.On)) {
+            if (std::find(std::begin(g.On), std::end(g.On), int16_t {1}) == std::end(g.On)) {
                 Beep();
                 Msg_Box("One or more Selected QEP(s) have no Channels Selected to Graph", 48, "TELLARC");
                 return false;

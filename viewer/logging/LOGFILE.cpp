@@ -30,13 +30,13 @@ struct Member {
 // The run state of one log while it runs.
 struct LogRun {
     DatFile file;
-    std::vector<float> buffer;              // g_ScanLogBuffer / g_EventLogBuffer
-    int16_t index = -1;                     // g_ScanLogIndex / g_EventLogIndex
-    std::vector<std::size_t> recordEnds;    // where each record in the buffer ends (bytes)
-    std::vector<Member> members;            // the devices of the device record, in address order
-    int32_t chanTotal = 0;                  // ScanChanTotal
-    int16_t devCount = 0;                   // ScanDevCount / EventDevCount
-    std::string scratch;                    // the buffer packed little-endian on other hosts
+    std::vector<float> buffer;            // g_ScanLogBuffer / g_EventLogBuffer
+    int16_t index = -1;                   // g_ScanLogIndex / g_EventLogIndex
+    std::vector<std::size_t> recordEnds;  // where each record in the buffer ends (bytes)
+    std::vector<Member> members;          // the devices of the device record, in address order
+    int32_t chanTotal = 0;                // ScanChanTotal
+    int16_t devCount = 0;                 // ScanDevCount / EventDevCount
+    std::string scratch;                  // the buffer packed little-endian on other hosts
 
     void put(float v) { buffer[static_cast<std::size_t>(++index)] = v; }
     void release() {
@@ -205,7 +205,8 @@ void appendScanRecord(uint32_t tick) {
     LogRun &run = g_run[0];
     advanceClock(tick);
     const LogClock &c = g_clock;
-    const auto time = static_cast<float>(dat::TimeOfDayField(c.ClockHours, c.ClockMinutes, c.ClockSeconds, c.ClockMillis));
+    const auto time =
+        static_cast<float>(dat::TimeOfDayField(c.ClockHours, c.ClockMinutes, c.ClockSeconds, c.ClockMillis));
     if (run.index + run.chanTotal + run.devCount + 3 >= kLogBufferLastIndex) FlushLogBuffer(0);
     run.put(dat::kTagData);
     run.put(time);
@@ -315,7 +316,7 @@ void FlushLogBuffer(int16_t LogNo) {
 
 void FlushAndStopLogs() {
     g_LogWriteBusy = 0;
-    for (int16_t LogNo : {int16_t{0}, int16_t{1}}) {
+    for (int16_t LogNo : {int16_t {0}, int16_t {1}}) {
         if (activeOf(LogNo) != 1) continue;
         try {
             stopRun(LogNo);
@@ -339,6 +340,6 @@ void ResetLoggerForTests() {
         run.chanTotal = 0;
         run.devCount = 0;
     }
-    g_clock = LogClock{};
+    g_clock = LogClock {};
     g_LogWriteBusy = 0;
 }

@@ -1,10 +1,10 @@
 #include "logging/dat_file.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include "core/runtime_error.h"
 

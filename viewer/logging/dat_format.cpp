@@ -57,7 +57,7 @@ float ScanSingle(float value, int16_t status) {
 }
 
 EventSingles EncodeEvent(const EventRec &ev, int e) {
-    EventSingles s{};
+    EventSingles s {};
     s.v1 = static_cast<float>(ev.Day[e] * 10000 + ev.Month[e] * 100 + ev.ChanNo[e]);
     s.v2 = static_cast<float>(ev.Hour[e] * 10000 + ev.Minute[e] * 100 + ev.Second[e]);
     s.v3 = static_cast<float>(ev.Millisecond[e] * 100 + ev.Kind[e] * 10 + ev.Level[e]);

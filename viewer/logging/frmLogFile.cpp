@@ -1,7 +1,7 @@
 #include "logging/frmLogFile.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 #include "core/common_dialog.h"
 #include "core/form_kit.h"
@@ -38,7 +38,8 @@ frmLogFile::frmLogFile(QWidget *parent) : QDialog(parent) {
 
     lblFileName = MakeLabel(this, QStringLiteral("lblFileName"), QStringLiteral("Data File: "), 120, 120, 5460, 255);
     cmdFile = MakeButton(this, QStringLiteral("cmdFile"), QStringLiteral("&Select Data File..."), 120, 480, 2400, 375);
-    lblInterval = MakeLabel(this, QStringLiteral("lblInterval"), QStringLiteral("&Log Interval:"), 120, 1080, 1320, 255);
+    lblInterval =
+        MakeLabel(this, QStringLiteral("lblInterval"), QStringLiteral("&Log Interval:"), 120, 1080, 1320, 255);
     cboInterval = new QComboBox(this);
     cboInterval->setObjectName(QStringLiteral("cboInterval"));
     PlaceTwips(cboInterval, 1500, 1020, 1800, 315);
@@ -104,7 +105,8 @@ void frmLogFile::Form_Load() {
         cboInterval->setVisible(scans());
         if (scans()) {
             for (const LogIntervalChoice &c : kLogIntervals) {
-                if (LogIntervalOffered(c.interval, g_PollRate)) cboInterval->addItem(QString::fromLatin1(c.text), c.interval);
+                if (LogIntervalOffered(c.interval, g_PollRate))
+                    cboInterval->addItem(QString::fromLatin1(c.text), c.interval);
             }
             cboInterval->setCurrentIndex(EditFileName.empty() ? -1 : cboInterval->findData(EditInterval));
         }
@@ -119,7 +121,8 @@ void frmLogFile::Form_Load() {
 
 void frmLogFile::cboInterval_Click() {
     Trap("frmLogFile/cboInterval_Click", [&] {
-        if (cboInterval->isEnabled() && cboInterval->currentIndex() >= 0) EditInterval = cboInterval->currentData().toInt();
+        if (cboInterval->isEnabled() && cboInterval->currentIndex() >= 0)
+            EditInterval = cboInterval->currentData().toInt();
     });
 }
 
@@ -189,9 +192,8 @@ void frmLogFile::cmdClear_Click() {
 }
 
 void frmLogFile::txtFileComment_LostFocus() {
-    Trap("frmLogFile/txtFileComment_LostFocus", [&] {
-        EditComment = trimBlanks(FromQ(txtFileComment->text())).substr(0, kCommentMax);
-    });
+    Trap("frmLogFile/txtFileComment_LostFocus",
+         [&] { EditComment = trimBlanks(FromQ(txtFileComment->text())).substr(0, kCommentMax); });
 }
 
 void frmLogFile::cmdOK_Click() {
@@ -228,7 +230,8 @@ void frmLogFile::cmdOK_Click() {
             int16_t &member = scans() ? g_QepTable[i].InScanLog : g_QepTable[i].InEventLog;
             member = g_QepSelected[i] == 1 ? 1 : 0;
         }
-        if (frmMain *f = MainForm()) f->mnuLoggingItem[1]->setEnabled(!g_ScanLog.FileName.empty() || !g_EventLog.FileName.empty());
+        if (frmMain *f = MainForm())
+            f->mnuLoggingItem[1]->setEnabled(!g_ScanLog.FileName.empty() || !g_EventLog.FileName.empty());
         accept();
     });
 }

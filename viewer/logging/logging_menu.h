@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-void mnuLoggingItem_Click(int16_t Index);        // 0 set-up, 1 start, 2 stop submenu drops down
-void mnuLoggingItemSetup_Click(int16_t Index);   // 0 scans, 1 events: frmLogFile, modal
-void mnuLoggingItemStart_Click(int16_t Index);   // 0 scans, 1 events, 2 both
-void mnuLoggingItemStop_Click(int16_t Index);    // 0 scans, 1 events, 2 both
+void mnuLoggingItem_Click(int16_t Index);       // 0 set-up, 1 start, 2 stop submenu drops down
+void mnuLoggingItemSetup_Click(int16_t Index);  // 0 scans, 1 events: frmLogFile, modal
+void mnuLoggingItemStart_Click(int16_t Index);  // 0 scans, 1 events, 2 both
+void mnuLoggingItemStop_Click(int16_t Index);   // 0 scans, 1 events, 2 both
 
 #endif

@@ -7,9 +7,10 @@ namespace {
 constexpr uint16_t upTo(int n) { return static_cast<uint16_t>((1u << (n + 1)) - 1); }
 constexpr uint16_t kZeroThreeFour = 0b11001;
 
-constexpr ModeRanges kRelayModes[] = {  // K1, K3, K4
-    {10, upTo(4)}, {31, upTo(4)}, {32, upTo(4)}, {33, upTo(4)}, {34, upTo(4)}, {35, upTo(4)},
-    {36, upTo(4)}, {37, upTo(4)}, {38, upTo(4)}, {50, upTo(4)},
+constexpr ModeRanges kRelayModes[] = {
+    // K1, K3, K4
+    {10, upTo(4)}, {31, upTo(4)}, {32, upTo(4)}, {33, upTo(4)}, {34, upTo(4)},
+    {35, upTo(4)}, {36, upTo(4)}, {37, upTo(4)}, {38, upTo(4)}, {50, upTo(4)},
 };
 constexpr ModeRanges kK2Modes[] = {
     {10, upTo(3)}, {20, upTo(3)}, {21, upTo(3)}, {22, upTo(3)}, {40, upTo(3)}, {41, upTo(3)},
@@ -17,14 +18,15 @@ constexpr ModeRanges kK2Modes[] = {
     {64, upTo(3)}, {65, upTo(3)}, {66, upTo(3)}, {67, upTo(3)},
 };
 constexpr ModeRanges kD1Modes[] = {
-    {70, upTo(0)}, {74, upTo(2)}, {75, upTo(2)}, {76, upTo(2)}, {80, upTo(1)}, {90, upTo(3)}, {91, upTo(3)}, {92, upTo(1)},
+    {70, upTo(0)}, {74, upTo(2)}, {75, upTo(2)}, {76, upTo(2)},
+    {80, upTo(1)}, {90, upTo(3)}, {91, upTo(3)}, {92, upTo(1)},
 };
 constexpr ModeRanges kD2Modes[] = {{70, upTo(0)}, {76, upTo(2)}, {80, upTo(1)}};
 constexpr ModeRanges kUniversalModes[] = {
-    {10, upTo(4)}, {20, upTo(4)}, {21, kZeroThreeFour}, {22, upTo(4)}, {30, upTo(4)}, {31, upTo(4)},
-    {32, upTo(4)}, {33, upTo(4)}, {34, upTo(4)}, {35, upTo(4)}, {36, upTo(4)}, {37, upTo(4)},
-    {38, upTo(4)}, {39, upTo(4)}, {40, upTo(4)}, {41, upTo(4)}, {42, upTo(4)}, {43, upTo(4)},
-    {50, upTo(4)}, {70, upTo(2)}, {74, upTo(2)}, {75, upTo(2)}, {80, upTo(2)}, {90, upTo(3)}, {91, upTo(3)},
+    {10, upTo(4)}, {20, upTo(4)}, {21, kZeroThreeFour}, {22, upTo(4)}, {30, upTo(4)}, {31, upTo(4)}, {32, upTo(4)},
+    {33, upTo(4)}, {34, upTo(4)}, {35, upTo(4)},        {36, upTo(4)}, {37, upTo(4)}, {38, upTo(4)}, {39, upTo(4)},
+    {40, upTo(4)}, {41, upTo(4)}, {42, upTo(4)},        {43, upTo(4)}, {50, upTo(4)}, {70, upTo(2)}, {74, upTo(2)},
+    {75, upTo(2)}, {80, upTo(2)}, {90, upTo(3)},        {91, upTo(3)},
 };
 
 constexpr uint16_t kD1Timeouts = 0b1001111;  // 0 to 3 and 6 (the default entry)
@@ -40,8 +42,10 @@ constexpr std::array<DeviceType, qep_type::Count> kTypes = {{
     {4, "K4", 20, false, false, false, false, false, false, false, false, true, -1, 0, 10, 10, 0, kRelayModes},
     {5, "D1", 20, false, false, false, false, false, true, true, true, false, 0, kD1Timeouts, 70, 70, 0, kD1Modes},
     {6, "D2", 32, false, false, false, true, false, true, false, true, false, -1, 0, 70, 70, 0, kD2Modes},
-    {7, "U1", 20, true, true, true, true, false, false, true, false, true, 18, kUniversalTimeouts, 10, 70, 18, kUniversalModes},
-    {8, "U2", 20, true, true, true, true, false, false, true, false, true, 18, kUniversalTimeouts, 10, 70, 18, kUniversalModes},
+    {7, "U1", 20, true, true, true, true, false, false, true, false, true, 18, kUniversalTimeouts, 10, 70, 18,
+     kUniversalModes},
+    {8, "U2", 20, true, true, true, true, false, false, true, false, true, 18, kUniversalTimeouts, 10, 70, 18,
+     kUniversalModes},
 }};
 }  // namespace
 

@@ -21,14 +21,8 @@ struct TypeListEntry {
     std::string_view text;
 };
 inline constexpr TypeListEntry kTypeList[] = {
-    {0, "No Device"},
-    {1, "K1 Solid State 3 Pole"},
-    {2, "K2 Solid State 6 Pole"},
-    {3, "K3 Reed Relay 3 Pole"},
-    {4, "K4 Reed Relay 500V"},
-    {7, "U1 Universal QEP"},
-    {8, "U2 Universal QEP 500V"},
-    {5, "D1 Digital I/O"},
+    {0, "No Device"},          {1, "K1 Solid State 3 Pole"}, {2, "K2 Solid State 6 Pole"}, {3, "K3 Reed Relay 3 Pole"},
+    {4, "K4 Reed Relay 500V"}, {7, "U1 Universal QEP"},      {8, "U2 Universal QEP 500V"}, {5, "D1 Digital I/O"},
     {6, "D2 Switch I/O"},
 };
 
@@ -110,7 +104,8 @@ inline constexpr CodeText kRangesEdge[] = {{0, "-ve going edge"}, {1, "+ve going
 inline constexpr CodeText kRangesSwitch[] = {{0, "Off (high)"}, {1, "On (low)"}};
 inline constexpr CodeText kRangesSwitchUniversal[] = {{0, "Off (high)"}, {1, "On (low)"}, {2, "Trip Output"}};
 inline constexpr CodeText kRangesFrequency[] = {{0, "10ms"}, {1, "100ms"}, {2, "1s"}, {3, "10s"}};
-inline constexpr CodeText kRangesPeriods[] = {{0, "1 period"}, {1, "10 periods"}, {2, "100 periods"}, {3, "1000 periods"}};
+inline constexpr CodeText kRangesPeriods[] = {
+    {0, "1 period"}, {1, "10 periods"}, {2, "100 periods"}, {3, "1000 periods"}};
 inline constexpr CodeText kRangesOneShot[] = {{0, "-ve going start"}, {1, "+ve going start"}};
 
 // Which range list a mode gets: the first rule whose modes hold the mode and whose type and channel
@@ -152,11 +147,11 @@ std::span<const CodeText> RangeList(int16_t mode, int16_t typeIndex, int16_t cha
 
 // ---- Device-wide setting lists ----
 // cboIntegration: stored as the list position (FR0 to FR5); entries carry no item data.
-inline constexpr std::string_view kIntegrationTexts[] = {
-    "20ms 50Hz (FR0)", "16.67ms 60Hz (FR1)", "5ms (FR2)", "4.17ms (FR3)", "1.25ms (FR4)", "1.04ms (FR5)"};
+inline constexpr std::string_view kIntegrationTexts[] = {"20ms 50Hz (FR0)", "16.67ms 60Hz (FR1)", "5ms (FR2)",
+                                                         "4.17ms (FR3)",    "1.25ms (FR4)",       "1.04ms (FR5)"};
 // cboSampleRate: stored as the list position (RA0 to RA4); entries carry no item data.
-inline constexpr std::string_view kSampleRateTexts[] = {
-    "Default (RA0)", "20Hz (RA1)", "1KHz (RA2)", "10KHz (RA3)", "100KHz (RA4)"};
+inline constexpr std::string_view kSampleRateTexts[] = {"Default (RA0)", "20Hz (RA1)", "1KHz (RA2)", "10KHz (RA3)",
+                                                        "100KHz (RA4)"};
 // cboScanPeriod: item data in milliseconds, 0 = off.
 inline constexpr CodeText kScanPeriods[] = {
     {0, "Off"},       {250, "250ms"},   {500, "500ms"},   {750, "750ms"},   {1000, "1000ms"}, {1500, "1500ms"},
@@ -168,7 +163,7 @@ inline constexpr CodeText kTimeoutsBasic[] = {
     {6, "Default (TI1)"}, {0, "200ms (TI0)"}, {1, "2s (TI1)"}, {2, "20s (TI2)"}, {3, "50s (TI3)"}};
 inline constexpr CodeText kTimeoutsUniversal[] = {{4, "70s (TI4)"}, {5, "130s (TI5)"}};
 // g_TimeoutListState: which time-out list cboTimeout holds.
-inline constexpr int16_t kTimeoutListBasic = 2;     // the five basic entries
-inline constexpr int16_t kTimeoutListUniversal = 1; // also "70s (TI4)" and "130s (TI5)"
+inline constexpr int16_t kTimeoutListBasic = 2;      // the five basic entries
+inline constexpr int16_t kTimeoutListUniversal = 1;  // also "70s (TI4)" and "130s (TI5)"
 
 #endif

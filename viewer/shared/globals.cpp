@@ -92,7 +92,7 @@ int16_t g_GraphLastError;
 namespace {
 template <typename T, std::size_t N>
 void zero(T (&a)[N]) {
-    for (auto &e : a) e = T{};
+    for (auto &e : a) e = T {};
 }
 }  // namespace
 
@@ -136,8 +136,8 @@ void ResetProgramState() {
     g_ConfigUnsaved = 0;
     g_ConfigFileName.clear();
     g_CurQep = g_CurQepType = g_TxConfigReminder = 0;
-    g_ScanLog = LogFileInfo{};
-    g_EventLog = LogFileInfo{};
+    g_ScanLog = LogFileInfo {};
+    g_EventLog = LogFileInfo {};
     g_ScanLogActive = g_EventLogActive = g_LogSetupIndex = 0;
     zero(g_GraphChan);
     zero(g_GraphQep);

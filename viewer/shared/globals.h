@@ -43,7 +43,7 @@ extern int16_t g_Stream1Arrived;  // 1 = a stream-1 result was stored since the 
 
 // Events.
 extern EventRec g_EventTable[kMaxQeps];
-extern int16_t g_EventCount[kMaxQeps];  // index of the last event, -1 = none
+extern int16_t g_EventCount[kMaxQeps];              // index of the last event, -1 = none
 extern EventDateTimeRec g_EventDateTime[kMaxQeps];  // last date/time record of each device
 extern int16_t g_EventViewQep;
 extern int16_t g_EventViewRow;
@@ -70,8 +70,8 @@ extern int16_t g_PowerOffOnExit;
 extern FixedText<34> g_DriverVersion;
 
 // Errors (the error log's own state lives with the error log).
-extern int32_t g_RxTxErrorCount;      // since the last connection
-extern int32_t g_SessionErrorCount;   // since start-up, never reset
+extern int32_t g_RxTxErrorCount;     // since the last connection
+extern int32_t g_SessionErrorCount;  // since start-up, never reset
 extern int16_t g_MsgBoxResult;
 
 // Commands and configuration.

@@ -24,9 +24,8 @@ struct LogIntervalChoice {
     int32_t interval;
 };
 inline constexpr LogIntervalChoice kLogIntervals[] = {
-    {"Poll Rate", 0},     {"1 sec", 1000},     {"2 sec", 2000},       {"5 sec", 5000},
-    {"10 sec", 10000},    {"15 sec", 15000},   {"30 sec", 30000},     {"1 min", 60000},
-    {"5 min", 300000},    {"15 min", 900000},  {"30 min", 1800000},   {"1 hr", 3600000},
+    {"Poll Rate", 0},  {"1 sec", 1000},  {"2 sec", 2000},   {"5 sec", 5000},    {"10 sec", 10000},   {"15 sec", 15000},
+    {"30 sec", 30000}, {"1 min", 60000}, {"5 min", 300000}, {"15 min", 900000}, {"30 min", 1800000}, {"1 hr", 3600000},
 };
 
 #endif

@@ -13,7 +13,8 @@ std::string DecText(long long n, int minDigits) {
     const unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, mag);
     std::string digits(buf, end);
-    if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < minDigits)
+        digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
     return neg ? "-" + digits : digits;
 }
 
@@ -43,8 +44,8 @@ std::string RealText(float v) {
 
 namespace {
 
-constexpr uint64_t kPow10[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
-                               100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL};
+constexpr uint64_t kPow10[] = {1ULL,       10ULL,       100ULL,       1000ULL,       10000ULL,       100000ULL,
+                               1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL};
 // 10^d as doubles for d = -5 to 8 (index d + 5). A single never lies so near a power of ten that the
 // rounding of these doubles could change a comparison with it.
 constexpr double kPow10d[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
@@ -116,7 +117,7 @@ char *PutRealText(char *p, float v) {
     if (d >= 0) {
         const int whole = d + 1;
         const uint64_t low = (1ULL << (8 * whole)) - 1;
-        const uint64_t text = (digits & low) | uint64_t{'.'} << (8 * whole) | (digits & ~low) << 8;
+        const uint64_t text = (digits & low) | uint64_t {'.'} << (8 * whole) | (digits & ~low) << 8;
         storeEight(p, text);
         return p + (sig > whole ? sig + 1 : whole);
     }

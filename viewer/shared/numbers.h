@@ -66,8 +66,8 @@ std::string RealText(float v);
 // The most characters RealText gives ("-1.175494E-38").
 inline constexpr int kMaxRealTextChars = 15;
 // RealText written straight into a buffer of at least kMaxRealTextChars characters; answers the end of
-// the text. Bytes of the buffer after that end may be overwritten. The magnitudes readings mostly have (1E-04 to below 1E+07) are worked out in integers, which
-// keeps the writing of millions of readings (the CSV conversion) fast.
+// the text. Bytes of the buffer after that end may be overwritten. The magnitudes readings mostly have (1E-04 to below
+// 1E+07) are worked out in integers, which keeps the writing of millions of readings (the CSV conversion) fast.
 char *PutRealText(char *p, float v);
 // Whole value: rounded to the nearest whole number (halves away from zero), no point ("1000", "-5").
 std::string WholeText(float v);

@@ -15,8 +15,8 @@
 namespace QepCmd {
 
 // Command texts for TXString.
-inline constexpr std::string_view Trigger = "TR;";          // start a measurement (a scan after CO)
-inline constexpr std::string_view Halt = "HA;";             // stop scanning
+inline constexpr std::string_view Trigger = "TR;";  // start a measurement (a scan after CO)
+inline constexpr std::string_view Halt = "HA;";     // stop scanning
 inline constexpr std::string_view EventCaptureOn = "EV1;";
 inline constexpr std::string_view EventCaptureOff = "EV0;";
 inline constexpr std::string_view DefaultContScan = "RE;SE;CO;";  // reset, set-up on, continuous scan on

@@ -55,7 +55,7 @@ enum IconStateValue : int16_t {
 
 // The live state of one device (element of g_QepTable).
 struct QepRecord {
-    FixedText<12> Ident;             // status text read on stream 3 after "ST"; "NC" = no device
+    FixedText<12> Ident;  // status text read on stream 3 after "ST"; "NC" = no device
     int16_t NumChannels = 0;
     float Value[kMaxChannels] = {};  // stream-0 values, scaled by the channel's M and C
     float Stream1Value[kMaxChannels] = {};
@@ -181,9 +181,9 @@ struct EventDateTimeRec {
 
 // One log file (g_ScanLog, g_EventLog).
 struct LogFileInfo {
-    std::string FileName;      // empty = not set up
-    int32_t Interval = 0;      // ms chosen by the user, 0 = every poll
-    int32_t EffInterval = 0;   // interval in use, set when the log starts
+    std::string FileName;     // empty = not set up
+    int32_t Interval = 0;     // ms chosen by the user, 0 = every poll
+    int32_t EffInterval = 0;  // interval in use, set when the log starts
     std::string Comment;
     int16_t FileNum = 0;
 };

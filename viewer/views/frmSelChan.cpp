@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "core/MSGBOX.h"
-#include "core/controls.h"
 #include "core/TX.h"
+#include "core/colours.h"
+#include "core/controls.h"
+#include "core/form_kit.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
-#include "core/colours.h"
-#include "core/form_kit.h"
 #include "core/text.h"
-#include "shared/numbers.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 #include "views/frmStrm0.h"
 
 namespace {
@@ -122,7 +122,7 @@ void frmSelChan::clearCounters() {
     const QPointer<frmSelChan> self(this);
     int16_t saved[kMaxQeps];
     std::copy(std::begin(g_QepSelected), std::end(g_QepSelected), saved);
-    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
+    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t {0});
     bool told = false;
     for (int q = 0; q < kMaxQeps; ++q) {
         if (saved[q] != 1) continue;

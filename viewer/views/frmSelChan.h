@@ -27,8 +27,8 @@ public:
     static frmSelChan *OpenNew();
 
     QLabel *lblChanSel;
-    std::array<QCheckBox *, kMaxChannels> chkChan{};
-    std::array<QLabel *, kMaxChannels> lblChan{};
+    std::array<QCheckBox *, kMaxChannels> chkChan {};
+    std::array<QLabel *, kMaxChannels> lblChan {};
     QPushButton *cmdSelect, *cmdDeSelect, *cmdOK, *cmdCancel;
 
     int16_t Purpose() const { return purpose_; }

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "core/TELLARC.h"
-#include "core/runtime_error.h"
 #include "core/colours.h"
 #include "core/form_kit.h"
+#include "core/runtime_error.h"
 #include "core/text.h"
-#include "shared/numbers.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 #include "views/frmSelChan.h"
 #include "views/view_state.h"
 #include "views/view_text.h"
@@ -104,8 +104,7 @@ void frmStrm0::Form_Load() {
 
 void frmStrm0::EnableToggleFor(bool listedOnly) {
     bool any = false;
-    for (int i = 0; i < kMaxQeps && !any; ++i)
-        any = g_MultiViewQep[i] == 1 && (!listedOnly || g_Strm0Listed[i] == 1);
+    for (int i = 0; i < kMaxQeps && !any; ++i) any = g_MultiViewQep[i] == 1 && (!listedOnly || g_Strm0Listed[i] == 1);
     cmdToggle->setEnabled(any);
 }
 
@@ -120,7 +119,7 @@ void frmStrm0::cboView_Click() {
 void frmStrm0::resetShown() {
     g_Strm0ShownValue.assign(1, 0.0f);
     g_Strm0ShownStatus.assign(1, 0);
-    rows_.assign(1, RowSource{});
+    rows_.assign(1, RowSource {});
 }
 
 void frmStrm0::setGridRowsAndHeight(int dataRows) {
@@ -147,7 +146,7 @@ void frmStrm0::fillRow(int row, int q, int c) {
         grdStrm0->setText(*mnemonic);
     g_Strm0ShownValue.push_back(rec.Value[c]);
     g_Strm0ShownStatus.push_back(rec.ValueStatus[c]);
-    rows_.push_back(RowSource{static_cast<int16_t>(q), static_cast<int16_t>(c)});
+    rows_.push_back(RowSource {static_cast<int16_t>(q), static_cast<int16_t>(c)});
     grdStrm0->setTextAt(row, 2, g_QepConfig[q].Chan[c].Label);
     grdStrm0->setTextAt(row, 3, g_QepConfig[q].Chan[c].Unit);
     grdStrm0->setTextAt(row, 4, rec.PeakMin[c] == kPeakMinReset ? "" : FormatValue(rec.PeakMin[c], decimals));
@@ -170,7 +169,8 @@ void frmStrm0::DispGrid1() {
             grdStrm0->setTextAt(c + 1, 0, DecText(c + 1, 2));
             fillRow(c + 1, g_ViewQep, c);
         }
-        PlaceTwips(pic1Strm0, 0, grdStrm0->Top() + grdStrm0->Height() - 10, pic1Strm0->width() * 15, kBottomStripHeight);
+        PlaceTwips(pic1Strm0, 0, grdStrm0->Top() + grdStrm0->Height() - 10, pic1Strm0->width() * 15,
+                   kBottomStripHeight);
         setSizeTw(WidthTw(), pic1Strm0->y() * 15 + kBottomStripHeight + g_Strm0BottomMargin);
     });
 }
@@ -181,7 +181,9 @@ void frmStrm0::DispGrid2() {
         lblQEP->setText(QStringLiteral(" Multi View:"));
         lblNum->setText(QStringLiteral("ON"));
         std::vector<RowSource> chosen;
-        ForEachMultiViewChannel([&](int q, int c) { chosen.push_back({static_cast<int16_t>(q), static_cast<int16_t>(c)}); });
+        ForEachMultiViewChannel([&](int q, int c) {
+            chosen.push_back({static_cast<int16_t>(q), static_cast<int16_t>(c)});
+        });
         const int r = static_cast<int>(chosen.size());
         setGridRowsAndHeight(r);
         const Grid::Batch batch(*grdStrm0);
@@ -226,7 +228,8 @@ void frmStrm0::ResizeForm() {
         picStrm0->resize(Twips(w), picStrm0->height());
         const int bottomTop = grdStrm0->Top() + grdStrm0->Height() - 10;
         PlaceTwips(pic1Strm0, 0, bottomTop, w, kBottomStripHeight);
-        const int minLeft = grdStrm0->ColWidth(0) + grdStrm0->ColWidth(1) + grdStrm0->ColWidth(2) + grdStrm0->ColWidth(3) + 65;
+        const int minLeft =
+            grdStrm0->ColWidth(0) + grdStrm0->ColWidth(1) + grdStrm0->ColWidth(2) + grdStrm0->ColWidth(3) + 65;
         cmdMin->move(Twips(minLeft), cmdMin->y());
         cmdMax->move(cmdMin->x() + cmdMin->width(), cmdMax->y());
         cmdExit->move(cmdMin->x(), cmdExit->y());
@@ -294,7 +297,7 @@ void frmStrm0::Form_Unload() {
         EnableStreamItem(0, false);
         MarkViewPanel(0, "", false);
         g_ViewQep = -1;
-        std::fill(std::begin(g_Strm0Listed), std::end(g_Strm0Listed), int16_t{0});
+        std::fill(std::begin(g_Strm0Listed), std::end(g_Strm0Listed), int16_t {0});
         cboView->clear();
         g_instance = nullptr;
     });

@@ -11,7 +11,7 @@ namespace {
 QPointer<frmStrm1> g_instance;
 
 constexpr int kWidths[5] = {615, 975, 1845, 1000, 4095};
-constexpr ListViewLayout kLayout{12, 25, Grid::kRowHeight, 300 + Grid::kRowHeight + 615, 8530 + 255 + 120};
+constexpr ListViewLayout kLayout {12, 25, Grid::kRowHeight, 300 + Grid::kRowHeight + 615, 8530 + 255 + 120};
 }  // namespace
 
 frmStrm1 *frmStrm1::Instance() { return g_instance.data(); }
@@ -48,7 +48,7 @@ void frmStrm1::Form_Load() {
         SizeListView(*this, *grdMeasure, *vsbMeasure, kLayout, rows, {cmdMeasure, cmdOK});
         g_Stream1LastRow = -1;
         g_StreamViewOpen[1] = 1;
-        for (auto &device : g_Stream1Row) std::fill(std::begin(device), std::end(device), int16_t{-1});
+        for (auto &device : g_Stream1Row) std::fill(std::begin(device), std::end(device), int16_t {-1});
         MarkViewPanel(1, "Stream 1", true);
     });
 }

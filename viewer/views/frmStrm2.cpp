@@ -1,13 +1,13 @@
 #include "views/frmStrm2.h"
 
-#include "core/runtime_error.h"
-#include "core/seams.h"
 #include "core/colours.h"
 #include "core/form_kit.h"
+#include "core/runtime_error.h"
+#include "core/seams.h"
 #include "core/text.h"
+#include "shared/globals.h"
 #include "shared/numbers.h"
 #include "views/view_refresh.h"
-#include "shared/globals.h"
 #include "views/view_text.h"
 
 namespace {

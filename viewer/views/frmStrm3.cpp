@@ -1,17 +1,17 @@
 #include "views/frmStrm3.h"
 
-#include "core/runtime_error.h"
 #include "core/colours.h"
 #include "core/form_kit.h"
+#include "core/runtime_error.h"
 #include "core/text.h"
-#include "shared/numbers.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 #include "views/list_view.h"
 
 namespace {
 QPointer<frmStrm3> g_instance;
 
-constexpr ListViewLayout kLayout{15, 20, Grid::kRowHeight, 300 + Grid::kRowHeight + 615, 4455 + 255 + 120};
+constexpr ListViewLayout kLayout {15, 20, Grid::kRowHeight, 300 + Grid::kRowHeight + 615, 4455 + 255 + 120};
 }  // namespace
 
 frmStrm3 *frmStrm3::Instance() { return g_instance.data(); }

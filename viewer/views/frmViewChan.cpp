@@ -133,8 +133,8 @@ frmViewChan::frmViewChan(const QepConfigRec &record, QWidget *parent) : QDialog(
             const QString n = QString::number(c - 5);
             lblExtraA[c - 6] = MakeLabel(this, QStringLiteral("lblExtra%1A").arg(n), QString(), x + 30, kHeaderY,
                                          kColumnTwips[c], 225);
-            lblExtraB[c - 6] = MakeLabel(this, QStringLiteral("lblExtra%1B").arg(n), QString(), x + 30,
-                                         kHeaderY + 240, kColumnTwips[c], 225);
+            lblExtraB[c - 6] = MakeLabel(this, QStringLiteral("lblExtra%1B").arg(n), QString(), x + 30, kHeaderY + 240,
+                                         kColumnTwips[c], 225);
         }
         x += kColumnTwips[c];
     }
@@ -186,10 +186,9 @@ void frmViewChan::Form_Load() {
             }
         }
         // Column names for assistive technology, though the grid shows no header row.
-        QStringList names = {QStringLiteral("Chan"), QStringLiteral("Mode"),  QStringLiteral("Range"),
+        QStringList names = {QStringLiteral("Chan"),  QStringLiteral("Mode"),  QStringLiteral("Range"),
                              QStringLiteral("Label"), QStringLiteral("Units"), QStringLiteral("Mx+C")};
-        for (int k = 0; k < 3; ++k)
-            names << (lblExtraA[k]->text() + QLatin1Char(' ') + lblExtraB[k]->text()).trimmed();
+        for (int k = 0; k < 3; ++k) names << (lblExtraA[k]->text() + QLatin1Char(' ') + lblExtraB[k]->text()).trimmed();
         grdChannel->setHorizontalHeaderLabels(names);
 
         const int rows = rowCount(record_);

@@ -24,7 +24,7 @@ public:
     ~frmViewChan() override;
 
     QLabel *lblChan, *lblMode, *lblRange, *lblLabel, *lblUnits, *lblMx_c;
-    std::array<QLabel *, 3> lblExtraA{}, lblExtraB{};  // lblExtra1A to lblExtra3A, lblExtra1B to lblExtra3B
+    std::array<QLabel *, 3> lblExtraA {}, lblExtraB {};  // lblExtra1A to lblExtra3A, lblExtra1B to lblExtra3B
     QTableWidget *grdChannel;
     QPushButton *cmdOK;
 

@@ -6,14 +6,14 @@
 #include <sstream>
 
 #include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/controls.h"
+#include "core/form_kit.h"
 #include "core/runtime_error.h"
 #include "core/startup.h"
-#include "core/colours.h"
-#include "core/form_kit.h"
 #include "core/text.h"
-#include "shared/numbers.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 #include "views/view_text.h"
 
 namespace {
@@ -37,8 +37,8 @@ const Entry kTypes[] = {
     {"D1", "D1 Digital I/O", 2},        {"D2", "D2 Switch I/O", 2},
 };
 const Entry kConnectors[] = {
-    {"A", "Thermocouple", 1}, {"B", "Strain Gage", 1}, {"C", "Digital", 2},     {"D", "Reed Relay", 1},
-    {"E", "Analog Out", 1},   {"F", "Switch", 2},      {"J", "Universal ", 1},  {"W", "Calibration", 1},
+    {"A", "Thermocouple", 1}, {"B", "Strain Gage", 1},    {"C", "Digital", 2},    {"D", "Reed Relay", 1},
+    {"E", "Analog Out", 1},   {"F", "Switch", 2},         {"J", "Universal ", 1}, {"W", "Calibration", 1},
     {"X", "Calibration", 1},  {"Y", "Analog Out Cal", 1},
 };
 
@@ -137,8 +137,9 @@ void frmViewStat::Form_Load() {
         if (devices) {
             DispMsg(" Getting QEP/Interface Status", kColourBlue);
             GetStatus(1);
-            lblQEPTitle->setText(QStringLiteral("QEP         QEP Type                            Connector             "
-                                                "SP          FR          Software      Retries"));
+            lblQEPTitle->setText(
+                QStringLiteral("QEP         QEP Type                            Connector             "
+                               "SP          FR          Software      Retries"));
             std::string text;
             for (int q = 0; q < kMaxQeps; ++q) {
                 const bool selected = g_QepSelected[q] == 1;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "core/runtime_error.h"
 #include "core/colours.h"
 #include "core/form_kit.h"
+#include "core/runtime_error.h"
 #include "core/text.h"
 #include "shared/numbers.h"
 
@@ -18,7 +18,8 @@ Qt::Alignment alignmentFlags(int alignment) {
 }  // namespace
 
 Grid::Grid(QWidget *parent, const char *name, int cols)
-    : QTableWidget(0, cols, parent), widths_(static_cast<std::size_t>(cols), 0),
+    : QTableWidget(0, cols, parent),
+      widths_(static_cast<std::size_t>(cols), 0),
       alignments_(static_cast<std::size_t>(cols), AlignLeft) {
     setObjectName(QString::fromLatin1(name));
     setAccessibleName(QString::fromLatin1(name));
@@ -88,7 +89,8 @@ Grid::Batch::~Batch() {
     grid_.model()->blockSignals(blocked_);
     if (grid_.changedTop_ < 0) return;
     QAbstractItemModel *m = grid_.model();
-    emit m->dataChanged(m->index(grid_.changedTop_, grid_.changedLeft_), m->index(grid_.changedBottom_, grid_.changedRight_));
+    emit m->dataChanged(m->index(grid_.changedTop_, grid_.changedLeft_),
+                        m->index(grid_.changedBottom_, grid_.changedRight_));
     grid_.changedTop_ = grid_.changedBottom_ = grid_.changedLeft_ = grid_.changedRight_ = -1;
 }
 

@@ -12,10 +12,10 @@
 #include "views/view_window.h"
 
 struct ListViewLayout {
-    int visibleRows;      // V
-    int scrollExtra;      // M: the scroll bar's height beyond V rows, twips
-    int designGridHeight; // H: one row
-    int designHeight;     // the window's design height, twips
+    int visibleRows;       // V
+    int scrollExtra;       // M: the scroll bar's height beyond V rows, twips
+    int designGridHeight;  // H: one row
+    int designHeight;      // the window's design height, twips
     int designWidth;
 };
 

@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "core/TELLARC.h"
-#include "core/runtime_error.h"
 #include "core/colours.h"
 #include "core/form_kit.h"
+#include "core/runtime_error.h"
 #include "core/text.h"
-#include "shared/numbers.h"
-#include "views/view_refresh.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 #include "views/frmStrm0.h"
 #include "views/frmStrm1.h"
 #include "views/frmStrm2.h"
+#include "views/view_refresh.h"
 #include "views/view_state.h"
 #include "views/view_text.h"
 
@@ -100,8 +100,8 @@ std::string stream1ResultText(int q, int c) {
     const int16_t status = rec.Stream1Status[c];
     if (status > 128) return QEPError(static_cast<int16_t>(status - 128));
     if (g_Stream1Kind[q][c] == 0) return FormatValue(rec.Stream1Value[c], status);
-    return "Offset=" + FormatValue(rec.Stream1Value[c], status) + " Initial Volt=" +
-           FormatValue(rec.Stream1InitVolt[c], status);
+    return "Offset=" + FormatValue(rec.Stream1Value[c], status) +
+           " Initial Volt=" + FormatValue(rec.Stream1InitVolt[c], status);
 }
 
 // The row of the first device channel after (q, c) that already has one, or -1.

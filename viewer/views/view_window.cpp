@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/frmMain.h"
 #include "core/colours.h"
 #include "core/form_kit.h"
+#include "core/frmMain.h"
 #include "core/text.h"
 #include "shared/numbers.h"
 

@@ -19,8 +19,8 @@
 namespace qepsim {
 
 struct ByteLogEntry {
-    double seconds = 0.0; // since the log started
-    bool received = true; // RX; false = TX
+    double seconds = 0.0;  // since the log started
+    bool received = true;  // RX; false = TX
     std::vector<uint8_t> bytes;
 };
 
@@ -53,6 +53,6 @@ private:
 // Parses a log file; nullopt when it cannot be read or a line is malformed.
 std::optional<std::vector<ByteLogEntry>> ReadByteLogFile(const std::string &path);
 
-} // namespace qepsim
+}  // namespace qepsim
 
 #endif

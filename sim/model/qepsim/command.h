@@ -22,20 +22,20 @@
 namespace qepsim {
 
 struct Command {
-    std::string keyword;       // "SE", "SP", "CH", "ME", ...
-    std::string sub;           // channel commands: "MO", "GA", "OF", "RA", "TI", "PL", "HL", "LL", "GO"
-    int channel = 0;           // CH n, and the channel of ME, IN, CL
-    int number = -1;           // the integer operand: KA FR UN TC HW SW EV RA TI, UT/PL/ch-PL equation,
-                               // GO output state
-    int mode = -1, range = -1; // MO ("3A" is mode 30)
-    std::vector<float> values; // the values in order
-    std::vector<std::pair<int, char>> members; // GO: (channel, 'L' or 'H')
+    std::string keyword;        // "SE", "SP", "CH", "ME", ...
+    std::string sub;            // channel commands: "MO", "GA", "OF", "RA", "TI", "PL", "HL", "LL", "GO"
+    int channel = 0;            // CH n, and the channel of ME, IN, CL
+    int number = -1;            // the integer operand: KA FR UN TC HW SW EV RA TI, UT/PL/ch-PL equation,
+                                // GO output state
+    int mode = -1, range = -1;  // MO ("3A" is mode 30)
+    std::vector<float> values;  // the values in order
+    std::vector<std::pair<int, char>> members;  // GO: (channel, 'L' or 'H')
 };
 
 struct ParseResult {
     std::vector<Command> commands;
-    std::vector<size_t> valueOffsets; // where each value's 4 bytes begin in the unit
-    std::string error; // empty when the unit parsed
+    std::vector<size_t> valueOffsets;  // where each value's 4 bytes begin in the unit
+    std::string error;                 // empty when the unit parsed
     bool ok() const { return error.empty(); }
 };
 
@@ -57,18 +57,18 @@ struct AlarmGroup {
 };
 
 struct ChannelSettings {
-    int mode = -1, range = -1; // -1: never configured (the channel measures)
+    int mode = -1, range = -1;  // -1: never configured (the channel measures)
     std::optional<float> gaugeFactor;
-    std::optional<std::pair<float, float>> strainOffset; // offset, initial voltage
+    std::optional<std::pair<float, float>> strainOffset;  // offset, initial voltage
     int sampleRate = -1, timeout = -1, postLin = 0;
-    std::optional<std::pair<float, float>> highAlarm, lowAlarm; // limit, hysteresis
+    std::optional<std::pair<float, float>> highAlarm, lowAlarm;  // limit, hysteresis
     int counterClears = 0;
 };
 
 struct DeviceSettings {
     bool setup = false, arm = false;
-    std::optional<float> scanPeriod; // ms
-    int calibration = -1;            // KA operand
+    std::optional<float> scanPeriod;  // ms
+    int calibration = -1;             // KA operand
     int integration = -1, degF = -1, openTcCheck = -1;
     bool ambientRef = false;
     std::optional<float> externalTemp;
@@ -76,10 +76,10 @@ struct DeviceSettings {
     std::array<std::optional<std::array<float, 6>>, 2> postLin;
     int hwWatchdog = -1, swWatchdogTime = -1;
     bool contScan = false;
-    std::array<std::optional<AlarmGroup>, 2> alarmGroups; // CH19GO, CH20GO
+    std::array<std::optional<AlarmGroup>, 2> alarmGroups;  // CH19GO, CH20GO
     std::array<ChannelSettings, 32> channels;
 };
 
-} // namespace qepsim
+}  // namespace qepsim
 
 #endif

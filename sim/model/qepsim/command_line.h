@@ -41,6 +41,6 @@ private:
     sigset_t signals_;
 };
 
-} // namespace qepsim
+}  // namespace qepsim
 
 #endif

@@ -16,16 +16,16 @@
 namespace qepsim {
 
 enum class FaultKind {
-    Silence,     // no reply at all; the request is not carried out
-    Late,        // the reply comes `value` ms late
-    Split,       // the reply comes in two parts, `value` ms apart
-    ExtraLine,   // one more line ("X" and CR) follows the reply at once
-    Status,      // the reply is the status line S<value> instead; the request is not carried out
-    BadChecksum, // a data frame's checksum is wrong
-    MissingCr,   // the reply lacks its final CR
-    NoStx,       // a data frame lacks its STX
-    Garbage,     // junk bytes without a CR follow the reply, waiting before the next request
-    Reply,       // the reply is `text` instead; the request is not carried out
+    Silence,      // no reply at all; the request is not carried out
+    Late,         // the reply comes `value` ms late
+    Split,        // the reply comes in two parts, `value` ms apart
+    ExtraLine,    // one more line ("X" and CR) follows the reply at once
+    Status,       // the reply is the status line S<value> instead; the request is not carried out
+    BadChecksum,  // a data frame's checksum is wrong
+    MissingCr,    // the reply lacks its final CR
+    NoStx,        // a data frame lacks its STX
+    Garbage,      // junk bytes without a CR follow the reply, waiting before the next request
+    Reply,        // the reply is `text` instead; the request is not carried out
 };
 
 // "silence", "late", "split", "extra-line", "status", "bad-checksum", "missing-cr", "no-stx", "garbage",
@@ -42,7 +42,7 @@ struct FaultRule {
     std::string text;
     std::string match;
     int skip = 0;
-    int count = 1; // -1: every matching request
+    int count = 1;  // -1: every matching request
 };
 
 class FaultPlan {
@@ -64,6 +64,6 @@ private:
     std::vector<Entry> rules_;
 };
 
-} // namespace qepsim
+}  // namespace qepsim
 
 #endif

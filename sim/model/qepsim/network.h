@@ -75,7 +75,7 @@ std::string DefaultStatusText(DeviceType type);
 
 struct Reading {
     float value = 0.0f;
-    int16_t status = 0; // < 128 decimals; 128 + device error code otherwise
+    int16_t status = 0;  // < 128 decimals; 128 + device error code otherwise
     bool operator==(const Reading &) const = default;
 };
 
@@ -83,14 +83,14 @@ struct Reading {
 struct ValueSource {
     enum class Kind { Constant, Ramp, Noise };
     Kind kind = Kind::Constant;
-    double base = 0.0;      // constant value, ramp start, noise mean
-    double step = 0.0;      // ramp: added per scan
-    double amplitude = 0.0; // noise: uniform in [base - amplitude, base + amplitude]
-    uint32_t seed = 1;      // noise: the same seed gives the same values
-    int decimals = 3;       // status word of a valid reading
-    int errorCode = 0;      // nonzero: every reading has status 128 + errorCode (value NaN)
-    double strainOffset = 0.0;      // answer to "IN": offset
-    double strainInitialVolt = 0.0; // answer to "IN": initial voltage
+    double base = 0.0;               // constant value, ramp start, noise mean
+    double step = 0.0;               // ramp: added per scan
+    double amplitude = 0.0;          // noise: uniform in [base - amplitude, base + amplitude]
+    uint32_t seed = 1;               // noise: the same seed gives the same values
+    int decimals = 3;                // status word of a valid reading
+    int errorCode = 0;               // nonzero: every reading has status 128 + errorCode (value NaN)
+    double strainOffset = 0.0;       // answer to "IN": offset
+    double strainInitialVolt = 0.0;  // answer to "IN": initial voltage
     float ValueAt(uint64_t k, int channel) const;
 };
 
@@ -109,7 +109,7 @@ struct DeviceFaults {
 
 // One event for stream 2.
 struct Event {
-    int channel = 0; // 0..31 (bits 0-4 of the group's first byte)
+    int channel = 0;  // 0..31 (bits 0-4 of the group's first byte)
     bool level = false;
     bool edge = true;
     // Local date and time; month 0 = take the wall clock at the moment the event is added.
@@ -123,8 +123,8 @@ struct EventGenerator {
 };
 
 struct StreamItem {
-    std::vector<Reading> readings; // streams 0 and 1
-    std::vector<uint8_t> bytes;    // streams 2 and 3
+    std::vector<Reading> readings;  // streams 0 and 1
+    std::vector<uint8_t> bytes;     // streams 2 and 3
     // Size in bytes as an interface moves it: 4 per reading, or the byte count.
     size_t Size() const { return readings.empty() ? bytes.size() : readings.size() * 4; }
 };
@@ -134,19 +134,19 @@ struct ReceivedUnit {
     std::chrono::steady_clock::time_point when;
     std::vector<uint8_t> raw;
     bool accepted = false;
-    std::string text; // RenderUnit(raw): quoted values shown as decimal numbers
+    std::string text;  // RenderUnit(raw): quoted values shown as decimal numbers
 };
 
 struct DeviceInfo {
     int address = 0;
     DeviceType type = DeviceType::K1;
-    std::string statusText;     // 12 bytes
-    int scanState = 0;          // 0 idle, 1 "CO" received, 2 scanning
+    std::string statusText;  // 12 bytes
+    int scanState = 0;       // 0 idle, 1 "CO" received, 2 scanning
     bool eventCapture = false;
-    uint64_t scans = 0;         // scans made so far
+    uint64_t scans = 0;  // scans made so far
     bool answering = false;
     DeviceFaults faults;
-    std::array<size_t, kStreams> waiting{}; // items waiting per stream
+    std::array<size_t, kStreams> waiting {};  // items waiting per stream
 };
 
 class Network {
@@ -162,7 +162,7 @@ public:
     // --- Building the network (scenario, tests) ---
     // Adds a device; false when the address is outside 1..50 or taken.
     bool AddDevice(int address, DeviceType type);
-    bool SetStatusText(int address, std::string text); // padded with blanks / cut to 12 bytes
+    bool SetStatusText(int address, std::string text);  // padded with blanks / cut to 12 bytes
     // channel 1..ChannelCount(type)
     bool SetChannelSource(int address, int channel, const ValueSource &source);
     bool SetFaults(int address, const DeviceFaults &faults);
@@ -175,8 +175,7 @@ public:
     bool Answers(int address);
     enum class Result { Accepted, NoAnswer, Rejected };
     Result Deliver(int address, std::span<const uint8_t> unit);
-    Result Deliver(int address, std::string_view unit)
-    {
+    Result Deliver(int address, std::string_view unit) {
         return Deliver(address, std::span(reinterpret_cast<const uint8_t *>(unit.data()), unit.size()));
     }
     std::optional<StreamItem> Peek(int address, int stream);
@@ -214,6 +213,6 @@ private:
     WallClock wallClock_;
 };
 
-} // namespace qepsim
+}  // namespace qepsim
 
 #endif

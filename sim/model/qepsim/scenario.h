@@ -29,14 +29,14 @@ struct DeviceSpec {
     std::optional<std::string> statusText;
     DeviceFaults faults;
     bool capture = false;
-    std::map<int, ValueSource> channels; // channel number 1.. -> source
+    std::map<int, ValueSource> channels;  // channel number 1.. -> source
     std::vector<EventGenerator> generators;
 };
 
 struct Scenario {
     std::vector<DeviceSpec> devices;
     std::vector<FaultRule> faults;
-    int throttleBaud = 0; // 0: the box answers as fast as it can
+    int throttleBaud = 0;  // 0: the box answers as fast as it can
     bool powerOn = true;
 };
 
@@ -46,6 +46,6 @@ std::optional<Scenario> LoadScenario(const std::string &path, std::string *error
 // Builds the network (which should be empty) and fills the fault plan (when given).
 void ApplyScenario(const Scenario &scenario, Network &network, FaultPlan *faults);
 
-} // namespace qepsim
+}  // namespace qepsim
 
 #endif

@@ -83,20 +83,20 @@ private:
     FaultPlan &faults_;
     ByteLog &log_;
     int master_ = -1;
-    int terminal_fd_ = -1; // the box keeps the terminal side open, so the driver's closes cause no hang-up
+    int terminal_fd_ = -1;  // the box keeps the terminal side open, so the driver's closes cause no hang-up
     int wake_[2] = {-1, -1};
     std::string link_, terminal_;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable cv_;
     bool stop_ = false;
-    std::atomic<int> throttle_{0};
+    std::atomic<int> throttle_ {0};
     std::vector<std::string> requests_;
     std::string pollMap_;
-    std::atomic<uint64_t> bytesIn_{0}, bytesOut_{0};
-    std::chrono::steady_clock::time_point inFree_{}, outFree_{};
+    std::atomic<uint64_t> bytesIn_ {0}, bytesOut_ {0};
+    std::chrono::steady_clock::time_point inFree_ {}, outFree_ {};
 };
 
-} // namespace qepsim
+}  // namespace qepsim
 
 #endif

@@ -24,21 +24,19 @@ struct DetectCase {
     bool writeRegistry;
     std::string registry;
     const char *cards;
-    const char *logAfterAttach; // the card library's calls made by the attach (the probe)
-    int16_t c800Handle;         // what Qep_Connect(C800) answers
-    bool c800ReachesCard;       // whether that connect goes to the card library
+    const char *logAfterAttach;  // the card library's calls made by the attach (the probe)
+    int16_t c800Handle;          // what Qep_Connect(C800) answers
+    bool c800ReachesCard;        // whether that connect goes to the card library
 };
 
 void PrintTo(const DetectCase &c, std::ostream *os) { *os << c.name; }
 
 class Slot0Detection : public CardlinkTest, public ::testing::WithParamInterface<DetectCase> {};
 
-TEST_P(Slot0Detection, BindsSlot0AsTheRegistryAndTheProbeSay)
-{
+TEST_P(Slot0Detection, BindsSlot0AsTheRegistryAndTheProbeSay) {
     const DetectCase &c = GetParam();
     Install(FAKE_REAL_COMPLETE);
-    if (c.writeRegistry)
-        WriteRegistry(c.registry);
+    if (c.writeRegistry) WriteRegistry(c.registry);
     CardsAt(c.cards);
     ASSERT_TRUE(Attach());
     EXPECT_EQ(FakeLog(), c.logAfterAttach);
@@ -63,38 +61,36 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Slot0Detection,
     ::testing::Values(
         // No configuration, no card, a virtual COM port listed as COM5: slot 0 is serial on COM5.
-        DetectCase{"NoKeyNoCardVirtualPort", true, kHeader + kVcp0Com5, "", "Connect c800 -1 -> -2\n", 0, false},
+        DetectCase {"NoKeyNoCardVirtualPort", true, kHeader + kVcp0Com5, "", "Connect c800 -1 -> -2\n", 0, false},
         // A card answers: the probe releases it again, slot 0 takes the card, the map is not used.
-        DetectCase{"NoKeyCardPresent", true, kHeader + kVcp0Com5, "c800", "Connect c800 -1 -> 0\nDisconnect 0\n", 0,
-                   true},
+        DetectCase {"NoKeyCardPresent", true, kHeader + kVcp0Com5, "c800", "Connect c800 -1 -> 0\nDisconnect 0\n", 0,
+                    true},
         // No card and no virtual port: slot 0 takes the card binding, so a connect tries the card again.
-        DetectCase{"NoKeyNoCardNoPort", true, kHeader, "", "Connect c800 -1 -> -2\n", -1, true},
-        DetectCase{"NoRegistryFile", false, "", "", "Connect c800 -1 -> -2\n", -1, true},
-        DetectCase{"RegistryWithoutHeader", true, "REGEDIT5\r\n" + kVcp0Com5, "", "Connect c800 -1 -> -2\n", -1, true},
+        DetectCase {"NoKeyNoCardNoPort", true, kHeader, "", "Connect c800 -1 -> -2\n", -1, true},
+        DetectCase {"NoRegistryFile", false, "", "", "Connect c800 -1 -> -2\n", -1, true},
+        DetectCase {"RegistryWithoutHeader", true, "REGEDIT5\r\n" + kVcp0Com5, "", "Connect c800 -1 -> -2\n", -1, true},
         // The type is compared ignoring case; a configured slot is not probed.
-        DetectCase{"LowerCaseSerialType", true, kHeader + kConfigKey + "\"c800_Type\"=\"7w\"\r\n" + kCom3Port, "c800", "",
-                   0, false},
+        DetectCase {"LowerCaseSerialType", true, kHeader + kConfigKey + "\"c800_Type\"=\"7w\"\r\n" + kCom3Port, "c800",
+                    "", 0, false},
         // A type of three characters, or one that is not a string, counts as missing.
-        DetectCase{"LongTypeIsMissing", true, kHeader + kConfigKey + "\"c800_Type\"=\"7WX\"\r\n" + kCom3Port, "",
-                   "Connect c800 -1 -> -2\n", -1, true},
-        DetectCase{"DwordTypeIsMissing", true,
-                   kHeader + kConfigKey + "\"c800_Type\"=dword:00000007\r\n" + kCom3Port, "",
-                   "Connect c800 -1 -> -2\n", -1, true},
+        DetectCase {"LongTypeIsMissing", true, kHeader + kConfigKey + "\"c800_Type\"=\"7WX\"\r\n" + kCom3Port, "",
+                    "Connect c800 -1 -> -2\n", -1, true},
+        DetectCase {"DwordTypeIsMissing", true, kHeader + kConfigKey + "\"c800_Type\"=dword:00000007\r\n" + kCom3Port,
+                    "", "Connect c800 -1 -> -2\n", -1, true},
         // 7W without its port value leaves slot 0 unconfigured: it is probed and may still find the port.
-        DetectCase{"SerialTypeWithoutPort", true, kHeader + kConfigKey + "\"c800_Type\"=\"7W\"\r\n" + kVcp0Com5, "",
-                   "Connect c800 -1 -> -2\n", 0, false},
+        DetectCase {"SerialTypeWithoutPort", true, kHeader + kConfigKey + "\"c800_Type\"=\"7W\"\r\n" + kVcp0Com5, "",
+                    "Connect c800 -1 -> -2\n", 0, false},
         // A port name longer than 15 characters counts as missing.
-        DetectCase{"PortNameTooLong", true,
-                   kHeader + kConfigKey + "\"c800_Type\"=\"7W\"\r\n\"c800_7W_Port\"=\"COM1234567890123\"\r\n", "",
-                   "Connect c800 -1 -> -2\n", -1, true}),
+        DetectCase {"PortNameTooLong", true,
+                    kHeader + kConfigKey + "\"c800_Type\"=\"7W\"\r\n\"c800_7W_Port\"=\"COM1234567890123\"\r\n", "",
+                    "Connect c800 -1 -> -2\n", -1, true}),
     [](const ::testing::TestParamInfo<DetectCase> &info) { return std::string(info.param.name); });
 
-TEST_F(CardlinkTest, OtherSlotsReadTheirOwnValues)
-{
+TEST_F(CardlinkTest, OtherSlotsReadTheirOwnValues) {
     Install(FAKE_REAL_COMPLETE);
     WriteRegistry(kHeader + kConfigKey +
-                  "\"ca00_Type\"=\"7W\"\r\n"             // no port: card binding
-                  "\"CB00_TYPE\"=\"7W\"\r\n\"cb00_7w_port\"=\"COM3\"\r\n" // names ignore case
+                  "\"ca00_Type\"=\"7W\"\r\n"                               // no port: card binding
+                  "\"CB00_TYPE\"=\"7W\"\r\n\"cb00_7w_port\"=\"COM3\"\r\n"  // names ignore case
                   "\"df00_Type\"=\"7W\"\r\n\"df00_7W_Port\"=\"COM3\"\r\n");
     CardsAt("ca00");
     ASSERT_TRUE(Attach());
@@ -122,8 +118,7 @@ TEST_F(CardlinkTest, OtherSlotsReadTheirOwnValues)
 // ---------------------------------------------------------------------------------------------------
 // The attach: success once per process, failure when the card library is missing or incomplete.
 
-TEST_F(CardlinkTest, AttachRunsOnceAndAnswersTheSameAfterwards)
-{
+TEST_F(CardlinkTest, AttachRunsOnceAndAnswersTheSameAfterwards) {
     Install(FAKE_REAL_COMPLETE);
     ASSERT_TRUE(Attach());
     EXPECT_EQ(api.Attach(), 1);
@@ -131,25 +126,22 @@ TEST_F(CardlinkTest, AttachRunsOnceAndAnswersTheSameAfterwards)
     EXPECT_EQ(FakeLog(), "Connect c800 -1 -> -2\n");
 }
 
-TEST_F(CardlinkTest, MissingCardLibraryRefusesTheAttach)
-{
+TEST_F(CardlinkTest, MissingCardLibraryRefusesTheAttach) {
     Install(nullptr);
-    WriteRegistry(kHeader + kVcp0Com5); // even a serial slot 0 needs the card library to be there
+    WriteRegistry(kHeader + kVcp0Com5);  // even a serial slot 0 needs the card library to be there
     EXPECT_FALSE(Attach());
     EXPECT_EQ(api.Attach(), 0);
     EXPECT_EQ(Trace(), "Failed to Load\r\n");
 }
 
-TEST_F(CardlinkTest, RefusedLibraryClosesItsTraceFileWhenUnloaded)
-{
+TEST_F(CardlinkTest, RefusedLibraryClosesItsTraceFileWhenUnloaded) {
     Install(nullptr);
     EXPECT_FALSE(Attach());
     auto traceFilesOpen = [this] {
         int n = 0;
         for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd")) {
             std::error_code ec;
-            if (std::filesystem::read_symlink(fd.path(), ec) == dir_ + "/trace.log")
-                ++n;
+            if (std::filesystem::read_symlink(fd.path(), ec) == dir_ + "/trace.log") ++n;
         }
         return n;
     };
@@ -160,17 +152,15 @@ TEST_F(CardlinkTest, RefusedLibraryClosesItsTraceFileWhenUnloaded)
     EXPECT_EQ(traceFilesOpen(), 0);
 }
 
-TEST_F(CardlinkTest, CardLibraryThatIsNoLibraryRefusesTheAttach)
-{
+TEST_F(CardlinkTest, CardLibraryThatIsNoLibraryRefusesTheAttach) {
     InstallBrokenCardLibrary("this is not a shared library\n");
     EXPECT_FALSE(Attach());
     EXPECT_EQ(Trace(), "Failed to Load\r\n");
 }
 
-TEST_F(CardlinkTest, MissingEntryPointRefusesTheAttachWhenASlotNeedsTheCard)
-{
+TEST_F(CardlinkTest, MissingEntryPointRefusesTheAttachWhenASlotNeedsTheCard) {
     Install(FAKE_REAL_NO_POWEROFF);
-    WriteRegistry(kHeader + kVcp0Com5); // slot 0 serial, slots 1 to 8 card
+    WriteRegistry(kHeader + kVcp0Com5);  // slot 0 serial, slots 1 to 8 card
     CardsAt("ca00");
     EXPECT_FALSE(Attach());
     EXPECT_EQ(Trace(), "Failed to Load\r\n");
@@ -185,8 +175,7 @@ TEST_F(CardlinkTest, MissingEntryPointRefusesTheAttachWhenASlotNeedsTheCard)
     EXPECT_EQ(FakeLog(), "Connect c800 -1 -> -2\n");
 }
 
-TEST_F(CardlinkTest, MissingEntryPointDoesNotMatterWhenNoSlotNeedsTheCard)
-{
+TEST_F(CardlinkTest, MissingEntryPointDoesNotMatterWhenNoSlotNeedsTheCard) {
     Install(FAKE_REAL_NO_POWEROFF);
     std::string values;
     const char *keys[] = {"c800", "ca00", "cb00", "cc00", "cd00", "ce00", "cf00", "d000", "df00"};
@@ -204,8 +193,7 @@ TEST_F(CardlinkTest, MissingEntryPointDoesNotMatterWhenNoSlotNeedsTheCard)
     EXPECT_EQ(FakeLog(), "");
 }
 
-TEST_F(CardlinkTest, CardLibraryWithoutConnectIsNotProbed)
-{
+TEST_F(CardlinkTest, CardLibraryWithoutConnectIsNotProbed) {
     Install(FAKE_REAL_NO_CONNECT);
     WriteRegistry(kHeader + kVcp0Com5);
     EXPECT_FALSE(Attach());
@@ -213,8 +201,7 @@ TEST_F(CardlinkTest, CardLibraryWithoutConnectIsNotProbed)
     EXPECT_EQ(Trace(), "Failed to Load\r\n");
 }
 
-TEST_F(CardlinkTest, CallsBeforeTheAttachChangeNothing)
-{
+TEST_F(CardlinkTest, CallsBeforeTheAttachChangeNothing) {
     Install(FAKE_REAL_COMPLETE);
     CardsAt("c800");
     Open();
@@ -233,24 +220,23 @@ TEST_F(CardlinkTest, CallsBeforeTheAttachChangeNothing)
     api.DLLVersion(version);
     EXPECT_STREQ(version, "unchanged");
     EXPECT_EQ(Trace().find("Into Qep_DLLVersion Proc 0\r\n") != std::string::npos, true);
-    EXPECT_EQ(FakeLog(), ""); // the card library was never loaded
+    EXPECT_EQ(FakeLog(), "");  // the card library was never loaded
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Dispatch.
 
-TEST_F(CardlinkTest, CardSlotsPassTheirBackEndHandle)
-{
+TEST_F(CardlinkTest, CardSlotsPassTheirBackEndHandle) {
     Install(FAKE_REAL_COMPLETE);
     CardsAt("ca00,cb00");
     ASSERT_TRUE(Attach());
     std::string log = FakeLog();
 
     int16_t address = static_cast<int16_t>(0xCB00), cb = -1;
-    api.Connect(&address, &cb); // the card library's entry 0
+    api.Connect(&address, &cb);  // the card library's entry 0
     address = kCA00;
     int16_t ca = -1;
-    api.Connect(&address, &ca); // its entry 1
+    api.Connect(&address, &ca);  // its entry 1
     ASSERT_EQ(cb, 2);
     ASSERT_EQ(ca, 1);
     // Connecting again gives the same handle.
@@ -260,8 +246,7 @@ TEST_F(CardlinkTest, CardSlotsPassTheirBackEndHandle)
     log += "Connect cb00 -1 -> 0\nConnect ca00 -1 -> 1\nConnect ca00 1 -> 1\n";
 
     int16_t poll[QEP_MAX_DEVICES];
-    for (int16_t &p : poll)
-        p = 1;
+    for (int16_t &p : poll) p = 1;
     int16_t stat = 99;
     api.Init(poll, &stat, &cb);
     EXPECT_EQ(stat, 0);
@@ -288,7 +273,7 @@ TEST_F(CardlinkTest, CardSlotsPassTheirBackEndHandle)
     EXPECT_EQ(status[1], 2);
     api.PowerOff(&ca);
     api.Disconnect(&cb);
-    EXPECT_EQ(cb, 2); // the caller's variable is not touched
+    EXPECT_EQ(cb, 2);  // the caller's variable is not touched
     log += "Init 0\nTx 3 ST; 3 0\nTest 3 1 0\nString 3 1 5 0\nNumeric 3 1 2 0\nPowerOff 1\nDisconnect 0\n";
     EXPECT_EQ(FakeLog(), log);
 
@@ -301,14 +286,13 @@ TEST_F(CardlinkTest, CardSlotsPassTheirBackEndHandle)
     api.DLLVersion(version);
     EXPECT_STREQ(version, "QEP Driver DLL Vers: AD");
     api.DLLDelay(7);
-    EXPECT_EQ(api.CardInUse(), 1); // ca00 is still connected
+    EXPECT_EQ(api.CardInUse(), 1);  // ca00 is still connected
     api.DumpPage(&ca, 4);
     log += "ValToByte\nDLLVersion\nDLLDelay 7\nCardInUse\n";
     EXPECT_EQ(FakeLog(), log);
 }
 
-TEST_F(CardlinkTest, DisconnectedSlotNeverReachesAnotherSlotsConnection)
-{
+TEST_F(CardlinkTest, DisconnectedSlotNeverReachesAnotherSlotsConnection) {
     Install(FAKE_REAL_COMPLETE);
     CardsAt("c800,ca00");
     WriteRegistry(kHeader);
@@ -327,14 +311,13 @@ TEST_F(CardlinkTest, DisconnectedSlotNeverReachesAnotherSlotsConnection)
 
     int16_t qep = 1, flag = 99, len = 3;
     api.Tx(&qep, "HA;", &flag, &len, &stale);
-    EXPECT_EQ(flag, -1); // the card library's answer for a handle that is not connected
+    EXPECT_EQ(flag, -1);  // the card library's answer for a handle that is not connected
     api.Tx(&qep, "HA;", &flag, &len, &live);
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(FakeLog(), before + "Tx 1 HA; 3 -1\nTx 1 HA; 3 0\n");
 }
 
-TEST_F(CardlinkTest, HandlesOutsideTheSlotsLeaveEveryOutParameterAsItWas)
-{
+TEST_F(CardlinkTest, HandlesOutsideTheSlotsLeaveEveryOutParameterAsItWas) {
     Install(FAKE_REAL_COMPLETE);
     CardsAt("c800");
     ASSERT_TRUE(Attach());
@@ -347,8 +330,7 @@ TEST_F(CardlinkTest, HandlesOutsideTheSlotsLeaveEveryOutParameterAsItWas)
         SCOPED_TRACE(bad);
         int16_t handle = bad, qep = 1, stream = 0, flag = 77, len = 2, chars = 4, count = 2, stat = 77;
         int16_t poll[QEP_MAX_DEVICES];
-        for (int16_t &p : poll)
-            p = 1;
+        for (int16_t &p : poll) p = 1;
         char text[5] = "wxyz";
         float values[2] = {9.f, 9.f};
         int16_t status[2] = {77, 77};
@@ -372,16 +354,15 @@ TEST_F(CardlinkTest, HandlesOutsideTheSlotsLeaveEveryOutParameterAsItWas)
     EXPECT_EQ(FakeLog(), before);
 }
 
-TEST_F(CardlinkTest, FiveZSlotsBehaveAsAddressesWithoutAnInterface)
-{
+TEST_F(CardlinkTest, FiveZSlotsBehaveAsAddressesWithoutAnInterface) {
     Install(FAKE_REAL_COMPLETE);
     CardsAt("c800,ca00,cb00");
     WriteRegistry(kHeader + kConfigKey +
                   "\"c800_Type\"=\"5z\"\r\n\"c800_5Z_Address\"=\"12\"\r\n"
                   "\"ca00_Type\"=\"5Z\"\r\n\"ca00_5Z_Address\"=\"3\"\r\n"
-                  "\"cb00_Type\"=\"5Z\"\r\n"); // no address: card binding
+                  "\"cb00_Type\"=\"5Z\"\r\n");  // no address: card binding
     ASSERT_TRUE(Attach());
-    EXPECT_EQ(FakeLog(), ""); // a configured slot 0 is not probed
+    EXPECT_EQ(FakeLog(), "");  // a configured slot 0 is not probed
 
     int16_t address = kC800, handle = -1;
     api.Connect(&address, &handle);
@@ -410,15 +391,14 @@ TEST_F(CardlinkTest, FiveZSlotsBehaveAsAddressesWithoutAnInterface)
     api.DLLVersion(version);
     EXPECT_STREQ(version, "unchanged");
     api.DLLDelay(1);
-    EXPECT_EQ(api.CardInUse(), 0); // cb00 is connected, but slot 0 has no back-end
+    EXPECT_EQ(api.CardInUse(), 0);  // cb00 is connected, but slot 0 has no back-end
     EXPECT_EQ(FakeLog(), "Connect cb00 -1 -> 0\n");
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Trace lines.
 
-TEST_F(CardlinkTest, EveryExportTracesItsExactLines)
-{
+TEST_F(CardlinkTest, EveryExportTracesItsExactLines) {
     Install(FAKE_REAL_COMPLETE);
     CardsAt("c800");
     WriteRegistry(kHeader);
@@ -426,7 +406,7 @@ TEST_F(CardlinkTest, EveryExportTracesItsExactLines)
     const std::string thread = std::to_string(::syscall(SYS_gettid));
 
     int16_t address = static_cast<int16_t>(0xC900), handle = -1;
-    api.Connect(&address, &handle); // no such slot
+    api.Connect(&address, &handle);  // no such slot
     address = kC800;
     api.Connect(&address, &handle);
     ASSERT_EQ(handle, 0);
@@ -473,8 +453,12 @@ TEST_F(CardlinkTest, EveryExportTracesItsExactLines)
         "Out of Qep_Connect pCardAddress c900 pCurHand -1\r\n"
         "Into Qep_Connect pCardAddress c800 pCurHand -1\r\n"
         "Out of Qep_Connect pCardAddress c800 pCurHand 0\r\n"
-        "Into Qep_Init Poll_Tab = 111" + zeros46 + "1 pInitStat = 7 pCurHand 0\r\n"
-        "Out of Qep_Init Poll_Tab = 111" + zeros46 + "0 pInitStat = 0 pCurHand 0\r\n"
+        "Into Qep_Init Poll_Tab = 111" +
+        zeros46 +
+        "1 pInitStat = 7 pCurHand 0\r\n"
+        "Out of Qep_Init Poll_Tab = 111" +
+        zeros46 +
+        "0 pInitStat = 0 pCurHand 0\r\n"
         "Into Qep_Tx QepAddress 1 Command tr ErrorFlag 5 StringLength 2 CardHandle 0 \r\n"
         "Out of Qep_Tx QepAddress 1 Command tr ErrorFlag 0 StringLength 2 CardHandle 0 \r\n"
         "Qep Trigger"
@@ -482,11 +466,19 @@ TEST_F(CardlinkTest, EveryExportTracesItsExactLines)
         "Out of Qep_Tx QepAddress 1 Command TR; ErrorFlag 0 StringLength 3 CardHandle 0 \r\n"
         "Into Qep_Test QepAddress 2 QepStream 3 ErrorFlag 9 CardHandle 0 \r\n"
         "Out of Qep_Test QepAddress 2 QepStream 3 ErrorFlag 1 CardHandle 0 \r\n"
-        "Into Qep_String Thread " + thread + " QepAddress 2 QepStream 3 NumChars 3 ErrorFlag 9 CardHandle 0\r\n"
-        "Out of Qep_String Thread " + thread + " QepAddress 2 QepStream 3 NumChars 3 ErrorFlag 0 CardHandle 0"
+        "Into Qep_String Thread " +
+        thread +
+        " QepAddress 2 QepStream 3 NumChars 3 ErrorFlag 9 CardHandle 0\r\n"
+        "Out of Qep_String Thread " +
+        thread +
+        " QepAddress 2 QepStream 3 NumChars 3 ErrorFlag 0 CardHandle 0"
         "Bytes 616263\r\n"
-        "Into Qep_String Thread " + thread + " QepAddress 2 QepStream 3 NumChars 3 ErrorFlag 0 CardHandle 5\r\n"
-        "Out of Qep_String Thread " + thread + " QepAddress 2 QepStream 3 NumChars 3 ErrorFlag -1 CardHandle 5\r\n"
+        "Into Qep_String Thread " +
+        thread +
+        " QepAddress 2 QepStream 3 NumChars 3 ErrorFlag 0 CardHandle 5\r\n"
+        "Out of Qep_String Thread " +
+        thread +
+        " QepAddress 2 QepStream 3 NumChars 3 ErrorFlag -1 CardHandle 5\r\n"
         "Into Qep_Numeric QepAddress 4 QepStream 0 NumValuesToRead 2 ErrorFlag 9 CardHandle 0 \r\n"
         "Out of Qep_Numeric QepAddress 4 QepStream 0 NumValuesToRead 2 ErrorFlag 0 CardHandle 0\r\n"
         "Into Qep_ValToByte\r\n"
@@ -504,13 +496,12 @@ TEST_F(CardlinkTest, EveryExportTracesItsExactLines)
     EXPECT_EQ(Trace(), expected);
 }
 
-TEST_F(CardlinkTest, TxTraceReadsTheCommandOnlyUpToItsLength)
-{
+TEST_F(CardlinkTest, TxTraceReadsTheCommandOnlyUpToItsLength) {
     Install(FAKE_REAL_COMPLETE);
     ASSERT_TRUE(Attach());
     int16_t qep = 1, flag = 0, handle = 9, len = 3;
     // Exactly three bytes, no 0 byte after them: nothing past them may be read.
-    std::unique_ptr<char[]> unended(new char[3]{'S', 'T', ';'});
+    std::unique_ptr<char[]> unended(new char[3] {'S', 'T', ';'});
     api.Tx(&qep, unended.get(), &flag, &len, &handle);
     len = 2;
     api.Tx(&qep, "HELLO", &flag, &len, &handle);
@@ -531,8 +522,7 @@ TEST_F(CardlinkTest, TxTraceReadsTheCommandOnlyUpToItsLength)
 }
 
 // Splits a trace into its records: each ends with "\r\n".
-std::vector<std::string> Records(const std::string &trace)
-{
+std::vector<std::string> Records(const std::string &trace) {
     std::vector<std::string> out;
     size_t pos = 0;
     while (pos < trace.size()) {
@@ -544,8 +534,7 @@ std::vector<std::string> Records(const std::string &trace)
     return out;
 }
 
-TEST_F(CardlinkTest, LongLinesAreCutAtTheirBufferAndKeepTheirLineEnd)
-{
+TEST_F(CardlinkTest, LongLinesAreCutAtTheirBufferAndKeepTheirLineEnd) {
     Install(FAKE_REAL_COMPLETE);
     CardsAt("c800");
     ASSERT_TRUE(Attach());
@@ -585,8 +574,7 @@ TEST_F(CardlinkTest, LongLinesAreCutAtTheirBufferAndKeepTheirLineEnd)
     EXPECT_NE(cut.find("NumChars 300 ErrorFlag 0 CardHandle 0Bytes 616263"), std::string::npos);
 }
 
-TEST_F(CardlinkTest, CardAddressPrintsAsSixteenBits)
-{
+TEST_F(CardlinkTest, CardAddressPrintsAsSixteenBits) {
     Install(FAKE_REAL_COMPLETE);
     ASSERT_TRUE(Attach());
     int16_t address = static_cast<int16_t>(0xDF00), handle = -1;
@@ -603,8 +591,7 @@ TEST_F(CardlinkTest, CardAddressPrintsAsSixteenBits)
 // The delivered library in the build's bin folder, beside the real card library.
 
 #ifdef CARDLINK_REAL_BUILT
-TEST_F(CardlinkTest, DeliveredLibraryAttachesWithTheRealCardLibrary)
-{
+TEST_F(CardlinkTest, DeliveredLibraryAttachesWithTheRealCardLibrary) {
     // No copy: load build/bin/libcardlink.so itself. The PCI root is an empty folder, so no card answers
     // and the virtual port makes slot 0 serial.
     libraryPath_ = CARDLINK_LIBRARY;
@@ -624,13 +611,12 @@ TEST_F(CardlinkTest, DeliveredLibraryAttachesWithTheRealCardLibrary)
         float value;
         int16_t bytes[4];
     };
-    for (const Split &s : {Split{1.0f, {0x3F, 0x80, 0x00, 0x00}}, Split{-2.0f, {0xC0, 0x00, 0x00, 0x00}},
-                           Split{-0.0f, {0x80, 0x00, 0x00, 0x00}}}) {
+    for (const Split &s : {Split {1.0f, {0x3F, 0x80, 0x00, 0x00}}, Split {-2.0f, {0xC0, 0x00, 0x00, 0x00}},
+                           Split {-0.0f, {0x80, 0x00, 0x00, 0x00}}}) {
         float v = s.value;
         int16_t bytes[4] = {-1, -1, -1, -1};
         api.ValToByte(&v, bytes);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(bytes[i], s.bytes[i]) << s.value << " byte " << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(bytes[i], s.bytes[i]) << s.value << " byte " << i;
     }
     auto start = std::chrono::steady_clock::now();
     api.DLLDelay(100);
@@ -640,5 +626,5 @@ TEST_F(CardlinkTest, DeliveredLibraryAttachesWithTheRealCardLibrary)
 }
 #endif
 
-} // namespace
-} // namespace drivertest
+}  // namespace
+}  // namespace drivertest

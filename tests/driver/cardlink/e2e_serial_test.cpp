@@ -13,21 +13,19 @@ using namespace e2e;
 
 namespace {
 
-const char *kDevices = "device 1 K1\ndevice 2 K2\ndevice 7 D2\n"
-                       "channel 1 1 constant 1.0\nchannel 1 2 error 127\nchannel 1 3 error 7\n";
+const char *kDevices =
+    "device 1 K1\ndevice 2 K2\ndevice 7 D2\n"
+    "channel 1 1 constant 1.0\nchannel 1 2 error 127\nchannel 1 3 error 7\n";
 
-std::string Map(std::initializer_list<int> polled)
-{
+std::string Map(std::initializer_list<int> polled) {
     std::string m(50, '0');
-    for (int a : polled)
-        m[a - 1] = '1';
+    for (int a : polled) m[a - 1] = '1';
     return m;
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(SerialE2E, WakeUpPollMapAndADeviceDroppedByS52)
-{
+TEST_F(SerialE2E, WakeUpPollMapAndADeviceDroppedByS52) {
     // Device 2 answers its status request with S52; device 9 is not on the network.
     Bring(std::string(kDevices) + "fault status 52 match \"I_CM02\" count 1\n");
     auto poll = Poll({1, 2, 7, 9});
@@ -36,8 +34,8 @@ TEST_F(SerialE2E, WakeUpPollMapAndADeviceDroppedByS52)
     EXPECT_EQ(poll[1], 0);
     EXPECT_EQ(poll[6], 1);
     EXPECT_EQ(poll[8], 0);
-    EXPECT_EQ(NewlyReceived(), "\rRU\rI_IP" + Map({1, 2, 7, 9}) + "\r" + "I_CM01RE;ST\rI_SB01312\r" +
-                                   "I_CM02RE;ST\r" + "I_CM07RE;ST\rI_SB07312\r" + "I_CM09RE;ST\r");
+    EXPECT_EQ(NewlyReceived(), "\rRU\rI_IP" + Map({1, 2, 7, 9}) + "\r" + "I_CM01RE;ST\rI_SB01312\r" + "I_CM02RE;ST\r" +
+                                   "I_CM07RE;ST\rI_SB07312\r" + "I_CM09RE;ST\r");
 
     // A second Qep_Init while the port is open is refused; the port stays open.
     auto again = Poll({1});
@@ -46,8 +44,7 @@ TEST_F(SerialE2E, WakeUpPollMapAndADeviceDroppedByS52)
     EXPECT_EQ(Tx(1, "TR"), 0);
 }
 
-TEST_F(SerialE2E, CommandsGoOutEscapedAndInterfaceCommandsAsGiven)
-{
+TEST_F(SerialE2E, CommandsGoOutEscapedAndInterfaceCommandsAsGiven) {
     Bring(kDevices);
     auto poll = Poll({1});
     ASSERT_EQ(Init(poll), 0);
@@ -58,28 +55,25 @@ TEST_F(SerialE2E, CommandsGoOutEscapedAndInterfaceCommandsAsGiven)
     int16_t b[4];
     api.ValToByte(&value, b);
     ASSERT_EQ(b[1], 0xED);
-    std::string sp = "SP"; // as the transmission sends "SP'118.5'": the value's 4 bytes in place of the quotes
-    for (int16_t x : b)
-        sp += static_cast<char>(x);
-    EXPECT_EQ(Tx(1, sp), 0); // accepted: the device parsed the value whole
+    std::string sp = "SP";  // as the transmission sends "SP'118.5'": the value's 4 bytes in place of the quotes
+    for (int16_t x : b) sp += static_cast<char>(x);
+    EXPECT_EQ(Tx(1, sp), 0);  // accepted: the device parsed the value whole
     EXPECT_EQ(NewlyReceived(), std::string("I_CM01SPB\x1F\x0D\x1F \x1F \r"));
     EXPECT_EQ(Tx(1, "RE;ST"), 0);
     EXPECT_EQ(NewlyReceived(), "I_CM01RE;ST\r");
 
     EXPECT_EQ(Tx(1, "i_po\r"), 0);
     EXPECT_EQ(NewlyReceived(), "i_po\r");
-    EXPECT_EQ(Tx(1, "TR"), 1); // the network is off now: S53
+    EXPECT_EQ(Tx(1, "TR"), 1);  // the network is off now: S53
     api.PowerOff(&handle_);
     EXPECT_EQ(NewlyReceived(), "I_CM01TR\rI_PO\r");
 }
 
-TEST_F(SerialE2E, StreamResultsOfEveryKind)
-{
+TEST_F(SerialE2E, StreamResultsOfEveryKind) {
     // The status reads of Qep_Init pass first (skip 1).
     Bring(std::string(kDevices) + "fault status 51 match \"I_ST012\" count 1\n" +
-          "fault bad-checksum match \"I_SB013\" skip 1 count 1\n" +
-          "fault no-stx match \"I_SB013\" skip 1 count 1\n" + "fault silence match \"I_ST073\" count 1\n" +
-          "fault silence match \"I_SB072\" count 1\n");
+          "fault bad-checksum match \"I_SB013\" skip 1 count 1\n" + "fault no-stx match \"I_SB013\" skip 1 count 1\n" +
+          "fault silence match \"I_ST073\" count 1\n" + "fault silence match \"I_SB072\" count 1\n");
     auto poll = Poll({1, 2, 7});
     ASSERT_EQ(Init(poll), 0);
     ASSERT_EQ(poll, Poll({1, 2, 7}));
@@ -91,7 +85,7 @@ TEST_F(SerialE2E, StreamResultsOfEveryKind)
     EXPECT_EQ(Test(1, 2), 0);
     EXPECT_EQ(Test(9, 0), -1);
     auto silentSince = std::chrono::steady_clock::now();
-    EXPECT_EQ(Test(7, 3), -1); // 1000 ms without a reply
+    EXPECT_EQ(Test(7, 3), -1);  // 1000 ms without a reply
     EXPECT_GE(std::chrono::steady_clock::now() - silentSince, std::chrono::milliseconds(1000));
 
     // Qep_Numeric: 0 with values (1.0 status 5; not measured and device errors as 255), 2 nothing waits.
@@ -110,15 +104,15 @@ TEST_F(SerialE2E, StreamResultsOfEveryKind)
     // Qep_String: 0 the status text, 1 bad checksum, 2 no STX, 2 status 51.
     char text[12];
     EXPECT_EQ(Tx(1, "ST"), 0);
-    EXPECT_EQ(String(1, 3, text, 12), 1); // the bad-checksum fault
+    EXPECT_EQ(String(1, 3, text, 12), 1);  // the bad-checksum fault
     EXPECT_EQ(Tx(1, "ST"), 0);
-    EXPECT_EQ(String(1, 3, text, 12), 2); // the no-STX fault
+    EXPECT_EQ(String(1, 3, text, 12), 2);  // the no-STX fault
     EXPECT_EQ(Tx(1, "ST"), 0);
     EXPECT_EQ(Test(1, 3), 1);
     EXPECT_EQ(String(1, 3, text, 12), 0);
     EXPECT_EQ(std::string(text, 12), std::string("K1CA \0F V1.0", 12));
     EXPECT_EQ(String(1, 3, text, 12), 2);
-    EXPECT_EQ(String(7, 2, text, 12), 1); // 1000 ms without a reply
+    EXPECT_EQ(String(7, 2, text, 12), 1);  // 1000 ms without a reply
 
     // Qep_Numeric of stream 1 answers, in request order.
     EXPECT_EQ(Tx(2, "ME5"), 0);
@@ -133,9 +127,8 @@ TEST_F(SerialE2E, StreamResultsOfEveryKind)
     EXPECT_EQ(Test(2, 1), 0);
 }
 
-TEST_F(SerialE2E, HandleWithoutAnOpenPort)
-{
-    Bring(kDevices); // connected, not initialised: every transfer fails as the serial column says
+TEST_F(SerialE2E, HandleWithoutAnOpenPort) {
+    Bring(kDevices);  // connected, not initialised: every transfer fails as the serial column says
     char text[4];
     float v[1];
     int16_t st[1];
@@ -156,8 +149,7 @@ void PrintTo(const InitFailure &f, std::ostream *os) { *os << f.name; }
 
 class SerialInitFailure : public SerialE2E, public ::testing::WithParamInterface<InitFailure> {};
 
-TEST_P(SerialInitFailure, GivesTheCodeAndClosesThePort)
-{
+TEST_P(SerialInitFailure, GivesTheCodeAndClosesThePort) {
     Bring(std::string(kDevices) + GetParam().fault + "\n");
     auto poll = Poll({1, 2});
     EXPECT_EQ(Init(poll), GetParam().stat);
@@ -169,13 +161,12 @@ TEST_P(SerialInitFailure, GivesTheCodeAndClosesThePort)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SerialInitFailure,
-                         ::testing::Values(InitFailure{"Timeout", "fault silence match I_IP count 1", -43},
-                                           InitFailure{"TooManyLines", "fault extra-line match I_IP count 1", -44},
-                                           InitFailure{"StatusReply", "fault status 57 match I_IP count 1", -57}),
+                         ::testing::Values(InitFailure {"Timeout", "fault silence match I_IP count 1", -43},
+                                           InitFailure {"TooManyLines", "fault extra-line match I_IP count 1", -44},
+                                           InitFailure {"StatusReply", "fault status 57 match I_IP count 1", -57}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(SerialE2E, MissingPortAndPortInUse)
-{
+TEST_F(SerialE2E, MissingPortAndPortInUse) {
     StartSimulator(kDevices, "COM5");
     WriteRegistry(SerialRegistry("COM6") + "\"ca00_Type\"=\"7W\"\r\n\"ca00_7W_Port\"=\"COM5\"\r\n");
     Load();
@@ -196,16 +187,15 @@ TEST_F(SerialE2E, MissingPortAndPortInUse)
     EXPECT_EQ(stat, -EBUSY);
     EXPECT_EQ(poll[0], 1);
     close(other);
-    EXPECT_EQ(Received(), ""); // nothing reached the box
+    EXPECT_EQ(Received(), "");  // nothing reached the box
 }
 
-TEST_F(SerialE2E, SettingsAreRestoredAfterDisconnect)
-{
+TEST_F(SerialE2E, SettingsAreRestoredAfterDisconnect) {
     Bring(kDevices);
     std::string port = ports_ + "/COM5";
     int fd = open(port.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
-    termios before{};
+    termios before {};
     ASSERT_EQ(tcgetattr(fd, &before), 0);
     before.c_lflag |= ICANON | ECHO | ISIG;
     before.c_iflag |= ICRNL | IXON;
@@ -217,30 +207,30 @@ TEST_F(SerialE2E, SettingsAreRestoredAfterDisconnect)
     close(fd);
 
     auto poll = Poll({1});
-    ASSERT_EQ(Init(poll), 0); // works: the back-end made the line raw for the session
+    ASSERT_EQ(Init(poll), 0);  // works: the back-end made the line raw for the session
     EXPECT_EQ(Tx(1, "TR"), 0);
     api.Disconnect(&handle_);
     handle_ = -1;
 
     fd = open(port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
-    termios after{};
+    termios after {};
     ASSERT_EQ(tcgetattr(fd, &after), 0);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_cflag, before.c_cflag);
     EXPECT_EQ(cfgetispeed(&after), B19200);
-    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0); // the exclusive use ended
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);  // the exclusive use ended
     close(fd);
 }
 
-TEST_F(SerialE2E, AutoDetectionThroughVcp0)
-{
+TEST_F(SerialE2E, AutoDetectionThroughVcp0) {
     // No configuration for C800 and no card: slot 0 takes the first virtual COM port.
     StartSimulator(kDevices, "ttyQEP0");
-    WriteRegistry("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n"
-                  "\"\\\\Device\\\\VCP0\"=\"ttyQEP0\"\r\n");
+    WriteRegistry(
+        "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n"
+        "\"\\\\Device\\\\VCP0\"=\"ttyQEP0\"\r\n");
     Load();
     int16_t address = kC800;
     api.Connect(&address, &handle_);
@@ -251,12 +241,12 @@ TEST_F(SerialE2E, AutoDetectionThroughVcp0)
     EXPECT_EQ(Received().substr(0, 8), "\rRU\rI_IP");
 }
 
-TEST_F(SerialE2E, TwoSlotsOnOnePortShareIt)
-{
+TEST_F(SerialE2E, TwoSlotsOnOnePortShareIt) {
     StartSimulator(kDevices);
-    WriteRegistry("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\CARDLINK]\r\n"
-                  "\"c800_Type\"=\"7W\"\r\n\"c800_7W_Port\"=\"COM5\"\r\n"
-                  "\"ca00_Type\"=\"7W\"\r\n\"ca00_7W_Port\"=\"com5\"\r\n");
+    WriteRegistry(
+        "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\CARDLINK]\r\n"
+        "\"c800_Type\"=\"7W\"\r\n\"c800_7W_Port\"=\"COM5\"\r\n"
+        "\"ca00_Type\"=\"7W\"\r\n\"ca00_7W_Port\"=\"com5\"\r\n");
     Load();
     int16_t c800 = kC800, ca00 = static_cast<int16_t>(0xCA00), second = -1;
     api.Connect(&c800, &handle_);

@@ -20,11 +20,10 @@
 namespace {
 
 constexpr int kEntries = 8;
-uint16_t g_keys[kEntries]; // 0 = free
+uint16_t g_keys[kEntries];  // 0 = free
 std::string g_log;
 
-__attribute__((format(printf, 1, 2))) void Log(const char *format, ...)
-{
+__attribute__((format(printf, 1, 2))) void Log(const char *format, ...) {
     char line[512];
     va_list args;
     va_start(args, format);
@@ -34,11 +33,9 @@ __attribute__((format(printf, 1, 2))) void Log(const char *format, ...)
     g_log += '\n';
 }
 
-[[maybe_unused]] bool CardAnswersAt(uint16_t address)
-{
+[[maybe_unused]] bool CardAnswersAt(uint16_t address) {
     const char *cards = std::getenv("FAKE_REAL_CARDS");
-    if (!cards)
-        return false;
+    if (!cards) return false;
     char want[8];
     std::snprintf(want, sizeof want, "%04x", address);
     std::string list = std::string(",") + cards + ",";
@@ -47,20 +44,18 @@ __attribute__((format(printf, 1, 2))) void Log(const char *format, ...)
 
 bool Connected(const int16_t *h) { return *h >= 0 && *h < kEntries && g_keys[*h] != 0; }
 
-} // namespace
+}  // namespace
 
 FAKE_API const char *FakeReal_Log() { return g_log.c_str(); }
 
 #ifndef FAKE_REAL_OMIT_CONNECT
-FAKE_API void Qep_Connect(int16_t *pCardAddress, int16_t *pCurHand)
-{
+FAKE_API void Qep_Connect(int16_t *pCardAddress, int16_t *pCurHand) {
     uint16_t address = static_cast<uint16_t>(*pCardAddress);
     int16_t before = *pCurHand;
     if (CardAnswersAt(address)) {
         int found = -1;
         for (int i = 0; i < kEntries && found < 0; ++i)
-            if (g_keys[i] == address)
-                found = i;
+            if (g_keys[i] == address) found = i;
         for (int i = 0; i < kEntries && found < 0; ++i)
             if (g_keys[i] == 0) {
                 g_keys[i] = address;
@@ -74,54 +69,46 @@ FAKE_API void Qep_Connect(int16_t *pCardAddress, int16_t *pCurHand)
 }
 #endif
 
-FAKE_API void Qep_Disconnect(int16_t *pCurHand)
-{
+FAKE_API void Qep_Disconnect(int16_t *pCurHand) {
     Log("Disconnect %d", *pCurHand);
-    if (Connected(pCurHand))
-        g_keys[*pCurHand] = 0;
+    if (Connected(pCurHand)) g_keys[*pCurHand] = 0;
 }
 
-FAKE_API void Qep_Init(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *pCurHand)
-{
+FAKE_API void Qep_Init(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *pCurHand) {
     Log("Init %d", *pCurHand);
     if (!Connected(pCurHand)) {
         *pInitStat = -2;
         return;
     }
-    Poll_Tab[49] = 0; // device 50 never answers
+    Poll_Tab[49] = 0;  // device 50 never answers
     *pInitStat = 0;
 }
 
 FAKE_API void Qep_Tx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int16_t *StringLength,
-                     int16_t *CardHandle)
-{
+                     int16_t *CardHandle) {
     Log("Tx %d %.*s %d %d", *QepAddress, *StringLength > 0 ? static_cast<int>(*StringLength) : 0, Command,
         *StringLength, *CardHandle);
     *ErrorFlag = Connected(CardHandle) ? 0 : -1;
 }
 
-FAKE_API void Qep_Test(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int16_t *CardHandle)
-{
+FAKE_API void Qep_Test(int16_t *QepAddress, int16_t *QepStream, int16_t *ErrorFlag, int16_t *CardHandle) {
     Log("Test %d %d %d", *QepAddress, *QepStream, *CardHandle);
     *ErrorFlag = Connected(CardHandle) ? 1 : -2;
 }
 
-FAKE_API void Qep_String(int16_t *QepAddress, int16_t *QepStream, char *Buffer, int16_t *NumChars,
-                         int16_t *ErrorFlag, int16_t *CardHandle)
-{
+FAKE_API void Qep_String(int16_t *QepAddress, int16_t *QepStream, char *Buffer, int16_t *NumChars, int16_t *ErrorFlag,
+                         int16_t *CardHandle) {
     Log("String %d %d %d %d", *QepAddress, *QepStream, *NumChars, *CardHandle);
     if (!Connected(CardHandle)) {
         *ErrorFlag = -1;
         return;
     }
-    for (int i = 0; i < *NumChars; ++i)
-        Buffer[i] = static_cast<char>('a' + i % 26);
+    for (int i = 0; i < *NumChars; ++i) Buffer[i] = static_cast<char>('a' + i % 26);
     *ErrorFlag = 0;
 }
 
 FAKE_API void Qep_Numeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumValuesToRead, int16_t *ErrorFlag,
-                          float *Values, int16_t *Status, int16_t *CardHandle)
-{
+                          float *Values, int16_t *Status, int16_t *CardHandle) {
     Log("Numeric %d %d %d %d", *QepAddress, *QepStream, *NumValuesToRead, *CardHandle);
     if (!Connected(CardHandle)) {
         *ErrorFlag = -1;
@@ -134,15 +121,12 @@ FAKE_API void Qep_Numeric(int16_t *QepAddress, int16_t *QepStream, int16_t *NumV
     *ErrorFlag = 0;
 }
 
-FAKE_API void Qep_ValToByte(float *Value, int16_t *Bytes)
-{
+FAKE_API void Qep_ValToByte(float *Value, int16_t *Bytes) {
     Log("ValToByte");
-    for (int i = 0; i < 4; ++i)
-        Bytes[i] = static_cast<int16_t>(i + 1);
+    for (int i = 0; i < 4; ++i) Bytes[i] = static_cast<int16_t>(i + 1);
 }
 
-FAKE_API void Qep_DLLVersion(char *pszVersion)
-{
+FAKE_API void Qep_DLLVersion(char *pszVersion) {
     Log("DLLVersion");
     std::memset(pszVersion, 0, 34);
     std::snprintf(pszVersion, 34, "QEP Driver DLL Vers: %s", "AD");
@@ -154,12 +138,10 @@ FAKE_API void Qep_DLLDelay(int16_t nDelay) { Log("DLLDelay %d", nDelay); }
 FAKE_API void Qep_PowerOff(int16_t *pCurHand) { Log("PowerOff %d", *pCurHand); }
 #endif
 
-FAKE_API int16_t Qep_CardInUse(void)
-{
+FAKE_API int16_t Qep_CardInUse(void) {
     Log("CardInUse");
     for (uint16_t k : g_keys)
-        if (k != 0)
-            return 1;
+        if (k != 0) return 1;
     return 0;
 }
 

@@ -51,6 +51,6 @@ protected:
     CardlinkApi api;
 };
 
-} // namespace drivertest
+}  // namespace drivertest
 
 #endif

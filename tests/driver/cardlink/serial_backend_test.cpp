@@ -18,11 +18,10 @@ using cardlink::platform::IsValidPortName;
 
 namespace {
 
-std::string FrameText(const std::vector<uint8_t> &data)
-{
+std::string FrameText(const std::vector<uint8_t> &data) {
     auto f = qepsim::EncodeFrame(data);
     std::string s;
-    for (uint8_t b : f) { // as a scenario text: every byte as \xNN
+    for (uint8_t b : f) {  // as a scenario text: every byte as \xNN
         char e[5];
         std::snprintf(e, sizeof e, "\\x%02X", b);
         s += e;
@@ -32,19 +31,17 @@ std::string FrameText(const std::vector<uint8_t> &data)
 
 const char *kNetwork = "device 1 K1\ndevice 2 K2\ndevice 7 D2\n";
 
-} // namespace
+}  // namespace
 
-TEST(SerialPortNames, OnlyShortPlainFileNames)
-{
+TEST(SerialPortNames, OnlyShortPlainFileNames) {
     for (const char *ok : {"COM5", "ttyUSB0", "ttyQEP-1_a.b", "A23456789012345"})
         EXPECT_TRUE(IsValidPortName(ok)) << ok;
-    for (const char *bad : {"", "..", "a..b", "../COM5", "/dev/ttyS0", "A234567890123456", "COM 5", "\\\\.\\COM5",
-                            "COM5\n", "t\xE9"})
+    for (const char *bad :
+         {"", "..", "a..b", "../COM5", "/dev/ttyS0", "A234567890123456", "COM 5", "\\\\.\\COM5", "COM5\n", "t\xE9"})
         EXPECT_FALSE(IsValidPortName(bad)) << bad;
 }
 
-TEST(SerialReply, StatusRepliesTestRepliesAndTicks)
-{
+TEST(SerialReply, StatusRepliesTestRepliesAndTicks) {
     using namespace cardlink::serial;
     auto u = [](const char *s) { return reinterpret_cast<const uint8_t *>(s); };
     EXPECT_EQ(StatusReply(u("S50\r")), 50);
@@ -62,8 +59,7 @@ TEST(SerialReply, StatusRepliesTestRepliesAndTicks)
     EXPECT_EQ(TicksElapsed(0xFFFFFF00u, 0x10u), 0xFFu + 0x10u);
 }
 
-TEST(SerialReply, FramesDecodeTheFirstBytesAndCheckThemAll)
-{
+TEST(SerialReply, FramesDecodeTheFirstBytesAndCheckThemAll) {
     using namespace cardlink::serial;
     struct Case {
         std::string reply;
@@ -73,15 +69,34 @@ TEST(SerialReply, FramesDecodeTheFirstBytesAndCheckThemAll)
         std::string out;
     };
     const Case cases[] = {
-        {"\x02" "abcMI\r", 3, 0, 3, "abc"},
-        {"\x02" "abcMI\r", 2, 0, 2, "ab"},     // more than asked: the checksum still covers all
-        {"\x02" "abcMI\r", 5, 0, 3, "abc"},
-        {"\x02" "abcMJ\r", 3, 1, 3, "abc"},
-        {"\x02" "abcMIX", 3, 1, 3, "abc"},      // no CR after the checksum
+        {"\x02"
+         "abcMI\r",
+         3, 0, 3, "abc"},
+        {"\x02"
+         "abcMI\r",
+         2, 0, 2, "ab"},  // more than asked: the checksum still covers all
+        {"\x02"
+         "abcMI\r",
+         5, 0, 3, "abc"},
+        {"\x02"
+         "abcMJ\r",
+         3, 1, 3, "abc"},
+        {"\x02"
+         "abcMIX",
+         3, 1, 3, "abc"},  // no CR after the checksum
         {"abcMI\r", 3, 2, 0, ""},
         {"\x02\r", 3, 1, 0, ""},
-        {"\x02" "OO\r", 3, 0, 0, ""},          // no data: the checksum of nothing is 0xFF
-        {std::string("\x02\x1F\x20\x1F\x2D" "a", 6) + "IA\r", 3, 0, 3, std::string("\0\x0D" "a", 3)},
+        {"\x02"
+         "OO\r",
+         3, 0, 0, ""},  // no data: the checksum of nothing is 0xFF
+        {std::string("\x02\x1F\x20\x1F\x2D"
+                     "a",
+                     6) +
+             "IA\r",
+         3, 0, 3,
+         std::string("\0\x0D"
+                     "a",
+                     3)},
     };
     for (const Case &c : cases) {
         uint8_t out[8] = {};
@@ -98,23 +113,21 @@ TEST(SerialReply, FramesDecodeTheFirstBytesAndCheckThemAll)
     EXPECT_EQ(two.Add(reinterpret_cast<const uint8_t *>("IP\r"), 3), -1);
     EXPECT_EQ(two.Add(reinterpret_cast<const uint8_t *>("F1\r"), 3), 0);
     ReplyCollector status(buf, sizeof buf, 2);
-    EXPECT_EQ(status.Add(reinterpret_cast<const uint8_t *>("S57\r"), 4), 57); // whatever the lines awaited
+    EXPECT_EQ(status.Add(reinterpret_cast<const uint8_t *>("S57\r"), 4), 57);  // whatever the lines awaited
     ReplyCollector full(buf, sizeof buf, 1);
     EXPECT_EQ(full.Add(reinterpret_cast<const uint8_t *>("ABCDEFGHIJ"), 10), kTooManyLines);
-    EXPECT_EQ(full.Length(), 7u); // the buffer's last byte keeps the ending 0
+    EXPECT_EQ(full.Length(), 7u);  // the buffer's last byte keeps the ending 0
     EXPECT_EQ(buf[7], 0);
 }
 
 class SerialBackend : public SerialFixture {};
 
-TEST_F(SerialBackend, ConnectSharesOneEntryPerPortNameAndHoldsTen)
-{
+TEST_F(SerialBackend, ConnectSharesOneEntryPerPortNameAndHoldsTen) {
     int16_t a = Connect("COM5"), b = Connect("com5");
     EXPECT_GE(a, 0);
     EXPECT_EQ(a, b);
     std::vector<int16_t> more;
-    for (int i = 0; i < 9; ++i)
-        more.push_back(Connect(("P" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 9; ++i) more.push_back(Connect(("P" + std::to_string(i)).c_str()));
     EXPECT_EQ(Connect("ONE_TOO_MANY"), -1);
     int16_t h = more.back();
     cardlink::SerialDisconnect(&h);
@@ -122,8 +135,7 @@ TEST_F(SerialBackend, ConnectSharesOneEntryPerPortNameAndHoldsTen)
     EXPECT_EQ(Connect(""), -1);
 }
 
-TEST_F(SerialBackend, InitRefusesBadNamesAndMissingOrBusyPorts)
-{
+TEST_F(SerialBackend, InitRefusesBadNamesAndMissingOrBusyPorts) {
     StartBox(kNetwork);
     auto poll = Poll({1});
     // A name outside the allowed form fails before the file system is asked.
@@ -133,29 +145,27 @@ TEST_F(SerialBackend, InitRefusesBadNamesAndMissingOrBusyPorts)
         EXPECT_EQ(Init(h, poll), -EINVAL) << bad;
     }
     EXPECT_EQ(Init(Connect("COM6"), poll), -ENOENT);
-    EXPECT_EQ(poll[0], 1); // a failed Init leaves the poll table as it was
+    EXPECT_EQ(poll[0], 1);  // a failed Init leaves the poll table as it was
 
     // Another user holds the port: refused, even for root.
     cardlink::platform::SerialPort other;
     ASSERT_EQ(other.Open("COM5"), 0);
     EXPECT_EQ(Init(Connect("COM5"), poll), -EBUSY);
     other.Close(nullptr);
-    EXPECT_EQ(Init(Connect("COM5"), poll), 0); // the entry stayed named and closed: it can start again
+    EXPECT_EQ(Init(Connect("COM5"), poll), 0);  // the entry stayed named and closed: it can start again
 }
 
-TEST_F(SerialBackend, InitWakesTheBoxSendsThePollMapAndTestsEachPolledDevice)
-{
+TEST_F(SerialBackend, InitWakesTheBoxSendsThePollMapAndTestsEachPolledDevice) {
     StartBox(kNetwork);
     Fault("fault status 52 match \"I_CM02\" count 1");
     int16_t h = Connect();
     auto poll = Poll({1, 2, 3, 7});
-    poll[9] = -4; // any nonzero entry asks for the device
+    poll[9] = -4;  // any nonzero entry asks for the device
     EXPECT_EQ(Init(h, poll), 0);
     std::string map(50, '0');
-    for (int a : {1, 2, 3, 7, 10})
-        map[a - 1] = '1';
-    EXPECT_EQ(Wire(), "\rRU\rI_IP" + map + "\r" + "I_CM01RE;ST\rI_SB01312\r" + "I_CM02RE;ST\r" +
-                          "I_CM03RE;ST\r" + "I_CM07RE;ST\rI_SB07312\r" + "I_CM10RE;ST\r");
+    for (int a : {1, 2, 3, 7, 10}) map[a - 1] = '1';
+    EXPECT_EQ(Wire(), "\rRU\rI_IP" + map + "\r" + "I_CM01RE;ST\rI_SB01312\r" + "I_CM02RE;ST\r" + "I_CM03RE;ST\r" +
+                          "I_CM07RE;ST\rI_SB07312\r" + "I_CM10RE;ST\r");
     // 2 answered S52, 3 and 10 are absent: dropped. Unpolled entries are left alone.
     EXPECT_EQ(poll[0], 1);
     EXPECT_EQ(poll[1], 0);
@@ -172,8 +182,7 @@ TEST_F(SerialBackend, InitWakesTheBoxSendsThePollMapAndTestsEachPolledDevice)
     EXPECT_EQ(Tx(h, 1, "TR"), 0);
 }
 
-TEST_F(SerialBackend, InitFailuresCloseThePortAndGiveTheCode)
-{
+TEST_F(SerialBackend, InitFailuresCloseThePortAndGiveTheCode) {
     struct Case {
         const char *fault;
         int16_t stat;
@@ -198,12 +207,11 @@ TEST_F(SerialBackend, InitFailuresCloseThePortAndGiveTheCode)
     EXPECT_EQ(Init(h, poll), 0);
 }
 
-TEST_F(SerialBackend, SettingsAreRestoredAtDisconnect)
-{
+TEST_F(SerialBackend, SettingsAreRestoredAtDisconnect) {
     StartBox(kNetwork);
     int fd = open(box->TerminalPath().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
-    termios before{};
+    termios before {};
     ASSERT_EQ(tcgetattr(fd, &before), 0);
     before.c_lflag |= ICANON | ECHO;
     before.c_iflag |= ICRNL;
@@ -216,12 +224,12 @@ TEST_F(SerialBackend, SettingsAreRestoredAtDisconnect)
     int16_t h = Connect();
     auto poll = Poll({1});
     ASSERT_EQ(Init(h, poll), 0);
-    EXPECT_EQ(Tx(h, 1, "TR"), 0); // a CR survives the line: the port is raw
+    EXPECT_EQ(Tx(h, 1, "TR"), 0);  // a CR survives the line: the port is raw
     cardlink::SerialDisconnect(&h);
 
     fd = open(box->TerminalPath().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
-    termios after{};
+    termios after {};
     ASSERT_EQ(tcgetattr(fd, &after), 0);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
@@ -235,8 +243,7 @@ TEST_F(SerialBackend, SettingsAreRestoredAtDisconnect)
 
 class SerialReady : public SerialFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SerialFixture::SetUp();
         StartBox(kNetwork);
         h = Connect();
@@ -247,8 +254,7 @@ protected:
     int16_t h = -1;
 };
 
-TEST_F(SerialReady, DeviceCommandsAreEscapedOnTheWire)
-{
+TEST_F(SerialReady, DeviceCommandsAreEscapedOnTheWire) {
     // SP with the value 1.0 (3F 80 00 00), and a value holding 0xED, whose escape is 1F 0D.
     const std::string sp = std::string("SP") + '\x3F' + '\x80' + '\0' + '\0';
     EXPECT_EQ(Tx(h, 1, sp), 0);
@@ -263,36 +269,34 @@ TEST_F(SerialReady, DeviceCommandsAreEscapedOnTheWire)
 
     EXPECT_EQ(Tx(h, 1, "RE;ST"), 0);
     EXPECT_EQ(Wire(), "I_CM01RE;ST\r");
-    EXPECT_EQ(Tx(h, 2, "XX"), 1); // the device rejected it (S55)
-    EXPECT_EQ(Tx(h, 9, "TR"), 1); // no device 9 (S52)
+    EXPECT_EQ(Tx(h, 2, "XX"), 1);  // the device rejected it (S55)
+    EXPECT_EQ(Tx(h, 9, "TR"), 1);  // no device 9 (S52)
 }
 
-TEST_F(SerialReady, InterfaceCommandsPassThroughAsGiven)
-{
+TEST_F(SerialReady, InterfaceCommandsPassThroughAsGiven) {
     EXPECT_EQ(Tx(h, 1, "i_po\r"), 0);
     EXPECT_EQ(Wire(), "i_po\r");
     EXPECT_FALSE(net.Power());
-    EXPECT_EQ(Tx(h, 1, "TR"), 1); // S53: the network is off
-    EXPECT_EQ(Tx(h, 0, "I_IP" + std::string(50, '1') + "\r"), 1); // two lines where one is awaited
+    EXPECT_EQ(Tx(h, 1, "TR"), 1);                                  // S53: the network is off
+    EXPECT_EQ(Tx(h, 0, "I_IP" + std::string(50, '1') + "\r"), 1);  // two lines where one is awaited
     EXPECT_TRUE(net.Power());
 }
 
-TEST_F(SerialReady, StreamTestResults)
-{
+TEST_F(SerialReady, StreamTestResults) {
     struct Case {
-        const char *fault; // empty: the box answers itself
+        const char *fault;  // empty: the box answers itself
         int address, stream;
         int16_t flag;
     };
     net.Push(1, 2, {{}, {1, 2, 3}});
     const Case cases[] = {
-        {"", 1, 0, 0},                           // H0
-        {"", 1, 2, 1},                           // H4
-        {"", 9, 0, -1},                          // S52: no such device
-        {"fault status 51", 1, 0, 0},            // no data
+        {"", 1, 0, 0},                 // H0
+        {"", 1, 2, 1},                 // H4
+        {"", 9, 0, -1},                // S52: no such device
+        {"fault status 51", 1, 0, 0},  // no data
         {"fault status 60", 1, 2, -1},
         {"fault reply \"H3\\x0D\"", 1, 0, 1},
-        {"fault reply \"X3\\x0D\"", 1, 2, 0},   // not an H reply
+        {"fault reply \"X3\\x0D\"", 1, 2, 0},  // not an H reply
         {"fault reply \"H\\x0D\"", 1, 2, 0},
         {"fault reply \"S49\\x0D\"", 1, 2, 0},  // S49 is no status reply: an ordinary line, not H
         {"fault extra-line", 1, 2, -1},
@@ -301,32 +305,34 @@ TEST_F(SerialReady, StreamTestResults)
     };
     for (const Case &c : cases) {
         faults.Clear();
-        if (*c.fault)
-            Fault(c.fault);
+        if (*c.fault) Fault(c.fault);
         EXPECT_EQ(Test(h, c.address, c.stream), c.flag) << c.fault;
     }
     EXPECT_EQ(Wire().substr(0, 8), "I_ST010\r");
     int16_t bad = 10;
-    EXPECT_EQ(Test(bad, 1, 0), 1); // a handle that is not usable reads as "data waiting"
+    EXPECT_EQ(Test(bad, 1, 0), 1);  // a handle that is not usable reads as "data waiting"
 }
 
-TEST_F(SerialReady, StreamReadsDecodeFramesAndCheckThem)
-{
+TEST_F(SerialReady, StreamReadsDecodeFramesAndCheckThem) {
     struct Case {
         std::string fault;
         int16_t flag;
-        std::string data; // what the caller's 6-byte buffer holds afterwards
+        std::string data;  // what the caller's 6-byte buffer holds afterwards
     };
     const Case cases[] = {
         {"fault reply \"\\x02abcMI\\x0D\"", 0, "abc---"},
         {"fault reply \"\\x02abcMJ\\x0D\"", 1, "abc---"},
-        {"fault reply \"\\x02\\x1F\\x20\\x1F\\x3F\\x1F\\xC0" "aMO\\x0D\"", 0,
-         std::string("\0\x1F\xA0" "a--", 6)},
+        {"fault reply \"\\x02\\x1F\\x20\\x1F\\x3F\\x1F\\xC0"
+         "aMO\\x0D\"",
+         0,
+         std::string("\0\x1F\xA0"
+                     "a--",
+                     6)},
         {"fault reply \"S51\\x0D\"", 2, "------"},
         {"fault reply \"S49\\x0D\"", 2, "------"},
         {"fault reply \"abcMI\\x0D\"", 2, "------"},
         {"fault reply \"\\x02\\x0D\"", 1, "------"},
-        {"fault reply \"\\x02" + std::string(300, 'A') + "\\x0D\"", 1, "------"}, // overruns the reply buffer
+        {"fault reply \"\\x02" + std::string(300, 'A') + "\\x0D\"", 1, "------"},  // overruns the reply buffer
         {"fault silence", 1, "------"},
     };
     for (const Case &c : cases) {
@@ -360,8 +366,7 @@ TEST_F(SerialReady, StreamReadsDecodeFramesAndCheckThem)
     EXPECT_EQ(String(bad, 7, 3, buf, 3), 1);
 }
 
-TEST_F(SerialReady, NumericConvertsOnlyWholeValues)
-{
+TEST_F(SerialReady, NumericConvertsOnlyWholeValues) {
     float v[4] = {42, 42, 42, 42};
     int16_t st[4] = {9, 9, 9, 9};
     Fault("fault reply \"" + FrameText({0x3F, 0x80, 0, 0, 0x7F, 0xC0, 0, 0, 0x41, 0x20}) + "\" match I_SB01116");
@@ -370,7 +375,7 @@ TEST_F(SerialReady, NumericConvertsOnlyWholeValues)
     EXPECT_EQ(st[0], 5);
     EXPECT_TRUE(std::isnan(v[1]));
     EXPECT_EQ(st[1], 255);
-    EXPECT_EQ(v[2], 42.0f); // carried only half: stays as it was, not valid
+    EXPECT_EQ(v[2], 42.0f);  // carried only half: stays as it was, not valid
     EXPECT_EQ(st[2], 255);
     EXPECT_EQ(v[3], 42.0f);
     EXPECT_EQ(st[3], 255);
@@ -390,21 +395,19 @@ TEST_F(SerialReady, NumericConvertsOnlyWholeValues)
     EXPECT_EQ(status[0], 5);
     EXPECT_EQ(status[2], 255);
     EXPECT_EQ(values[9], 210.0f);
-    EXPECT_EQ(Numeric(h, 2, 0, 10, values, status), 2); // read: nothing waits
+    EXPECT_EQ(Numeric(h, 2, 0, 10, values, status), 2);  // read: nothing waits
     Fault("fault bad-checksum match I_SB02 count 1");
     EXPECT_EQ(Tx(h, 2, "TR"), 0);
     values[0] = -1;
     EXPECT_EQ(Numeric(h, 2, 0, 10, values, status), 1);
-    EXPECT_EQ(values[0], -1.0f); // a bad frame leaves the caller's values alone
+    EXPECT_EQ(values[0], -1.0f);  // a bad frame leaves the caller's values alone
 }
 
-TEST_F(SerialReady, LargestFrameFitsTheReplyBuffer)
-{
+TEST_F(SerialReady, LargestFrameFitsTheReplyBuffer) {
     // A D2 scan of 32 readings of 0.0: every one of its 128 bytes travels escaped, 260 bytes in all.
     qepsim::ValueSource zero;
     zero.base = 0.0;
-    for (int c = 1; c <= 32; ++c)
-        net.SetChannelSource(7, c, zero);
+    for (int c = 1; c <= 32; ++c) net.SetChannelSource(7, c, zero);
     EXPECT_EQ(Tx(h, 7, "TR"), 0);
     float values[32];
     int16_t status[32];
@@ -416,13 +419,12 @@ TEST_F(SerialReady, LargestFrameFitsTheReplyBuffer)
     }
 }
 
-TEST_F(SerialReady, RepliesLateSplitOrFollowedByJunk)
-{
+TEST_F(SerialReady, RepliesLateSplitOrFollowedByJunk) {
     Fault("fault late 1500 match I_CM01 count 1");
-    EXPECT_EQ(Tx(h, 1, "TR"), 1); // nothing for 1000 ms
-    usleep(1500 * 1000);          // the late reply comes in meanwhile
+    EXPECT_EQ(Tx(h, 1, "TR"), 1);  // nothing for 1000 ms
+    usleep(1500 * 1000);           // the late reply comes in meanwhile
     EXPECT_EQ(Wire(), "I_CM01TR\r");
-    EXPECT_EQ(Tx(h, 1, "TR"), 0); // the late reply was drained before this command
+    EXPECT_EQ(Tx(h, 1, "TR"), 0);  // the late reply was drained before this command
     Fault("fault late 300 match I_CM01 count 1");
     EXPECT_EQ(Tx(h, 1, "TR"), 0);
     Fault("fault split 200 match I_CM01 count 1");
@@ -440,24 +442,22 @@ TEST_F(SerialReady, RepliesLateSplitOrFollowedByJunk)
     EXPECT_EQ(Tx(h, 1, "TR"), 0);
 }
 
-TEST_F(SerialReady, PowerOffKeepsThePortOpen)
-{
+TEST_F(SerialReady, PowerOffKeepsThePortOpen) {
     cardlink::SerialPowerOff(&h);
     EXPECT_EQ(Wire(), "I_PO\r");
     EXPECT_FALSE(net.Power());
-    EXPECT_EQ(Test(h, 1, 0), -1); // S53
+    EXPECT_EQ(Test(h, 1, 0), -1);  // S53
     int16_t bad = 12;
     cardlink::SerialPowerOff(&bad);
     EXPECT_EQ(Wire(), "I_ST010\r");
 }
 
-TEST_F(SerialReady, TheOpenPortIsNotSharedEvenWithRoot)
-{
+TEST_F(SerialReady, TheOpenPortIsNotSharedEvenWithRoot) {
     cardlink::platform::SerialPort other;
     int e = other.Open("COM5");
     EXPECT_TRUE(e == EBUSY) << e;
     int fd = open((dir + "/COM5").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd >= 0) { // root gets past the terminal's exclusive mode, but not past the lock
+    if (fd >= 0) {  // root gets past the terminal's exclusive mode, but not past the lock
         EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0);
         close(fd);
     }

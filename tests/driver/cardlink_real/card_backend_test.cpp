@@ -10,8 +10,7 @@ namespace cr = cardlink_real;
 
 // ---- Connection ----
 
-TEST_F(CardFixture, ConnectResultsForDriverAndCard)
-{
+TEST_F(CardFixture, ConnectResultsForDriverAndCard) {
     struct Case {
         int version;
         int cards;
@@ -27,28 +26,25 @@ TEST_F(CardFixture, ConnectResultsForDriverAndCard)
     EXPECT_EQ(traces.front(), "Qep_Connect()\n\r");
 }
 
-TEST_F(CardFixture, ConnectionsTakeCardsInOrderAndReconnectGivesSameEntry)
-{
+TEST_F(CardFixture, ConnectionsTakeCardsInOrderAndReconnectGivesSameEntry) {
     EXPECT_EQ(Connect(kC800), 0);
     EXPECT_EQ(Connect(static_cast<int16_t>(0xCA00)), 1);
     EXPECT_EQ(Connect(kC800), 0);
-    EXPECT_EQ(opened, (std::vector<int>{0, 1}));
+    EXPECT_EQ(opened, (std::vector<int> {0, 1}));
 
     // A free entry is taken again after a disconnect, and it opens the card of its own index.
     int16_t h = 0;
     cr::Disconnect(&h);
     EXPECT_EQ(Connect(static_cast<int16_t>(0xCB00)), 0);
-    EXPECT_EQ(opened, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(opened, (std::vector<int> {0, 1, 0}));
 
     // Address 0 would make a key that marks a free entry: it never connects.
     EXPECT_EQ(Connect(0), -2);
 }
 
-TEST_F(CardFixture, TableOfEightEntriesAndFailedConnectLeavesEntryFree)
-{
+TEST_F(CardFixture, TableOfEightEntriesAndFailedConnectLeavesEntryFree) {
     cardsPresent = 8;
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(Connect(static_cast<int16_t>(0xC800 + i * 0x100)), i);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Connect(static_cast<int16_t>(0xC800 + i * 0x100)), i);
     EXPECT_EQ(Connect(static_cast<int16_t>(0xDF00)), -2);
 
     cr::ResetCardTable();
@@ -59,13 +55,11 @@ TEST_F(CardFixture, TableOfEightEntriesAndFailedConnectLeavesEntryFree)
     EXPECT_EQ(Connect(), 0);
 }
 
-TEST_F(CardFixture, CallsOnFreeOrBadHandlesGiveNotConnectedValues)
-{
+TEST_F(CardFixture, CallsOnFreeOrBadHandlesGiveNotConnectedValues) {
     for (int16_t h : {int16_t(-1), int16_t(0), int16_t(7), int16_t(8), int16_t(300)}) {
         int16_t a = 1, s = 0, n = 4, len = 3, flag = 99, stat = 99;
         int16_t poll[50];
-        for (int16_t &p : poll)
-            p = 1;
+        for (int16_t &p : poll) p = 1;
         poll[3] = 5;
         cr::Init(poll, &stat, &h);
         EXPECT_EQ(stat, -2);
@@ -90,8 +84,7 @@ TEST_F(CardFixture, CallsOnFreeOrBadHandlesGiveNotConnectedValues)
 
 // ---- Presence test and pages ----
 
-TEST_F(CardFixture, PresenceTestAndPageSelection)
-{
+TEST_F(CardFixture, PresenceTestAndPageSelection) {
     SimCardPort port(&card());
     card().Write(qepsim::card::kWindowBase + 255, 7);
     EXPECT_TRUE(cr::TestCardPresent(port));
@@ -109,8 +102,7 @@ TEST_F(CardFixture, PresenceTestAndPageSelection)
     EXPECT_EQ(card().Page(), 9);
 }
 
-TEST_F(CardFixture, InitFailsOnCardWithoutPageDecode)
-{
+TEST_F(CardFixture, InitFailsOnCardWithoutPageDecode) {
     ASSERT_EQ(Connect(), 0);
     qepsim::card::CardFaults f;
     f.noPageDecode = true;
@@ -118,31 +110,28 @@ TEST_F(CardFixture, InitFailsOnCardWithoutPageDecode)
     card().Write(qepsim::card::kWindowBase + 255, 4);
     card().ClearLog();
     int16_t poll[50];
-    for (int16_t &p : poll)
-        p = 1;
+    for (int16_t &p : poll) p = 1;
     int16_t stat = 9, h = 0;
     cr::Init(poll, &stat, &h);
     EXPECT_EQ(stat, -1);
     EXPECT_EQ(poll[0], 1);
     EXPECT_EQ(card().Page(), 4);
     // Only the page register was touched.
-    for (const auto &a : DriverAccesses())
-        EXPECT_EQ(a.offset, 255);
+    for (const auto &a : DriverAccesses()) EXPECT_EQ(a.offset, 255);
     EXPECT_TRUE(sleeps.empty());
 }
 
 // ---- Initialisation ----
 
-TEST_F(CardFixture, InitSequenceClockPowerWaitsBitmapAndPollTable)
-{
+TEST_F(CardFixture, InitSequenceClockPowerWaitsBitmapAndPollTable) {
     ASSERT_EQ(Connect(), 0);
     network.present = {1, 2, 5};
     int16_t poll[50] = {};
-    poll[0] = 1;  // present
-    poll[1] = 1;  // present
-    poll[2] = 1;  // absent: the card flags it
-    poll[4] = 2;  // only 1 asks for polling
-    poll[9] = -1; // not asked
+    poll[0] = 1;   // present
+    poll[1] = 1;   // present
+    poll[2] = 1;   // absent: the card flags it
+    poll[4] = 2;   // only 1 asks for polling
+    poll[9] = -1;  // not asked
     card().ClearLog();
     const uint64_t base = card().AccessCount();
     int16_t stat = 9, h = 0;
@@ -154,8 +143,7 @@ TEST_F(CardFixture, InitSequenceClockPowerWaitsBitmapAndPollTable)
     {
         std::vector<std::string> steps;
         auto add = [&steps](const std::string &step) {
-            if (steps.empty() || steps.back() != step)
-                steps.push_back(step);
+            if (steps.empty() || steps.back() != step) steps.push_back(step);
         };
         auto accesses = DriverAccesses();
         size_t nextSleep = 0;
@@ -163,16 +151,12 @@ TEST_F(CardFixture, InitSequenceClockPowerWaitsBitmapAndPollTable)
         char text[32];
         for (size_t i = 0; i <= accesses.size(); ++i) {
             for (; nextSleep < sleeps.size() && sleepAt[nextSleep] - base == i; ++nextSleep)
-                if (asked && sleeps[nextSleep] != 1)
-                    add("sleep " + std::to_string(sleeps[nextSleep]));
-            if (i == accesses.size())
-                break;
+                if (asked && sleeps[nextSleep] != 1) add("sleep " + std::to_string(sleeps[nextSleep]));
+            if (i == accesses.size()) break;
             const auto &a = accesses[i];
-            if (!a.write || (a.offset != 256 && a.page != 0))
-                continue;
+            if (!a.write || (a.offset != 256 && a.page != 0)) continue;
             asked = asked || (a.offset == 239 && a.value == 0x01);
-            if (!asked)
-                continue;
+            if (!asked) continue;
             if (a.offset < 200)
                 add("status");
             else if (a.offset <= 206)
@@ -183,10 +167,9 @@ TEST_F(CardFixture, InitSequenceClockPowerWaitsBitmapAndPollTable)
             }
         }
         std::vector<std::string> expect = {
-            "239=01",   "240=24",    "241=03", "242=07",     "243=09", "244=05",     "245=30", "246=00",
-            "247=00",   "239=00",    "256=40", "sleep 300",  "256=C0", "sleep 3000", "232=10", "sleep 3000",
-            "status",   "bitmap",    "sleep 600",
-            "bitmap",   "status", // the scan of the results takes device 3 out
+            "239=01", "240=24", "241=03",    "242=07",    "243=09", "244=05",     "245=30", "246=00",
+            "247=00", "239=00", "256=40",    "sleep 300", "256=C0", "sleep 3000", "232=10", "sleep 3000",
+            "status", "bitmap", "sleep 600", "bitmap",    "status",  // the scan of the results takes device 3 out
         };
         EXPECT_EQ(steps, expect);
     }
@@ -194,9 +177,8 @@ TEST_F(CardFixture, InitSequenceClockPowerWaitsBitmapAndPollTable)
     // 300 ms power off, 3000 ms power on, 3000 ms start, 200 ms for each of the 3 devices asked.
     std::vector<uint32_t> fixed;
     for (uint32_t s : sleeps)
-        if (s != 1)
-            fixed.push_back(s);
-    EXPECT_EQ(fixed, (std::vector<uint32_t>{300, 3000, 3000, 600}));
+        if (s != 1) fixed.push_back(s);
+    EXPECT_EQ(fixed, (std::vector<uint32_t> {300, 3000, 3000, 600}));
 
     // The clock: 7 March 2024 09:05:30 in BCD.
     uint8_t expectClock[8] = {0x24, 0x03, 0x07, 0x09, 0x05, 0x30, 0x00, 0x00};
@@ -204,63 +186,54 @@ TEST_F(CardFixture, InitSequenceClockPowerWaitsBitmapAndPollTable)
     std::vector<int> power;
     bool sawHandshake = false;
     for (const auto &a : DriverAccesses()) {
-        if (a.write && a.page == 0 && a.offset >= 240 && a.offset < 248)
-            clock.push_back(a.value);
-        if (a.write && a.offset == 256)
-            power.push_back(a.value);
-        if (a.write && a.page == 0 && a.offset == 239 && a.value == 0x01)
-            sawHandshake = true;
+        if (a.write && a.page == 0 && a.offset >= 240 && a.offset < 248) clock.push_back(a.value);
+        if (a.write && a.offset == 256) power.push_back(a.value);
+        if (a.write && a.page == 0 && a.offset == 239 && a.value == 0x01) sawHandshake = true;
     }
     ASSERT_TRUE(sawHandshake);
     // The clearing of the page writes zeros first; the clock bytes are the last eight.
     ASSERT_GE(clock.size(), 8u);
     EXPECT_EQ(std::vector<int>(clock.end() - 8, clock.end()), std::vector<int>(expectClock, expectClock + 8));
     EXPECT_EQ(card().Peek(0, 239), 0);
-    EXPECT_EQ(power, (std::vector<int>{0x40, 0xC0}));
+    EXPECT_EQ(power, (std::vector<int> {0x40, 0xC0}));
     EXPECT_EQ(card().Peek(0, 232) & 0x10, 0x10);
 
     // Bitmap: devices 1, 2, 3 asked; 3 was dropped by the scan of the results.
     EXPECT_EQ(card().Peek(0, 200), 0x03);
-    for (int b = 201; b < 207; ++b)
-        EXPECT_EQ(card().Peek(0, b), 0);
-    for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(poll[i], i == 2 ? 0 : 1) << "entry " << i;
+    for (int b = 201; b < 207; ++b) EXPECT_EQ(card().Peek(0, b), 0);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(poll[i], i == 2 ? 0 : 1) << "entry " << i;
     EXPECT_EQ(card().Peek(0, 8), 0) << "the failed device's status bytes are cleared";
     EXPECT_EQ(card().Page(), 0);
 }
 
-TEST_F(CardFixture, InitHandshakeNeverAnsweredTimesOut)
-{
+TEST_F(CardFixture, InitHandshakeNeverAnsweredTimesOut) {
     ASSERT_EQ(Connect(), 0);
     qepsim::card::CardFaults f;
     f.handshakeSilent = true;
     card().SetFaults(f);
     int16_t poll[50];
-    for (int16_t &p : poll)
-        p = 1;
+    for (int16_t &p : poll) p = 1;
     int16_t stat = 9, h = 0;
     uint64_t start = now;
     cr::Init(poll, &stat, &h);
     EXPECT_EQ(stat, -1);
     EXPECT_GE(now - start, cr::kHandshakeLimitMs);
     EXPECT_LT(now - start, cr::kHandshakeLimitMs + 50);
-    for (int16_t p : poll)
-        EXPECT_EQ(p, 1);
+    for (int16_t p : poll) EXPECT_EQ(p, 1);
     EXPECT_EQ(card().Peek(0, 239), 0) << "the request is withdrawn";
     EXPECT_EQ(card().Power(), 0xC0) << "no power sequence";
 }
 
 // ---- Commands ----
 
-TEST_F(CardFixture, TxWritesHeaderAndBytesAndStartsCommand)
-{
+TEST_F(CardFixture, TxWritesHeaderAndBytesAndStartsCommand) {
     ASSERT_EQ(Connect(), 0);
     network.present = {7};
     SetPolled(7, true);
     card().Poke(0, 236, 0x55);
     card().Poke(0, 235, 0x55);
     card().Poke(0, 233, 0x55);
-    card().Write(qepsim::card::kWindowBase + 255, 12); // some page selected before
+    card().Write(qepsim::card::kWindowBase + 255, 12);  // some page selected before
     card().ClearLog();
     int16_t a = 7, flag = 9, len = 5, h = 0;
     const char cmd[] = "SR1;\x01";
@@ -273,13 +246,12 @@ TEST_F(CardFixture, TxWritesHeaderAndBytesAndStartsCommand)
     // Header on page 0, in order: 236 cleared, 237 length, 234 address, 235 cleared ... 233 cleared, start.
     auto page0 = WritesOnPage(0);
     std::vector<std::pair<int, int>> header(page0.begin(), page0.begin() + 4);
-    EXPECT_EQ(header, (std::vector<std::pair<int, int>>{{236, 0}, {237, 5}, {234, 7}, {235, 0}}));
-    EXPECT_EQ(page0[page0.size() - 2], (std::pair<int, int>{233, 0}));
-    EXPECT_EQ(page0.back(), (std::pair<int, int>{232, 0x80}));
+    EXPECT_EQ(header, (std::vector<std::pair<int, int>> {{236, 0}, {237, 5}, {234, 7}, {235, 0}}));
+    EXPECT_EQ(page0[page0.size() - 2], (std::pair<int, int> {233, 0}));
+    EXPECT_EQ(page0.back(), (std::pair<int, int> {232, 0x80}));
     auto page1 = WritesOnPage(1);
     ASSERT_EQ(page1.size(), 5u);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(page1[i], (std::pair<int, int>{i, static_cast<uint8_t>(cmd[i])}));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(page1[i], (std::pair<int, int> {i, static_cast<uint8_t>(cmd[i])}));
     EXPECT_EQ(card().Page(), 12) << "previous page put back";
     EXPECT_EQ(traces.back(), "Qep_Tx()  Cmd: SR1;\x01\n\r");
 
@@ -292,11 +264,10 @@ TEST_F(CardFixture, TxWritesHeaderAndBytesAndStartsCommand)
         else if (started && acc.page == 0 && acc.offset == 232 && !acc.write)
             controlReads.push_back(acc.value);
     }
-    EXPECT_EQ(controlReads, (std::vector<int>{0xA0, 0x00}));
+    EXPECT_EQ(controlReads, (std::vector<int> {0xA0, 0x00}));
 }
 
-TEST_F(CardFixture, TxAddressRulesAndPollBitmap)
-{
+TEST_F(CardFixture, TxAddressRulesAndPollBitmap) {
     ASSERT_EQ(Connect(), 0);
     network.present = {3};
     int16_t flag, len = 3, h = 0;
@@ -337,8 +308,7 @@ TEST_F(CardFixture, TxAddressRulesAndPollBitmap)
     EXPECT_EQ(network.delivered.back().second.size(), 255u);
 }
 
-TEST_F(CardFixture, TxErrorBitDropsDeviceFromPolling)
-{
+TEST_F(CardFixture, TxErrorBitDropsDeviceFromPolling) {
     ASSERT_EQ(Connect(), 0);
     network.present = {4, 6};
     SetPolled(4, true);
@@ -369,8 +339,7 @@ TEST_F(CardFixture, TxErrorBitDropsDeviceFromPolling)
     EXPECT_TRUE(Polled(6));
 }
 
-TEST_F(CardFixture, TxBusyStuckTimesOut)
-{
+TEST_F(CardFixture, TxBusyStuckTimesOut) {
     ASSERT_EQ(Connect(), 0);
     network.present = {2};
     SetPolled(2, true);
@@ -391,8 +360,7 @@ TEST_F(CardFixture, TxBusyStuckTimesOut)
 
 // ---- Test, String, Numeric ----
 
-TEST_F(CardFixture, TestResults)
-{
+TEST_F(CardFixture, TestResults) {
     ASSERT_EQ(Connect(), 0);
     network.present = {2, 9};
     SetPolled(2, true);
@@ -425,16 +393,14 @@ TEST_F(CardFixture, TestResults)
     EXPECT_EQ(card().Peek(0, 32), 0);
 }
 
-TEST_F(CardFixture, NumericDecodesReadingsAndClearsStatus)
-{
+TEST_F(CardFixture, NumericDecodesReadingsAndClearsStatus) {
     ASSERT_EQ(Connect(), 0);
     network.present = {2};
     SetPolled(2, true);
     // Device 2, stream 1: data at offset 20 of page 3 (status byte 0x85 at offset 5).
     card().Poke(0, 5, 0x85);
     const uint8_t bytes[] = {0x41, 0x20, 0x00, 0x02, 0xFF, 0x87, 0x12, 0x40, 0xC1, 0x20, 0x00, 0x3F};
-    for (int i = 0; i < 12; ++i)
-        card().Poke(3, 20 + i, bytes[i]);
+    for (int i = 0; i < 12; ++i) card().Poke(3, 20 + i, bytes[i]);
     card().Write(qepsim::card::kWindowBase + 255, 17);
     int16_t a = 2, s = 1, n = 3, flag = 9, h = 0;
     float v[3] = {};
@@ -460,13 +426,11 @@ TEST_F(CardFixture, NumericDecodesReadingsAndClearsStatus)
     EXPECT_EQ(v[0], 42);
 }
 
-TEST_F(CardFixture, ReadsAreClampedToThePageAndWorkBuffer)
-{
+TEST_F(CardFixture, ReadsAreClampedToThePageAndWorkBuffer) {
     ASSERT_EQ(Connect(), 0);
     network.present = {1};
     SetPolled(1, true);
-    for (int i = 0; i < 255; ++i)
-        card().Poke(2, i, static_cast<uint8_t>(i));
+    for (int i = 0; i < 255; ++i) card().Poke(2, i, static_cast<uint8_t>(i));
 
     // Offset 63 x 4 = 252: only bytes 252..254 are data; the page register is never read as data.
     card().Poke(0, 3, 0x80 | 63);
@@ -481,9 +445,8 @@ TEST_F(CardFixture, ReadsAreClampedToThePageAndWorkBuffer)
     EXPECT_EQ(buf[3], '#');
     std::vector<int> dataReads;
     for (const auto &acc : DriverAccesses())
-        if (acc.page == 2 && !acc.write && acc.offset != 255)
-            dataReads.push_back(acc.offset);
-    EXPECT_EQ(dataReads, (std::vector<int>{252, 253, 254}));
+        if (acc.page == 2 && !acc.write && acc.offset != 255) dataReads.push_back(acc.offset);
+    EXPECT_EQ(dataReads, (std::vector<int> {252, 253, 254}));
 
     // 100 values asked from offset 0: 63 fit the page (bytes 0..251); the rest keep their values and
     // get status 255.
@@ -499,8 +462,7 @@ TEST_F(CardFixture, ReadsAreClampedToThePageAndWorkBuffer)
     EXPECT_EQ(st[99], 255);
 }
 
-TEST_F(CardFixture, ReadOfUnpolledOrFailedDevice)
-{
+TEST_F(CardFixture, ReadOfUnpolledOrFailedDevice) {
     ASSERT_EQ(Connect(), 0);
     network.present = {4};
     // Not in the bitmap: put back (its status bytes cleared), so nothing is waiting.
@@ -527,8 +489,7 @@ TEST_F(CardFixture, ReadOfUnpolledOrFailedDevice)
     }
 }
 
-TEST_F(CardFixture, StreamDataFromTheCardFirmware)
-{
+TEST_F(CardFixture, StreamDataFromTheCardFirmware) {
     // The card places waiting data itself: the driver finds it through Test and reads it.
     ASSERT_EQ(Connect(), 0);
     network.present = {5};
@@ -556,8 +517,7 @@ TEST_F(CardFixture, StreamDataFromTheCardFirmware)
 
 // ---- Handle-less functions, power and dumps ----
 
-TEST_F(CardFixture, ValToByteVersionAndDelay)
-{
+TEST_F(CardFixture, ValToByteVersionAndDelay) {
     struct Case {
         float value;
         int16_t bytes[4];
@@ -565,24 +525,21 @@ TEST_F(CardFixture, ValToByteVersionAndDelay)
     for (const Case &c : cases) {
         int16_t out[4] = {-1, -1, -1, -1};
         cr::ValToByte(&c.value, out);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(out[i], c.bytes[i]) << c.value << " byte " << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], c.bytes[i]) << c.value << " byte " << i;
     }
     char buf[40];
     std::memset(buf, 'x', sizeof buf);
     cr::DLLVersion(buf);
     EXPECT_STREQ(buf, "QEP Driver DLL Vers: AD");
-    for (int i = 23; i < 34; ++i)
-        EXPECT_EQ(buf[i], 0);
+    for (int i = 23; i < 34; ++i) EXPECT_EQ(buf[i], 0);
     EXPECT_EQ(buf[34], 'x');
 
     cr::DLLDelay(100);
-    cr::DLLDelay(static_cast<int16_t>(-1)); // 65535 as unsigned
-    EXPECT_EQ(sleeps, (std::vector<uint32_t>{1000, 655350}));
+    cr::DLLDelay(static_cast<int16_t>(-1));  // 65535 as unsigned
+    EXPECT_EQ(sleeps, (std::vector<uint32_t> {1000, 655350}));
 }
 
-TEST_F(CardFixture, PowerOffAndDumpPage)
-{
+TEST_F(CardFixture, PowerOffAndDumpPage) {
     ASSERT_EQ(Connect(), 0);
     card().Write(qepsim::card::kWindowBase + 255, 6);
     int16_t h = 0;
@@ -591,20 +548,17 @@ TEST_F(CardFixture, PowerOffAndDumpPage)
     EXPECT_EQ(card().Page(), 6);
     EXPECT_EQ(cr::CardInUse(), 1) << "power off keeps the connection";
 
-    for (int i = 0; i < 255; ++i)
-        card().Poke(9, i, static_cast<uint8_t>(i));
+    for (int i = 0; i < 255; ++i) card().Poke(9, i, static_cast<uint8_t>(i));
     card().ClearLog();
     testing::internal::CaptureStdout();
     cr::DumpPage(&h, 9);
     // The whole page is read, page register included; then the page register twice to put page 6 back.
     std::vector<int> pageReads, expectReads;
     for (const auto &acc : DriverAccesses())
-        if (acc.page == 9 && !acc.write)
-            pageReads.push_back(acc.offset);
-    for (int i = 0; i < 256; ++i)
-        expectReads.push_back(i);
+        if (acc.page == 9 && !acc.write) pageReads.push_back(acc.offset);
+    for (int i = 0; i < 256; ++i) expectReads.push_back(i);
     expectReads.insert(expectReads.end(), {255, 255});
-    cr::DumpPage(&h, 256); // no such page: nothing
+    cr::DumpPage(&h, 256);  // no such page: nothing
     cr::DumpPage(&h, -1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(pageReads, expectReads);
@@ -613,8 +567,7 @@ TEST_F(CardFixture, PowerOffAndDumpPage)
     for (int i = 0; i < 255; ++i) {
         std::snprintf(b, sizeof b, "%02X ", i);
         expect += b;
-        if ((i + 1) % 26 == 0)
-            expect += "\n";
+        if ((i + 1) % 26 == 0) expect += "\n";
     }
     expect += "\n";
     EXPECT_EQ(out, expect);

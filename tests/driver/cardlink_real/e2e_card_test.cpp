@@ -17,34 +17,34 @@ double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::
 
 uint8_t Bcd(int v) { return static_cast<uint8_t>((v / 10) << 4 | (v % 10)); }
 
-std::vector<int> Clock6(std::time_t t)
-{
-    std::tm tm{};
+std::vector<int> Clock6(std::time_t t) {
+    std::tm tm {};
     localtime_r(&t, &tm);
-    return {Bcd(tm.tm_year % 100), Bcd(tm.tm_mon + 1), Bcd(tm.tm_mday), Bcd(tm.tm_hour), Bcd(tm.tm_min),
-            Bcd(tm.tm_sec)};
+    return {Bcd(tm.tm_year % 100), Bcd(tm.tm_mon + 1), Bcd(tm.tm_mday),
+            Bcd(tm.tm_hour),       Bcd(tm.tm_min),     Bcd(tm.tm_sec)};
 }
 
-const std::string kVcp0 = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n"
-                          "\"\\\\Device\\\\VCP0\"=\"COM5\"\r\n";
+const std::string kVcp0 =
+    "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n"
+    "\"\\\\Device\\\\VCP0\"=\"COM5\"\r\n";
 
-} // namespace
+}  // namespace
 
 // One full initialisation with a short device list (it waits 6.3 s + 200 ms per device by design),
 // then a command and the data it brings, all through libcardlink.so.
-TEST_F(CardE2E, InitThenCommandAndStreamData)
-{
-    StartSimulator("device 1 K1\n"
-                   "device 2 K2 status \"K2CA \\x00F V2.1\"\n"
-                   "channel 1 1 constant 10 decimals 2\n"
-                   "channel 1 3 error 7\n");
+TEST_F(CardE2E, InitThenCommandAndStreamData) {
+    StartSimulator(
+        "device 1 K1\n"
+        "device 2 K2 status \"K2CA \\x00F V2.1\"\n"
+        "channel 1 1 constant 10 decimals 2\n"
+        "channel 1 3 error 7\n");
     Load();
     ASSERT_EQ(Connect(), 0);
 
     int16_t poll[50] = {};
-    poll[0] = poll[1] = 1; // present
-    poll[2] = 1;           // asked, not on the network
-    poll[4] = 2;           // only 1 asks for polling
+    poll[0] = poll[1] = 1;  // present
+    poll[2] = 1;            // asked, not on the network
+    poll[4] = 2;            // only 1 asks for polling
     int16_t stat = 99, h = 0;
     std::time_t wallBefore = std::time(nullptr);
     auto t0 = Clock::now();
@@ -52,8 +52,7 @@ TEST_F(CardE2E, InitThenCommandAndStreamData)
     double took = Since(t0);
     ASSERT_EQ(stat, 0);
     EXPECT_GE(took, 6.3 + 3 * 0.2);
-    for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(poll[i], i == 2 ? 0 : 1) << "Poll_Tab entry " << i;
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(poll[i], i == 2 ? 0 : 1) << "Poll_Tab entry " << i;
 
     auto log = Log();
     // The clock: six BCD bytes of the local time at the handshake, then 0, 0.
@@ -63,24 +62,18 @@ TEST_F(CardE2E, InitThenCommandAndStreamData)
     bool handshakeAnswered = false;
     for (const auto &l : log) {
         bool driverWrite = l.who == qepsim::card::CardAccess::Driver && l.write;
-        if (l.who == qepsim::card::CardAccess::Card && l.offset == 0xEF && (l.value & 0x80))
-            handshakeAnswered = true;
+        if (l.who == qepsim::card::CardAccess::Card && l.offset == 0xEF && (l.value & 0x80)) handshakeAnswered = true;
         if (driverWrite && l.page == 0 && l.offset >= 240 && l.offset < 248 && handshakeAnswered)
             clock.push_back(l.value);
-        if (driverWrite && l.offset == 0x100 && l.value == 0x40)
-            powerOff = l.seconds;
-        if (driverWrite && l.offset == 0x100 && l.value == 0xC0)
-            powerOn = l.seconds;
-        if (driverWrite && l.page == 0 && l.offset == 232 && (l.value & 0x10))
-            started = l.seconds;
-        if (driverWrite && l.page == 0 && l.offset >= 200 && l.offset <= 206 && started > 0)
-            bitmap.push_back(l.value);
+        if (driverWrite && l.offset == 0x100 && l.value == 0x40) powerOff = l.seconds;
+        if (driverWrite && l.offset == 0x100 && l.value == 0xC0) powerOn = l.seconds;
+        if (driverWrite && l.page == 0 && l.offset == 232 && (l.value & 0x10)) started = l.seconds;
+        if (driverWrite && l.page == 0 && l.offset >= 200 && l.offset <= 206 && started > 0) bitmap.push_back(l.value);
     }
     ASSERT_EQ(clock.size(), 8u);
     std::vector<int> six(clock.begin(), clock.begin() + 6);
     std::set<std::vector<int>> plausible;
-    for (std::time_t t = wallBefore; t <= wallBefore + 10; ++t)
-        plausible.insert(Clock6(t));
+    for (std::time_t t = wallBefore; t <= wallBefore + 10; ++t) plausible.insert(Clock6(t));
     EXPECT_TRUE(plausible.count(six)) << "clock bytes " << six[0] << " " << six[1] << " " << six[2];
     EXPECT_EQ(clock[6], 0);
     EXPECT_EQ(clock[7], 0);
@@ -91,27 +84,25 @@ TEST_F(CardE2E, InitThenCommandAndStreamData)
     EXPECT_GT(started - powerOn, 2.0);
     // The bitmap as written (devices 1, 2, 3), then device 3 taken out by the scan of the results.
     ASSERT_GE(bitmap.size(), 8u);
-    EXPECT_EQ(std::vector<int>(bitmap.begin(), bitmap.begin() + 7), (std::vector<int>{0x07, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<int>(bitmap.begin(), bitmap.begin() + 7), (std::vector<int> {0x07, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(bitmap.back(), 0x03);
 
     // A command: header on page 0, bytes on page 1, then the start bit.
     size_t mark = Log().size();
     ASSERT_EQ(Tx(1, "TR;"), 0);
-    ASSERT_EQ(Test(1, 0), 1); // also makes sure every access of the Tx is in the log
+    ASSERT_EQ(Test(1, 0), 1);  // also makes sure every access of the Tx is in the log
     auto writes = DriverWrites(mark);
     Writes expectStart = {{0, 236, 0}, {0, 237, 3}, {0, 234, 1}, {0, 235, 0}};
     Writes page0, page1;
     for (auto &w : writes) {
-        if (std::get<0>(w) == 0 && std::get<1>(w) >= 232 && std::get<1>(w) <= 237)
-            page0.push_back(w);
-        if (std::get<0>(w) == 1 && std::get<1>(w) < 255)
-            page1.push_back(w);
+        if (std::get<0>(w) == 0 && std::get<1>(w) >= 232 && std::get<1>(w) <= 237) page0.push_back(w);
+        if (std::get<0>(w) == 1 && std::get<1>(w) < 255) page1.push_back(w);
     }
     ASSERT_GE(page0.size(), 6u);
     EXPECT_EQ(Writes(page0.begin(), page0.begin() + 4), expectStart);
     EXPECT_EQ(page0[4], std::make_tuple(0, 233, 0));
     EXPECT_EQ(page0[5], std::make_tuple(0, 232, 0x80));
-    EXPECT_EQ(page1, (Writes{{1, 0, 'T'}, {1, 1, 'R'}, {1, 2, ';'}}));
+    EXPECT_EQ(page1, (Writes {{1, 0, 'T'}, {1, 1, 'R'}, {1, 2, ';'}}));
 
     // The scan: values and status words, the invalid-reading form for the channel in error.
     int16_t a = 1, s = 0, n = 20, flag = 99;
@@ -147,27 +138,26 @@ TEST_F(CardE2E, InitThenCommandAndStreamData)
 // Without an initialisation (the card is usable from Qep_Connect on): the card's error bit drops a
 // device from polling, so does the flag of a device that does not answer, and addresses 0 and 51 and a
 // free handle give their fixed results.
-TEST_F(CardE2E, ErrorsAddressesAndFreeHandle)
-{
-    StartSimulator("device 4 K1\n"
-                   "device 6 K1 silent\n"
-                   "channel 4 2 error 13\n",
-                   {"--card-fault", "error-command=SR"});
+TEST_F(CardE2E, ErrorsAddressesAndFreeHandle) {
+    StartSimulator(
+        "device 4 K1\n"
+        "device 6 K1 silent\n"
+        "channel 4 2 error 13\n",
+        {"--card-fault", "error-command=SR"});
     Load();
     ASSERT_EQ(Connect(), 0);
 
     auto bitmapWrites = [this](size_t from) {
         std::vector<int> out;
         for (auto &[page, offset, value] : DriverWrites(from))
-            if (page == 0 && offset == 200)
-                out.push_back(value);
+            if (page == 0 && offset == 200) out.push_back(value);
         return out;
     };
     size_t mark = Log().size();
     ASSERT_EQ(Tx(4, "TR;"), 0);
     ASSERT_EQ(Tx(4, "SR1;"), 1) << "the card's error bit";
     EXPECT_EQ(Test(4, 0), 0) << "out of polling: the card no longer polls it";
-    EXPECT_EQ(bitmapWrites(mark), (std::vector<int>{0x08, 0x00}));
+    EXPECT_EQ(bitmapWrites(mark), (std::vector<int> {0x08, 0x00}));
 
     // A read puts the device back; the scan it made waits, with the invalid reading of channel 2.
     int16_t a = 4, s = 0, n = 20, flag = 99, h = 0, silent = 6;
@@ -185,7 +175,7 @@ TEST_F(CardE2E, ErrorsAddressesAndFreeHandle)
     api.Numeric(&silent, &s, &n, &flag, v, st, &h);
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(Test(6, 0), 0);
-    EXPECT_EQ(bitmapWrites(mark), (std::vector<int>{0x28, 0x08}));
+    EXPECT_EQ(bitmapWrites(mark), (std::vector<int> {0x28, 0x08}));
 
     // Address 0 reaches every device and leaves the poll bitmap alone; 0 and 51 read nothing.
     mark = Log().size();
@@ -199,7 +189,7 @@ TEST_F(CardE2E, ErrorsAddressesAndFreeHandle)
     EXPECT_EQ(flag, 2);
     api.Numeric(&bad, &s, &n, &flag, v, st, &h);
     EXPECT_EQ(flag, 2);
-    EXPECT_EQ(Test(4, 3), 0); // a read at the end, so the log holds everything before it
+    EXPECT_EQ(Test(4, 3), 0);  // a read at the end, so the log holds everything before it
     for (auto &[page, offset, value] : DriverWrites(mark))
         EXPECT_FALSE(page == 0 && offset >= 200 && offset <= 206) << "bitmap touched at " << offset;
 
@@ -218,36 +208,30 @@ TEST_F(CardE2E, ErrorsAddressesAndFreeHandle)
 
 // A card that does not decode its page register fails the presence test; nothing but the page
 // register is touched and Poll_Tab stays as passed.
-TEST_F(CardE2E, FailedPresenceTest)
-{
+TEST_F(CardE2E, FailedPresenceTest) {
     StartSimulator("device 1 K1\n", {"--card-fault", "no-page-decode"});
     Load();
     ASSERT_EQ(Connect(), 0);
     size_t mark = Log().size();
     int16_t poll[50];
-    for (int16_t &p : poll)
-        p = 1;
+    for (int16_t &p : poll) p = 1;
     int16_t stat = 99, h = 0;
     api.Init(poll, &stat, &h);
     EXPECT_EQ(stat, -1);
-    for (int16_t p : poll)
-        EXPECT_EQ(p, 1);
+    for (int16_t p : poll) EXPECT_EQ(p, 1);
     auto log = Log();
     ASSERT_GT(log.size(), mark);
-    for (size_t i = mark; i < log.size(); ++i)
-        EXPECT_EQ(log[i].offset, 0xFF) << "access at " << log[i].offset;
+    for (size_t i = mark; i < log.size(); ++i) EXPECT_EQ(log[i].offset, 0xFF) << "access at " << log[i].offset;
 }
 
 // The waits for the card end: a handshake that is never answered fails Qep_Init after its limit, a
 // card that stays busy fails Qep_Tx after its limit.
-TEST_F(CardE2E, WaitsForTheCardEnd)
-{
+TEST_F(CardE2E, WaitsForTheCardEnd) {
     StartSimulator("device 1 K1\n", {"--card-fault", "handshake-silent", "--card-fault", "busy-stuck"});
     Load();
     ASSERT_EQ(Connect(), 0);
     int16_t poll[50];
-    for (int16_t &p : poll)
-        p = 1;
+    for (int16_t &p : poll) p = 1;
     int16_t stat = 99, h = 0;
     auto t0 = Clock::now();
     api.Init(poll, &stat, &h);
@@ -265,8 +249,7 @@ TEST_F(CardE2E, WaitsForTheCardEnd)
 
 // Qep_Connect's three failures, as the card library gives them, and what a client of libcardlink.so
 // sees of them (its handle stays -1).
-TEST_F(CardE2E, ConnectFailures)
-{
+TEST_F(CardE2E, ConnectFailures) {
     Load("libcardlink_real.so");
     EXPECT_EQ(Connect(), -1) << "no PCI tree: no driver";
 
@@ -280,8 +263,7 @@ TEST_F(CardE2E, ConnectFailures)
     EXPECT_EQ(api.CardInUse(), 0);
 }
 
-TEST_F(CardE2E, ConnectFailureThroughLibcardlinkKeepsTheHandle)
-{
+TEST_F(CardE2E, ConnectFailureThroughLibcardlinkKeepsTheHandle) {
     StartSimulator("device 1 K1\n", {"--cards", "0"});
     Load();
     EXPECT_EQ(Connect(), -1);
@@ -290,8 +272,7 @@ TEST_F(CardE2E, ConnectFailureThroughLibcardlinkKeepsTheHandle)
 }
 
 // Slot 0: a card at C800 takes it, even when the serial-port map names a virtual COM port.
-TEST_F(CardE2E, CardAtC800TakesSlotZero)
-{
+TEST_F(CardE2E, CardAtC800TakesSlotZero) {
     StartSimulator("device 1 K1\n");
     WriteRegistry(kVcp0);
     Load();
@@ -308,8 +289,7 @@ TEST_F(CardE2E, CardAtC800TakesSlotZero)
 
 // Slot 0: no card, and "\Device\VCP0" in the serial-port map: slot 0 is serial on that port, so
 // Qep_Connect of C800 takes the port by name (nothing is opened yet) and the card is not in use.
-TEST_F(CardE2E, NoCardAndVirtualPortMakeSlotZeroSerial)
-{
+TEST_F(CardE2E, NoCardAndVirtualPortMakeSlotZeroSerial) {
     StartSimulator("device 1 K1\n", {"--cards", "0"});
     WriteRegistry(kVcp0);
     Load();
@@ -320,8 +300,7 @@ TEST_F(CardE2E, NoCardAndVirtualPortMakeSlotZeroSerial)
 
 // Two cards: the first connection takes card 0, the second card 1, whatever the addresses; each
 // slot's calls reach its own card.
-TEST_F(CardE2E, TwoCardsTakenInOrderOfConnection)
-{
+TEST_F(CardE2E, TwoCardsTakenInOrderOfConnection) {
     StartSimulator("device 1 K1\n", {"--cards", "2"});
     Load();
     ASSERT_EQ(Connect(static_cast<int16_t>(0xCB00)), 2);
@@ -333,16 +312,16 @@ TEST_F(CardE2E, TwoCardsTakenInOrderOfConnection)
     std::set<int> cards;
     auto log = Log();
     for (size_t i = mark; i < log.size(); ++i)
-        if (log[i].who == qepsim::card::CardAccess::Driver && !log[i].write) // a write may trail its call
+        if (log[i].who == qepsim::card::CardAccess::Driver && !log[i].write)  // a write may trail its call
             cards.insert(log[i].card);
-    EXPECT_EQ(cards, (std::set<int>{0})) << "slot 2 connected first: card 0";
+    EXPECT_EQ(cards, (std::set<int> {0})) << "slot 2 connected first: card 0";
     mark = log.size();
     ASSERT_EQ(Tx(1, "ST;", 0), 0);
     ASSERT_EQ(Test(1, 3, 0), 1);
     cards.clear();
     log = Log();
     for (size_t i = mark; i < log.size(); ++i)
-        if (log[i].who == qepsim::card::CardAccess::Driver && !log[i].write) // a write may trail its call
+        if (log[i].who == qepsim::card::CardAccess::Driver && !log[i].write)  // a write may trail its call
             cards.insert(log[i].card);
-    EXPECT_EQ(cards, (std::set<int>{1}));
+    EXPECT_EQ(cards, (std::set<int> {1}));
 }

@@ -19,17 +19,15 @@ namespace {
 
 void WriteText(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
 
-void MakeFunction(const std::string &folder, const char *vendor, const char *device)
-{
+void MakeFunction(const std::string &folder, const char *vendor, const char *device) {
     ::mkdir(folder.c_str(), 0755);
     WriteText(folder + "/vendor", vendor);
     WriteText(folder + "/device", device);
 }
 
-} // namespace
+}  // namespace
 
-TEST(PciAccess, DriverStates)
-{
+TEST(PciAccess, DriverStates) {
     TempDir dir;
     ::setenv("CARDLINK_PCI_ROOT", (dir / "missing").c_str(), 1);
     EXPECT_EQ(pci::DriverVersion(), -1);
@@ -51,8 +49,7 @@ TEST(PciAccess, DriverStates)
     EXPECT_EQ(pci::PciRoot(), "/sys/bus/pci/devices");
 }
 
-TEST(PciAccess, SimulatedCardsBySocketInOrder)
-{
+TEST(PciAccess, SimulatedCardsBySocketInOrder) {
     TempDir dir;
     qepsim::card::SimCard card0, card1;
     qepsim::card::CardServer server(dir / "pci", {&card0, &card1});
@@ -74,7 +71,7 @@ TEST(PciAccess, SimulatedCardsBySocketInOrder)
     EXPECT_EQ(c0->ReadByte(0xCA000 + 255), 3);
     EXPECT_EQ(c0->ReadByte(0xCA000 + 10), 0x5A);
     EXPECT_EQ(card0.Peek(3, 10), 0x5A);
-    EXPECT_EQ(c1->ReadByte(0xCA000 + 10), 0xA5); // a read: the card has taken the write before it
+    EXPECT_EQ(c1->ReadByte(0xCA000 + 10), 0xA5);  // a read: the card has taken the write before it
     EXPECT_EQ(card1.Peek(0, 10), 0xA5);
     EXPECT_EQ(c0->ReadByte(0x1000), 0xFF) << "outside the card's window";
 
@@ -99,8 +96,7 @@ TEST(PciAccess, SimulatedCardsBySocketInOrder)
     EXPECT_EQ(c0->ReadByte(0xCA000 + 10), 0xFF);
 }
 
-TEST(PciAccess, SimulatedCardInADeepTree)
-{
+TEST(PciAccess, SimulatedCardInADeepTree) {
     // A socket path longer than a socket address holds: served and reached through the folder.
     TempDir dir;
     std::string root = dir / std::string(120, 'd');
@@ -116,8 +112,7 @@ TEST(PciAccess, SimulatedCardInADeepTree)
     EXPECT_EQ(card.Peek(0, 10), 0x5A);
 }
 
-TEST(PciAccess, MappedResourceWindowDecode)
-{
+TEST(PciAccess, MappedResourceWindowDecode) {
     // A real card's resource2 is its BAR window; local address L lies at offset L & (size - 1).
     struct Case {
         size_t size;
@@ -148,14 +143,13 @@ TEST(PciAccess, MappedResourceWindowDecode)
     }
 }
 
-TEST(PciAccess, FunctionsThatAreNotCards)
-{
+TEST(PciAccess, FunctionsThatAreNotCards) {
     TempDir dir;
     ::setenv("CARDLINK_PCI_ROOT", dir.path().c_str(), 1);
-    MakeFunction(dir / "0000:01:00.0", "0x10b5\n", "0x9050\n"); // no resource2
+    MakeFunction(dir / "0000:01:00.0", "0x10b5\n", "0x9050\n");  // no resource2
     MakeFunction(dir / "0000:02:00.0", "0x10b5 junk\n", "0x9050\n");
     MakeFunction(dir / "0000:03:00.0", "0x10b5\n", "0x9050\n");
-    WriteText(dir / "0000:03:00.0/resource2", std::string(100, '\0')); // not a power of two
+    WriteText(dir / "0000:03:00.0/resource2", std::string(100, '\0'));  // not a power of two
     EXPECT_EQ(pci::OpenCard(0), nullptr);
     EXPECT_EQ(pci::OpenCard(1), nullptr);
     EXPECT_EQ(pci::OpenCard(-1), nullptr);

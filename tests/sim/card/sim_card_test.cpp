@@ -18,41 +18,35 @@ namespace {
 
 class ModelCard : public CardFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CardFixture::SetUp();
         card().SetNetwork(&adapter);
         ASSERT_EQ(Connect(), 0);
     }
-    void Send(int16_t address, const std::string &command, int16_t expect = 0)
-    {
+    void Send(int16_t address, const std::string &command, int16_t expect = 0) {
         int16_t flag = 9, len = static_cast<int16_t>(command.size()), h = 0;
         cr::Tx(&address, command.c_str(), &flag, &len, &h);
         ASSERT_EQ(flag, expect) << command;
     }
-    int16_t TestStream(int16_t address, int16_t stream)
-    {
+    int16_t TestStream(int16_t address, int16_t stream) {
         int16_t flag = 9, h = 0;
         cr::Test(&address, &stream, &flag, &h);
         return flag;
     }
 
     qepsim::Network model;
-    qepsim::card::ModelNetwork adapter{model};
+    qepsim::card::ModelNetwork adapter {model};
 };
 
-} // namespace
+}  // namespace
 
-TEST(CardReading, EncodingAsTheCardCarriesIt)
-{
+TEST(CardReading, EncodingAsTheCardCarriesIt) {
     struct Case {
         qepsim::Reading reading;
         uint8_t bytes[4];
     } cases[] = {
-        {{10.0f, 2}, {0x41, 0x20, 0x00, 0x02}},
-        {{-10.0f, 63}, {0xC1, 0x20, 0x00, 0x3F}},
-        {{1.0f, 0}, {0x3F, 0x80, 0x00, 0x00}},
-        {{0.0f, 128 + 7}, {0xFF, 0x87, 0x00, 0x00}},
+        {{10.0f, 2}, {0x41, 0x20, 0x00, 0x02}},  {{-10.0f, 63}, {0xC1, 0x20, 0x00, 0x3F}},
+        {{1.0f, 0}, {0x3F, 0x80, 0x00, 0x00}},   {{0.0f, 128 + 7}, {0xFF, 0x87, 0x00, 0x00}},
         {{0.0f, 255}, {0xFF, 0xFF, 0x00, 0x00}},
     };
     for (const Case &c : cases) {
@@ -70,8 +64,7 @@ TEST(CardReading, EncodingAsTheCardCarriesIt)
     }
 }
 
-TEST_F(ModelCard, TriggeredScanReadThroughTheCard)
-{
+TEST_F(ModelCard, TriggeredScanReadThroughTheCard) {
     ASSERT_TRUE(model.AddDevice(3, qepsim::DeviceType::K2));
     qepsim::ValueSource bad = qepsim::DefaultSource(3, 4);
     bad.errorCode = 7;
@@ -85,12 +78,9 @@ TEST_F(ModelCard, TriggeredScanReadThroughTheCard)
     std::vector<CardAccess> log = card().Log();
     int lastData = -1, statusAt = -1;
     for (size_t i = 0; i < log.size(); ++i) {
-        if (log[i].who != CardAccess::Card || !log[i].write)
-            continue;
-        if (log[i].page == 4)
-            lastData = static_cast<int>(i);
-        if (log[i].page == 0 && log[i].offset == 8)
-            statusAt = static_cast<int>(i);
+        if (log[i].who != CardAccess::Card || !log[i].write) continue;
+        if (log[i].page == 4) lastData = static_cast<int>(i);
+        if (log[i].page == 0 && log[i].offset == 8) statusAt = static_cast<int>(i);
     }
     ASSERT_GE(lastData, 0);
     EXPECT_GT(statusAt, lastData);
@@ -107,9 +97,8 @@ TEST_F(ModelCard, TriggeredScanReadThroughTheCard)
     EXPECT_EQ(TestStream(3, 0), 0) << "read and cleared";
 }
 
-TEST_F(ModelCard, StreamsShareTheDevicePageWithoutOverlap)
-{
-    ASSERT_TRUE(model.AddDevice(1, qepsim::DeviceType::D2)); // 32 channels: 128 bytes of scan
+TEST_F(ModelCard, StreamsShareTheDevicePageWithoutOverlap) {
+    ASSERT_TRUE(model.AddDevice(1, qepsim::DeviceType::D2));  // 32 channels: 128 bytes of scan
     ASSERT_TRUE(model.SetEventCapture(1, true));
     qepsim::Event e;
     e.channel = 5;
@@ -125,8 +114,7 @@ TEST_F(ModelCard, StreamsShareTheDevicePageWithoutOverlap)
     EXPECT_EQ(TestStream(1, 3), 1);
     EXPECT_EQ(TestStream(1, 1), 0);
     int offsets[4], sizes[4] = {128, 8, 112, 12};
-    for (int s = 0; s < 4; ++s)
-        offsets[s] = (card().Peek(0, s) & 0x3F) * 4;
+    for (int s = 0; s < 4; ++s) offsets[s] = (card().Peek(0, s) & 0x3F) * 4;
     for (int a : {0, 2, 3})
         for (int b : {0, 2, 3})
             if (a < b) {
@@ -144,8 +132,7 @@ TEST_F(ModelCard, StreamsShareTheDevicePageWithoutOverlap)
     EXPECT_EQ(TestStream(1, 1), 1);
 }
 
-TEST_F(ModelCard, PowerRegisterSwitchesTheNetwork)
-{
+TEST_F(ModelCard, PowerRegisterSwitchesTheNetwork) {
     ASSERT_TRUE(model.AddDevice(2, qepsim::DeviceType::K1));
     SetPolled(2, true);
     int16_t h = 0;
@@ -159,11 +146,10 @@ TEST_F(ModelCard, PowerRegisterSwitchesTheNetwork)
     EXPECT_EQ(TestStream(2, 3), 1);
 }
 
-TEST_F(ModelCard, RejectedCommandAndErrorDevice)
-{
+TEST_F(ModelCard, RejectedCommandAndErrorDevice) {
     ASSERT_TRUE(model.AddDevice(4, qepsim::DeviceType::K1));
     ASSERT_TRUE(model.AddDevice(5, qepsim::DeviceType::K1));
-    Send(4, "XQ;", 1); // not a command of the language: the card reports the error
+    Send(4, "XQ;", 1);  // not a command of the language: the card reports the error
     EXPECT_FALSE(Polled(4));
     qepsim::card::CardFaults f;
     f.errorDevices = {5};
@@ -173,8 +159,7 @@ TEST_F(ModelCard, RejectedCommandAndErrorDevice)
     EXPECT_EQ(TestStream(5, 0), -1);
 }
 
-TEST(CardLog, WrittenAndReadBack)
-{
+TEST(CardLog, WrittenAndReadBack) {
     TempDir dir;
     std::string path = dir / "card.log";
     std::FILE *f = std::fopen(path.c_str(), "w");

@@ -5,8 +5,7 @@
 
 using namespace qepsim;
 
-TEST(Scenario, BuildsTheNetworkAndTheFaultPlan)
-{
+TEST(Scenario, BuildsTheNetworkAndTheFaultPlan) {
     const char *text = R"(# two devices
 throttle 230400
 device 5 K1 status "K1CA \x03F V1.2"
@@ -30,12 +29,14 @@ fault garbage
     ASSERT_EQ(s->devices.size(), 4u);
     EXPECT_EQ(s->devices[2].faults.initialiseDelayMs, 2500);
     EXPECT_TRUE(s->devices[3].faults.initialiseSilent);
-    EXPECT_EQ(*s->devices[0].statusText, "K1CA \x03" "F V1.2");
+    EXPECT_EQ(*s->devices[0].statusText,
+              "K1CA \x03"
+              "F V1.2");
     EXPECT_EQ(s->devices[0].channels.size(), 20u);
     EXPECT_EQ(s->devices[0].channels[1].kind, ValueSource::Kind::Ramp);
     EXPECT_EQ(s->devices[0].channels[1].decimals, 2);
     EXPECT_EQ(s->devices[0].channels[2].seed, 9u);
-    EXPECT_EQ(s->devices[0].channels[4].base, 504.0); // untouched channels keep their default constant
+    EXPECT_EQ(s->devices[0].channels[4].base, 504.0);  // untouched channels keep their default constant
     ASSERT_EQ(s->faults.size(), 3u);
     EXPECT_EQ(s->faults[0].kind, FaultKind::Late);
     EXPECT_EQ(s->faults[0].value, 1500);
@@ -48,18 +49,19 @@ fault garbage
     Network net;
     FaultPlan plan;
     ApplyScenario(*s, net, &plan);
-    EXPECT_EQ(net.Addresses(), (std::vector<int>{5, 7, 9, 10}));
+    EXPECT_EQ(net.Addresses(), (std::vector<int> {5, 7, 9, 10}));
     auto i = net.Info(7);
     EXPECT_TRUE(i->eventCapture);
     EXPECT_EQ(i->faults.disappearAfter, 3);
     EXPECT_EQ(i->faults.rejectPrefix, "TR");
-    EXPECT_EQ(net.Info(5)->statusText, "K1CA \x03" "F V1.2");
+    EXPECT_EQ(net.Info(5)->statusText,
+              "K1CA \x03"
+              "F V1.2");
     net.Deliver(7, "TR");
     EXPECT_EQ(net.Received(7).back().accepted, false);
 }
 
-TEST(Scenario, ReportsTheLineOfAnError)
-{
+TEST(Scenario, ReportsTheLineOfAnError) {
     struct Case {
         const char *text;
         const char *error;
@@ -86,15 +88,14 @@ TEST(Scenario, ReportsTheLineOfAnError)
     }
 }
 
-TEST(FaultPlan, SkipsCountsAndMatches)
-{
+TEST(FaultPlan, SkipsCountsAndMatches) {
     FaultPlan p;
     p.Add({FaultKind::Status, 52, "", "I_ST03", 1, 2});
     p.Add({FaultKind::Silence, 0, "", "", 0, 1});
-    EXPECT_EQ(p.Next("I_ST030\r")->kind, FaultKind::Silence); // the status rule lets its first match pass
+    EXPECT_EQ(p.Next("I_ST030\r")->kind, FaultKind::Silence);  // the status rule lets its first match pass
     EXPECT_EQ(p.Next("I_ST031\r")->value, 52);
-    EXPECT_FALSE(p.Next("I_ST040\r")); // no rule matches; the catch-all was used up
+    EXPECT_FALSE(p.Next("I_ST040\r"));  // no rule matches; the catch-all was used up
     EXPECT_EQ(p.Next("I_ST032\r")->value, 52);
     EXPECT_FALSE(p.Next("I_ST033\r"));
-    EXPECT_EQ(p.Hits(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(p.Hits(), (std::vector<int> {2, 1}));
 }

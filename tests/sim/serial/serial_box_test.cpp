@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 
 #include "qepsim/scenario.h"
 #include "qepsim/serial_box.h"
@@ -20,8 +20,7 @@ namespace {
 
 class SerialBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char tmpl[] = "/tmp/qep_box_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -30,31 +29,28 @@ protected:
         ASSERT_TRUE(box.Start(dir, "ttyQEP0"));
         fd = open((dir + "/ttyQEP0").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(fd, 0);
-        termios t{};
+        termios t {};
         tcgetattr(fd, &t);
         cfmakeraw(&t);
         tcsetattr(fd, TCSANOW, &t);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         close(fd);
         box.Stop();
         std::filesystem::remove_all(dir);
     }
 
     // Writes a request and reads until `lines` CRs came back (or 3 s passed).
-    std::string Ask(const std::string &request, int lines = 1)
-    {
+    std::string Ask(const std::string &request, int lines = 1) {
         EXPECT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
         std::string reply;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (std::count(reply.begin(), reply.end(), '\r') < lines && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fd, POLLIN, 0};
+            pollfd p {fd, POLLIN, 0};
             if (poll(&p, 1, 50) > 0) {
                 char buf[512];
                 ssize_t n = read(fd, buf, sizeof buf);
-                if (n > 0)
-                    reply.append(buf, static_cast<size_t>(n));
+                if (n > 0) reply.append(buf, static_cast<size_t>(n));
             }
         }
         return reply;
@@ -64,24 +60,23 @@ protected:
     Network net;
     FaultPlan faults;
     ByteLog log;
-    SerialBox box{net, faults, log};
+    SerialBox box {net, faults, log};
     int fd = -1;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(SerialBoxTest, AnswersEveryKindOfRequest)
-{
+TEST_F(SerialBoxTest, AnswersEveryKindOfRequest) {
     struct Case {
         std::string request;
         std::string reply;
     };
     const Case cases[] = {
         {"I_IP1000001" + std::string(43, '0') + "\r", "IP\rF1000001" + std::string(43, '0') + "\r"},
-        {"i_cm01st\r", "S55\r"}, // the device language is upper case
+        {"i_cm01st\r", "S55\r"},  // the device language is upper case
         {"I_CM01ST\r", "OK\r"},
         {"I_ST013\r", "H12\r"},
-        {"I_SB01305\r", "\x02K1CA MO\r"}, // 5 of the 12 bytes; the item is taken whole
+        {"I_SB01305\r", "\x02K1CA MO\r"},  // 5 of the 12 bytes; the item is taken whole
         {"I_SB01305\r", "S51\r"},
         {"I_ST013\r", "H0\r"},
         {"I_CM02TR\r", "S52\r"},
@@ -105,8 +100,7 @@ TEST_F(SerialBoxTest, AnswersEveryKindOfRequest)
     EXPECT_EQ(r.back(), "RU");
 }
 
-TEST_F(SerialBoxTest, EscapedCrIsDataAndFramesEscapeOnlyLowBytes)
-{
+TEST_F(SerialBoxTest, EscapedCrIsDataAndFramesEscapeOnlyLowBytes) {
     // SP with the value bytes 42 ED 00 00 (0xED escaped as 1F 0D, 0x00 as 1F 20).
     EXPECT_EQ(Ask(std::string("I_CM01SPB\x1F\x0D\x1F \x1F \r")), "OK\r");
     EXPECT_EQ(net.Settings(1)->scanPeriod, 118.5f);
@@ -115,23 +109,21 @@ TEST_F(SerialBoxTest, EscapedCrIsDataAndFramesEscapeOnlyLowBytes)
     auto frame = Ask("I_SB07206\r");
     // Bytes below 0x20 escaped, 0x80 and 0xFF sent as they are; the sum is 0x1CB, its complement 0x34.
     EXPECT_EQ(frame, std::string("\x02\x1F\x20\x1F\x3F\x20\x80\xFF\x1F\x2D\x43\x44\r", 13));
-    EXPECT_EQ(EncodeFrame({'a', 'b', 'c'}), (std::vector<uint8_t>{0x02, 'a', 'b', 'c', 'M', 'I', '\r'}));
+    EXPECT_EQ(EncodeFrame({'a', 'b', 'c'}), (std::vector<uint8_t> {0x02, 'a', 'b', 'c', 'M', 'I', '\r'}));
 }
 
-TEST_F(SerialBoxTest, ThrottleHoldsBothDirectionsToTheLineRate)
-{
-    box.SetThrottle(9600); // 1.146 ms a byte
+TEST_F(SerialBoxTest, ThrottleHoldsBothDirectionsToTheLineRate) {
+    box.SetThrottle(9600);  // 1.146 ms a byte
     net.Deliver(7, "TR");
     auto t0 = std::chrono::steady_clock::now();
-    std::string frame = Ask("I_SB070128\r"); // 11 bytes in, 32 readings out
+    std::string frame = Ask("I_SB070128\r");  // 11 bytes in, 32 readings out
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ASSERT_GT(frame.size(), 128u);
     double wire = static_cast<double>(11 + frame.size()) * 11.0 / 9600 * 1000.0;
     EXPECT_GE(ms, wire * 0.98) << "frame of " << frame.size() << " bytes";
 }
 
-TEST_F(SerialBoxTest, ByteLogFileRecordsBothDirections)
-{
+TEST_F(SerialBoxTest, ByteLogFileRecordsBothDirections) {
     std::string path = dir + "/wire.log";
     ASSERT_TRUE(log.OpenFile(path));
     Ask("I_ST013\r");
@@ -153,8 +145,7 @@ TEST_F(SerialBoxTest, ByteLogFileRecordsBothDirections)
     EXPECT_FALSE(ReadByteLogFile(dir + "/bad.log"));
 }
 
-TEST(SerialBoxStart, RefusesToReplaceAFile)
-{
+TEST(SerialBoxStart, RefusesToReplaceAFile) {
     char tmpl[] = "/tmp/qep_box_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     std::string dir = tmpl;

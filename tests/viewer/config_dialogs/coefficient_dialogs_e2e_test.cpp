@@ -9,9 +9,9 @@
 
 #include "config_dialogs/frmCoeff.h"
 #include "config_dialogs/frmPost.h"
+#include "device_dialog_e2e.h"
 #include "device_dialog_fixture.h"
 #include "shared/globals.h"
-#include "device_dialog_e2e.h"
 
 namespace {
 
@@ -60,17 +60,18 @@ TEST_F(CoefficientDialogsE2E, DefinitionsMadeInTheDialogsAreSavedAndTransmitted)
     fileAnswers.push_back(QString::fromStdString(path));
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(5); }), std::nullopt);
     const std::string file = ReadFileBytes(path);
-    EXPECT_EQ(LinesStarting(file, "UT"), std::vector<std::string>{"UT2,2.5E-07,0,0,0,0.025,-0.5,0,0,0,0,40,0;"}) << file;
-    EXPECT_EQ(LinesStarting(file, "PL"), std::vector<std::string>{"PL1,0,0,0,0,1.8,32;"}) << file;
+    EXPECT_EQ(LinesStarting(file, "UT"), std::vector<std::string> {"UT2,2.5E-07,0,0,0,0.025,-0.5,0,0,0,0,40,0;"})
+        << file;
+    EXPECT_EQ(LinesStarting(file, "PL"), std::vector<std::string> {"PL1,0,0,0,0,1.8,32;"}) << file;
 
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(7); }), std::nullopt);
     const auto settings = network().Settings(4);
     ASSERT_TRUE(settings);
     EXPECT_FALSE(settings->userThermo[0]);
     ASSERT_TRUE(settings->userThermo[1]);
-    EXPECT_EQ(*settings->userThermo[1], (std::array<float, 12>{2.5e-7f, 0, 0, 0, 0.025f, -0.5f, 0, 0, 0, 0, 40, 0}));
+    EXPECT_EQ(*settings->userThermo[1], (std::array<float, 12> {2.5e-7f, 0, 0, 0, 0.025f, -0.5f, 0, 0, 0, 0, 40, 0}));
     ASSERT_TRUE(settings->postLin[0]);
-    EXPECT_EQ(*settings->postLin[0], (std::array<float, 6>{0, 0, 0, 0, 1.8f, 32}));
+    EXPECT_EQ(*settings->postLin[0], (std::array<float, 6> {0, 0, 0, 0, 1.8f, 32}));
     EXPECT_FALSE(settings->postLin[1]);
     EXPECT_EQ(settings->channels[0].mode, 30);
 }

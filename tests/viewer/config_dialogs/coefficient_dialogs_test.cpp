@@ -72,9 +72,7 @@ protected:
 };
 
 TEST_F(CoefficientDialogTest, UserThermocoupleOpensOnTheDefinitionOfTheChannelMode) {
-    const struct {
-        int16_t mode, definition;
-    } cases[] = {{39, 1}, {30, 2}};
+    const struct { int16_t mode, definition; } cases[] = {{39, 1}, {30, 2}};
     for (const auto &c : cases) {
         UserThermoRec &u = Edit().UserThermo[c.definition];
         u.Poly[0] = 2.5e-7f;
@@ -91,7 +89,7 @@ TEST_F(CoefficientDialogTest, UserThermocoupleOpensOnTheDefinitionOfTheChannelMo
         EXPECT_EQ(d->Box(1, 0)->text(), "0");
         EXPECT_EQ(d->PolynomialLabel(0)->text(), "1.8x^1+2.5E-7");
         EXPECT_EQ(d->PolynomialLabel(1)->text(), "-1.5x^5");
-        u = UserThermoRec{};
+        u = UserThermoRec {};
     }
 }
 
@@ -126,8 +124,16 @@ TEST_F(CoefficientDialogTest, ControlsAndKeyboardOrder) {
         std::unique_ptr<CoefficientDialog> dialog;
         const char *caption, *frame, *columns[2], *powers[2];
     } cases[] = {
-        {Load<frmCoeff>(), "User Thermocouple Linearisation", "User Thermocouple: 1", {"Polynomial", "Inverse Poly"}, {"a", "b"}},
-        {Load<frmPost>(), "Post Linearisation Equations", "Post Linearisation Equations", {"Equation 1", "Equation 2"}, {"a", "a"}},
+        {Load<frmCoeff>(),
+         "User Thermocouple Linearisation",
+         "User Thermocouple: 1",
+         {"Polynomial", "Inverse Poly"},
+         {"a", "b"}},
+        {Load<frmPost>(),
+         "Post Linearisation Equations",
+         "Post Linearisation Equations",
+         {"Equation 1", "Equation 2"},
+         {"a", "a"}},
     };
     for (const auto &c : cases) {
         CoefficientDialog &d = *c.dialog;

@@ -90,7 +90,7 @@ inline std::vector<std::string> FileLines(const std::string &text) {
 
 // Selects the device at `address` alone on the main window.
 inline void SelectOnly(int address) {
-    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
+    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t {0});
     g_QepSelected[address - 1] = 1;
     g_SelectedCount = 1;
 }

@@ -13,24 +13,52 @@ struct TypeCase {
     int16_t type;
     const char *code;
     int channels;
-    CodeList modes;      // channel 1's mode list
-    int mode;         // channel 1's default mode, selected
-    int ranges;       // entries of its range list
+    CodeList modes;  // channel 1's mode list
+    int mode;        // channel 1's default mode, selected
+    int ranges;      // entries of its range list
     bool analog, digital, watchdogs, calOn;
-    int timeouts;     // entries of the time-out list
+    int timeouts;  // entries of the time-out list
 };
 
 const TypeCase kTypes[] = {
     {QEP_TYPE_K1, "K1", 20, {0, 10, 31, 32, 33, 34, 35, 36, 37, 38, 50}, 10, 5, true, false, false, true, 5},
-    {QEP_TYPE_K2, "K2", 10, {0, 10, 20, 21, 40, 41, 60, 61, 62, 63, 64, 65, 66, 67}, 10, 4, true, false, false, true, 5},
+    {QEP_TYPE_K2,
+     "K2",
+     10,
+     {0, 10, 20, 21, 40, 41, 60, 61, 62, 63, 64, 65, 66, 67},
+     10,
+     4,
+     true,
+     false,
+     false,
+     true,
+     5},
     {QEP_TYPE_K3, "K3", 20, {0, 10, 31, 32, 33, 34, 35, 36, 37, 38, 50}, 10, 5, true, false, false, true, 5},
     {QEP_TYPE_K4, "K4", 20, {0, 10, 31, 32, 33, 34, 35, 36, 37, 38, 50}, 10, 5, true, false, false, true, 5},
     {QEP_TYPE_D1, "D1", 20, {0, 70, 74, 75, 76, 80, 90, 91, 92}, 70, 1, false, true, false, false, 5},
     {QEP_TYPE_D2, "D2", 32, {0, 70, 76}, 70, 1, false, true, true, false, 5},
-    {QEP_TYPE_U1, "U1", 20, {0, 10, 20, 21, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 30, 40, 41, 42, 43, 50, 70}, 10, 5,
-     true, false, false, true, 7},
-    {QEP_TYPE_U2, "U2", 20, {0, 10, 20, 21, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 30, 40, 41, 42, 43, 50, 70}, 10, 5,
-     true, false, false, true, 7},
+    {QEP_TYPE_U1,
+     "U1",
+     20,
+     {0, 10, 20, 21, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 30, 40, 41, 42, 43, 50, 70},
+     10,
+     5,
+     true,
+     false,
+     false,
+     true,
+     7},
+    {QEP_TYPE_U2,
+     "U2",
+     20,
+     {0, 10, 20, 21, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 30, 40, 41, 42, 43, 50, 70},
+     10,
+     5,
+     true,
+     false,
+     false,
+     true,
+     7},
 };
 
 }  // namespace
@@ -76,9 +104,9 @@ TEST_F(DeviceDialogTest, OpensEveryTypeWithItsListsAndFrames) {
 TEST_F(DeviceDialogTest, DeviceWideListsCarryTheirCodes) {
     Configure(0, QEP_TYPE_D1);
     frmConfigQEP &f = Open(0);
-    EXPECT_EQ(Codes(f.cboScanPeriod), (CodeList{0, 250, 500, 750, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 10000}));
+    EXPECT_EQ(Codes(f.cboScanPeriod), (CodeList {0, 250, 500, 750, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 10000}));
     EXPECT_EQ(f.cboScanPeriod->itemText(11), "10000ms");
-    EXPECT_EQ(Codes(f.cboTimeout), (CodeList{6, 0, 1, 2, 3}));
+    EXPECT_EQ(Codes(f.cboTimeout), (CodeList {6, 0, 1, 2, 3}));
     EXPECT_EQ(f.cboTimeout->itemText(0), "Default (TI1)");
     EXPECT_EQ(f.cboIntegration->count(), 6);
     EXPECT_FALSE(f.cboIntegration->itemData(0).isValid());
@@ -86,10 +114,10 @@ TEST_F(DeviceDialogTest, DeviceWideListsCarryTheirCodes) {
     EXPECT_EQ(f.cboIntegration->currentIndex(), -1);
     EXPECT_EQ(f.cboTimeout->currentIndex(), 0);  // channel 1's default time-out (6)
     EXPECT_EQ(Texts(f.cboQEPType),
-              (std::vector<std::string>{"No Device", "K1 Solid State 3 Pole", "K2 Solid State 6 Pole",
-                                        "K3 Reed Relay 3 Pole", "K4 Reed Relay 500V", "U1 Universal QEP",
-                                        "U2 Universal QEP 500V", "D1 Digital I/O", "D2 Switch I/O"}));
-    EXPECT_EQ(Codes(f.cboQEPType), (CodeList{0, 1, 2, 3, 4, 7, 8, 5, 6}));
+              (std::vector<std::string> {"No Device", "K1 Solid State 3 Pole", "K2 Solid State 6 Pole",
+                                         "K3 Reed Relay 3 Pole", "K4 Reed Relay 500V", "U1 Universal QEP",
+                                         "U2 Universal QEP 500V", "D1 Digital I/O", "D2 Switch I/O"}));
+    EXPECT_EQ(Codes(f.cboQEPType), (CodeList {0, 1, 2, 3, 4, 7, 8, 5, 6}));
 }
 
 // Integration time and scan period offered or not by the connected device's status text.
@@ -105,8 +133,8 @@ TEST_F(DeviceDialogTest, CapabilitiesFollowTheConnectedStatusText) {
         {QEP_TYPE_K1, "K1CA    V1.0", 99, true, true},   // no device chosen: always offered
         {QEP_TYPE_U1, "U1C     V1.0", 4, false, false},  // neither "A" nor "F"
         {QEP_TYPE_D1, "D1C     V1.0", 4, false, false},
-        {QEP_TYPE_K1, "NC          ", 4, true, true},    // nothing at the address
-        {QEP_TYPE_K3, "K1C     V1.0", 4, true, true},    // a device of another type
+        {QEP_TYPE_K1, "NC          ", 4, true, true},  // nothing at the address
+        {QEP_TYPE_K3, "K1C     V1.0", 4, true, true},  // a device of another type
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ident);
@@ -196,7 +224,7 @@ TEST_F(DeviceDialogTest, LongTimeoutsFollowTheUniversalTypes) {
     frmConfigQEP &f = Open(99);
     EXPECT_EQ(f.cboTimeout->count(), 5);
     Pick(f.cboQEPNo, 1);
-    EXPECT_EQ(Codes(f.cboTimeout), (CodeList{6, 0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(Codes(f.cboTimeout), (CodeList {6, 0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(f.cboTimeout->itemText(6), "130s (TI5)");
     EXPECT_EQ(g_TimeoutListState, 1);
     Pick(f.cboQEPNo, 2);
@@ -221,21 +249,21 @@ TEST_F(DeviceDialogTest, ModeAndRangeListsFollowTheChannel) {
     frmConfigQEP &f = Open(99);
     EXPECT_EQ(f.cboChanMode->count(), 21);
     PickChannel(f, 2);
-    EXPECT_EQ(Codes(f.cboChanMode), (CodeList{0, 10, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 30, 50, 70}));
+    EXPECT_EQ(Codes(f.cboChanMode), (CodeList {0, 10, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 30, 50, 70}));
     PickChannel(f, 3);
-    EXPECT_EQ(Codes(f.cboRange), (CodeList{0, 3, 4}));
+    EXPECT_EQ(Codes(f.cboRange), (CodeList {0, 3, 4}));
     EXPECT_EQ(f.cboRange->currentText(), "2k5 Ohm");
     PickChannel(f, 5);
     EXPECT_EQ(f.cboRange->currentText(), "Autorange");
     PickChannel(f, 19);
-    EXPECT_EQ(Texts(f.cboChanMode), (std::vector<std::string>{"Skip", "Digital Status", "Event Totalise",
-                                                              "Event Increment", "Switch Output", "Frequency",
-                                                              "Multiple Periods"}));
-    EXPECT_EQ(Texts(f.cboRange), (std::vector<std::string>{"(Hardware Sel.)"}));
+    EXPECT_EQ(Texts(f.cboChanMode),
+              (std::vector<std::string> {"Skip", "Digital Status", "Event Totalise", "Event Increment", "Switch Output",
+                                         "Frequency", "Multiple Periods"}));
+    EXPECT_EQ(Texts(f.cboRange), (std::vector<std::string> {"(Hardware Sel.)"}));
     EXPECT_FALSE(f.cmdPostLin->isEnabled());
     PickChannel(f, 6);
     PickCode(f.cboChanMode, 70);
-    EXPECT_EQ(Texts(f.cboRange), (std::vector<std::string>{"TTL Logic", "3V/9V Logic", "Volt Free Contact"}));
+    EXPECT_EQ(Texts(f.cboRange), (std::vector<std::string> {"TTL Logic", "3V/9V Logic", "Volt Free Contact"}));
     EXPECT_TRUE(f.fmeDigitalQEPs->isEnabled());
     EXPECT_FALSE(f.cmdAlarm->isEnabled() || f.cmdMx_c->isEnabled() || f.cmdPostLin->isEnabled());
 
@@ -243,14 +271,14 @@ TEST_F(DeviceDialogTest, ModeAndRangeListsFollowTheChannel) {
     PickChannel(f, 28);
     EXPECT_EQ(f.cboChanMode->count(), 3);
     PickChannel(f, 29);
-    EXPECT_EQ(Codes(f.cboChanMode), (CodeList{0, 70, 76, 80}));
+    EXPECT_EQ(Codes(f.cboChanMode), (CodeList {0, 70, 76, 80}));
     PickChannel(f, 30);
     EXPECT_EQ(f.cboChanMode->count(), 4);
     PickChannel(f, 28);
     EXPECT_EQ(f.cboChanMode->count(), 3);
 
     Pick(f.cboQEPNo, 2);
-    EXPECT_EQ(Texts(f.cboRange), (std::vector<std::string>{"Autorange", "20mV", "200mV", "2V"}));
+    EXPECT_EQ(Texts(f.cboRange), (std::vector<std::string> {"Autorange", "20mV", "200mV", "2V"}));
 }
 
 // A stored mode the channel's list lacks shows "Skip", and the channel is reset as for "Skip".
@@ -319,8 +347,9 @@ TEST_F(DeviceDialogTest, SixPoleRule) {
     PickCode(f.cboChanMode, 40);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "6 Pole Setup");
-    EXPECT_EQ(boxes[0].text, "Setting this channel to 6 pole mode will overwrite the current settings for channel 2. "
-                             "Are you sure you wish to set channel 1 to 6 pole mode?");
+    EXPECT_EQ(boxes[0].text,
+              "Setting this channel to 6 pole mode will overwrite the current settings for channel 2. "
+              "Are you sure you wish to set channel 1 to 6 pole mode?");
     EXPECT_EQ(boxes[0].flags & mb::ButtonMask, mb::YesNo);
     EXPECT_EQ(Edit().SixPole[0], 1);
     EXPECT_EQ(Edit().Chan[1].Mode, 0);
@@ -328,9 +357,9 @@ TEST_F(DeviceDialogTest, SixPoleRule) {
 
     // The neighbour shows as in use, and nothing on it can be edited.
     PickChannel(f, 2);
-    EXPECT_EQ(Texts(f.cboChanMode), (std::vector<std::string>{"In Use (Channel 1 is 6 pole)"}));
-    for (QWidget *w : std::initializer_list<QWidget *>{f.cmdMx_c, f.cmdPostLin, f.cmdAlarm, f.cmdCoeff, f.cboRange,
-                                                       f.txtLabel, f.txtUnit}) {
+    EXPECT_EQ(Texts(f.cboChanMode), (std::vector<std::string> {"In Use (Channel 1 is 6 pole)"}));
+    for (QWidget *w : std::initializer_list<QWidget *> {f.cmdMx_c, f.cmdPostLin, f.cmdAlarm, f.cmdCoeff, f.cboRange,
+                                                        f.txtLabel, f.txtUnit}) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     }
     Pick(f.cboChanMode, 0);
@@ -395,14 +424,16 @@ TEST_F(DeviceDialogTest, ControlsAreNamedAndReachableFromTheKeyboard) {
     Configure(0, QEP_TYPE_U1);
     frmConfigQEP &f = Open(99);
     const char *names[] = {
-        "lblQEPNo", "cboQEPNo", "lblQEPType", "cboQEPType", "lblScanPeriod", "cboScanPeriod", "chkSetup", "chkArm",
-        "chkCalOn", "chkContScan", "cmdDefault", "fmeAnalogQEPs", "lblIntegration", "cboIntegration", "chkDegF",
-        "fmeThermoQEPs", "chkOpenTC", "optAmbTemp", "optExtTemp", "txtExtTemp", "fmeDigitalQEPs", "lblSampleRate",
-        "cboSampleRate", "lblTimeout", "cboTimeout", "chkHWWatch", "chkSWWatch", "txtSWWatchTime", "fmeChannels",
-        "lblChannel", "cboChannel", "lblChanMode", "cboChanMode", "lblRange", "cboRange", "lblLabel", "txtLabel",
-        "lblUnit", "txtUnit", "cmdMx_c", "cmdPostLin", "cmdCoeff", "cmdAlarm", "cmdGroup", "cmdViewChans",
-        "cmdCopyChan", "fmeStrain", "lblGaugeFactor", "txtGaugeFactor", "lblOffset", "txtOffset", "lblInitialVolt",
-        "txtInitialVolt", "cmdInitialise", "cmdOK", "cmdCancel"};
+        "lblQEPNo",       "cboQEPNo",       "lblQEPType",     "cboQEPType",     "lblScanPeriod",  "cboScanPeriod",
+        "chkSetup",       "chkArm",         "chkCalOn",       "chkContScan",    "cmdDefault",     "fmeAnalogQEPs",
+        "lblIntegration", "cboIntegration", "chkDegF",        "fmeThermoQEPs",  "chkOpenTC",      "optAmbTemp",
+        "optExtTemp",     "txtExtTemp",     "fmeDigitalQEPs", "lblSampleRate",  "cboSampleRate",  "lblTimeout",
+        "cboTimeout",     "chkHWWatch",     "chkSWWatch",     "txtSWWatchTime", "fmeChannels",    "lblChannel",
+        "cboChannel",     "lblChanMode",    "cboChanMode",    "lblRange",       "cboRange",       "lblLabel",
+        "txtLabel",       "lblUnit",        "txtUnit",        "cmdMx_c",        "cmdPostLin",     "cmdCoeff",
+        "cmdAlarm",       "cmdGroup",       "cmdViewChans",   "cmdCopyChan",    "fmeStrain",      "lblGaugeFactor",
+        "txtGaugeFactor", "lblOffset",      "txtOffset",      "lblInitialVolt", "txtInitialVolt", "cmdInitialise",
+        "cmdOK",          "cmdCancel"};
     for (const char *name : names) {
         QWidget *w = f.findChild<QWidget *>(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
@@ -425,8 +456,8 @@ TEST_F(DeviceDialogTest, ControlsAreNamedAndReachableFromTheKeyboard) {
             order.push_back(w->objectName().toStdString());
         }
     }
-    const std::vector<std::string> head = {"cboQEPNo", "cboQEPType", "cboScanPeriod", "chkSetup", "chkArm", "chkCalOn",
-                                           "chkContScan", "cmdDefault", "cboIntegration", "chkDegF"};
+    const std::vector<std::string> head = {"cboQEPNo", "cboQEPType",  "cboScanPeriod", "chkSetup",       "chkArm",
+                                           "chkCalOn", "chkContScan", "cmdDefault",    "cboIntegration", "chkDegF"};
     ASSERT_GE(order.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + head.size()), head);
     EXPECT_EQ(order.back(), "cmdCancel");

@@ -33,9 +33,9 @@ TEST(LogIntervalRescale, KeepsThePollsBetweenRecordsOrFallsBackToEveryPoll) {
         {1800000, 1000, 2000, 3600000, "Interval for logging scans has been changed to 1 hour."},
         {60000, 1000, 250, 15000, "Interval for logging scans has been changed to 15 seconds."},
         {5000, 2000, 1000, 2000, "Interval for logging scans has been changed to 2 seconds."},  // 2.5 polls -> 2
-        {15000, 2000, 10000, 0, noInterval},   // 7.5 polls -> 8: 80 seconds
+        {15000, 2000, 10000, 0, noInterval},  // 7.5 polls -> 8: 80 seconds
         {3000, 2000, 1000, 2000, "Interval for logging scans has been changed to 2 seconds."},  // 1.5 -> 2
-        {1000, 1000, 100, 0, noInterval},     // 100 ms is below every interval
+        {1000, 1000, 100, 0, noInterval},  // 100 ms is below every interval
         {30000, 3000, 100, 1000, "Interval for logging scans has been changed to 1 second."},
         {900000, 3000, 1000, 300000, "Interval for logging scans has been changed to 5 minutes."},
         // An hour at 100 ms is 36000 polls, more than the 16-bit count holds: it saturates at 32767.
@@ -52,8 +52,8 @@ TEST(LogIntervalRescale, KeepsThePollsBetweenRecordsOrFallsBackToEveryPoll) {
 
 TEST(LogIntervalRescale, WordingOfEveryInterval) {
     const std::pair<int32_t, const char *> cases[] = {
-        {1000, "1 second"},     {2000, "2 seconds"},    {5000, "5 seconds"},     {10000, "10 seconds"},
-        {15000, "15 seconds"},  {30000, "30 seconds"},  {60000, "1 minute"},     {300000, "5 minutes"},
+        {1000, "1 second"},     {2000, "2 seconds"},     {5000, "5 seconds"}, {10000, "10 seconds"},
+        {15000, "15 seconds"},  {30000, "30 seconds"},   {60000, "1 minute"}, {300000, "5 minutes"},
         {900000, "15 minutes"}, {1800000, "30 minutes"}, {3600000, "1 hour"},
     };
     for (const auto &[ms, text] : cases) EXPECT_EQ(LogIntervalWording(ms), text) << ms;
@@ -102,7 +102,7 @@ TEST_F(ConfigAdapTest, LoadsTheListsLessExcludedAddressesAndShowsTheSettings) {
 }
 
 TEST_F(ConfigAdapTest, AnAddressNotOfferedSelectsNoEntry) {
-    for (int16_t address : {int16_t{0}, static_cast<int16_t>(0xC900)}) {
+    for (int16_t address : {int16_t {0}, static_cast<int16_t>(0xC900)}) {
         g_CardAddress = address;
         frmConfigAdap &f = open();
         EXPECT_EQ(f.cboBaseAddr->currentIndex(), -1) << address;

@@ -19,7 +19,9 @@ protected:
     }
 
     bool Group(const std::function<void(frmGroup &)> &act) { return InModalDialog<frmGroup>(D().cmdGroup, act); }
-    bool Copy(const std::function<void(frmCopyChan &)> &act) { return InModalDialog<frmCopyChan>(D().cmdCopyChan, act); }
+    bool Copy(const std::function<void(frmCopyChan &)> &act) {
+        return InModalDialog<frmCopyChan>(D().cmdCopyChan, act);
+    }
 
     // The enabled alarms of channels 1 to 18 in the working copy, as the alarm limits dialog leaves them.
     static void EnableAlarms(int channel, bool high, bool low) {
@@ -29,7 +31,7 @@ protected:
     // A working-copy group: its state and member alarms ("5H", "7L").
     static void SetGroup(int group, int16_t state, std::initializer_list<const char *> members) {
         AlarmGroupRec &g = Edit().AlarmGroup[group];
-        g = AlarmGroupRec{};
+        g = AlarmGroupRec {};
         g.OutputState = state;
         for (const char *m : members) {
             const std::string s(m);
@@ -85,24 +87,24 @@ TEST_F(GroupCopyTest, GroupOpensWithEnabledAlarmsAndCancelStoresNothing) {
         EXPECT_FALSE(g.cmdOK->isDefault());
         EXPECT_TRUE(g.optchan19->isChecked());
         EXPECT_TRUE(g.optAss->isChecked());
-        EXPECT_EQ(Enabled(g), (std::vector<std::string>{"F5", "5H"}));
-        EXPECT_EQ(Checked(g), (std::vector<std::string>{"5H"}));
+        EXPECT_EQ(Enabled(g), (std::vector<std::string> {"F5", "5H"}));
+        EXPECT_EQ(Checked(g), (std::vector<std::string> {"5H"}));
         g.cmdClearAll->click();
-        EXPECT_EQ(Checked(g), std::vector<std::string>{});
+        EXPECT_EQ(Checked(g), std::vector<std::string> {});
         g.cmdSelectAll->click();
-        EXPECT_EQ(Checked(g), (std::vector<std::string>{"5H"}));
+        EXPECT_EQ(Checked(g), (std::vector<std::string> {"5H"}));
         g.optDis->click();
         g.cmdCancel->click();
     }));
     EXPECT_EQ(Edit().AlarmGroup[0].OutputState, 1);
-    EXPECT_EQ(Members(Edit().AlarmGroup[0]), (std::vector<std::string>{"5H"}));
+    EXPECT_EQ(Members(Edit().AlarmGroup[0]), (std::vector<std::string> {"5H"}));
     EXPECT_EQ(g_DialogChanged, 0);
 
     for (int c = 1; c <= 18; ++c) EnableAlarms(c, false, false);
     ASSERT_TRUE(Group([&](frmGroup &g) {
         g.cmdSelectAll->click();
-        EXPECT_EQ(Enabled(g), std::vector<std::string>{});
-        EXPECT_EQ(Checked(g), (std::vector<std::string>{"5H"}));  // kept though disabled
+        EXPECT_EQ(Enabled(g), std::vector<std::string> {});
+        EXPECT_EQ(Checked(g), (std::vector<std::string> {"5H"}));  // kept though disabled
     }));
 }
 
@@ -129,8 +131,8 @@ TEST_F(GroupCopyTest, GroupOkWithoutEdits) {
         boxes.clear();
         ASSERT_TRUE(Group([&](frmGroup &g) {
             if (c.state == 2) {
-                EXPECT_EQ(Checked(g), std::vector<std::string>{});
-                EXPECT_EQ(Enabled(g), std::vector<std::string>{});
+                EXPECT_EQ(Checked(g), std::vector<std::string> {});
+                EXPECT_EQ(Enabled(g), std::vector<std::string> {});
             }
             g.cmdOK->click();
             EXPECT_FALSE(g.isVisible());
@@ -158,7 +160,7 @@ TEST_F(GroupCopyTest, GroupEmptiedIsStoredDisabledWithItsMessage) {
     EXPECT_EQ(boxes[0].flags, 0);
     EXPECT_EQ(boxes[0].caption, "TELLARC");
     EXPECT_EQ(Edit().AlarmGroup[0].OutputState, 2);
-    EXPECT_EQ(Members(Edit().AlarmGroup[0]), std::vector<std::string>{});
+    EXPECT_EQ(Members(Edit().AlarmGroup[0]), std::vector<std::string> {});
     EXPECT_EQ(g_DialogChanged, 1);
 }
 
@@ -171,16 +173,16 @@ TEST_F(GroupCopyTest, GroupDisableThenAssertAgain) {
     SetGroup(0, 1, {"4H", "9L"});
     ASSERT_TRUE(Group([&](frmGroup &g) {
         g.optOff->click();
-        EXPECT_EQ(Enabled(g), std::vector<std::string>{});
-        EXPECT_EQ(Checked(g), std::vector<std::string>{});
+        EXPECT_EQ(Enabled(g), std::vector<std::string> {});
+        EXPECT_EQ(Checked(g), std::vector<std::string> {});
         g.optAss->click();
-        EXPECT_EQ(Enabled(g), (std::vector<std::string>{"F4", "4H", "F9", "9L"}));
-        EXPECT_EQ(Checked(g), std::vector<std::string>{});
+        EXPECT_EQ(Enabled(g), (std::vector<std::string> {"F4", "4H", "F9", "9L"}));
+        EXPECT_EQ(Checked(g), std::vector<std::string> {});
         g.chkLow[8]->click();
         g.cmdOK->click();
     }));
     EXPECT_EQ(Edit().AlarmGroup[0].OutputState, 1);
-    EXPECT_EQ(Members(Edit().AlarmGroup[0]), (std::vector<std::string>{"9L"}));
+    EXPECT_EQ(Members(Edit().AlarmGroup[0]), (std::vector<std::string> {"9L"}));
 }
 
 // Both groups edited: OK stores the shown group (channel 20), then shows channel 19's and asks whether
@@ -197,20 +199,20 @@ TEST_F(GroupCopyTest, GroupBothEditedAsksForTheOther) {
         answerBoxes({answer});
         ASSERT_TRUE(Group([&](frmGroup &g) {
             g.optAss->click();
-            g.chkLow[0]->click();   // group 0: 1H 1L
+            g.chkLow[0]->click();  // group 0: 1H 1L
             g.optchan20->click();
             EXPECT_TRUE(g.optOff->isChecked());
             g.optDis->click();
-            EXPECT_EQ(Checked(g), std::vector<std::string>{});
-            g.chkHi[5]->click();    // group 1: 6H
-            g.optchan19->click();   // back and forth keeps the edits of both
-            EXPECT_EQ(Checked(g), (std::vector<std::string>{"1H", "1L"}));
+            EXPECT_EQ(Checked(g), std::vector<std::string> {});
+            g.chkHi[5]->click();   // group 1: 6H
+            g.optchan19->click();  // back and forth keeps the edits of both
+            EXPECT_EQ(Checked(g), (std::vector<std::string> {"1H", "1L"}));
             g.optchan20->click();
-            EXPECT_EQ(Checked(g), (std::vector<std::string>{"6H"}));
+            EXPECT_EQ(Checked(g), (std::vector<std::string> {"6H"}));
             g.cmdOK->click();
         }));
         EXPECT_EQ(Edit().AlarmGroup[1].OutputState, 0);
-        EXPECT_EQ(Members(Edit().AlarmGroup[1]), (std::vector<std::string>{"6H"}));
+        EXPECT_EQ(Members(Edit().AlarmGroup[1]), (std::vector<std::string> {"6H"}));
         ASSERT_EQ(boxes.size(), 1U);
         EXPECT_EQ(boxes[0].text, "Alarm Group Channel 19 has also changed.\n\nKeep changes?");
         EXPECT_EQ(boxes[0].flags, mb::YesNo | mb::Exclamation);
@@ -218,7 +220,8 @@ TEST_F(GroupCopyTest, GroupBothEditedAsksForTheOther) {
         EXPECT_EQ(g_DialogChanged, 1);
         const bool kept = answer == mb::IdYes;
         EXPECT_EQ(Edit().AlarmGroup[0].OutputState, kept ? 1 : 0);
-        const std::vector<std::string> members = kept ? std::vector<std::string>{"1H", "1L"} : std::vector<std::string>{"1H"};
+        const std::vector<std::string> members =
+            kept ? std::vector<std::string> {"1H", "1L"} : std::vector<std::string> {"1H"};
         EXPECT_EQ(Members(Edit().AlarmGroup[0]), members);
     }
 
@@ -260,8 +263,8 @@ TEST_F(GroupCopyTest, CopyK2ChannelAndStrain) {
     frmConfigQEP &f = OpenDevice(QEP_TYPE_K2, "K2");
     PickChannel(f, 3);
     ChanConfigRec &src = Edit().Chan[2];
-    src = ChanConfigRec{60, 2, "Bridge", "ue", 2.5f, -1.0f, 0, 1, -5.0f, 0.5f, 1, 5.0f, 0.25f};
-    Edit().Strain[2] = StrainConfigRec{2.1f, 0.125f, 2.5f};
+    src = ChanConfigRec {60, 2, "Bridge", "ue", 2.5f, -1.0f, 0, 1, -5.0f, 0.5f, 1, 5.0f, 0.25f};
+    Edit().Strain[2] = StrainConfigRec {2.1f, 0.125f, 2.5f};
     answerBoxes({mb::IdYes});
     ASSERT_TRUE(Copy([&](frmCopyChan &d) {
         EXPECT_EQ(d.windowTitle(), "Copy Channels");
@@ -345,7 +348,7 @@ TEST_F(GroupCopyTest, CopyD2ChannelRecordsOnly) {
         EXPECT_EQ(chain[16], d.Box(17));
         EXPECT_EQ(chain[31], d.Box(32));
         EXPECT_EQ(std::vector<QWidget *>(chain.begin() + 32, chain.end()),
-                  (std::vector<QWidget *>{d.cmdSelectAll, d.cmdDeSelect, d.cmdOK, d.cmdCancel}));
+                  (std::vector<QWidget *> {d.cmdSelectAll, d.cmdDeSelect, d.cmdOK, d.cmdCancel}));
         d.cmdSelectAll->click();
         EXPECT_FALSE(d.Box(2)->isChecked());
         d.cmdOK->click();
@@ -384,8 +387,8 @@ TEST_F(GroupCopyTest, CopyUniversalKeepsToItsGroup) {
     answerBoxes({mb::IdYes});
     ASSERT_TRUE(Copy([&](frmCopyChan &d) {
         const Grid g = GridOf(d);
-        EXPECT_EQ(g.shown, (std::vector<int>{19, 20}));
-        EXPECT_EQ(g.enabled, (std::vector<int>{20}));
+        EXPECT_EQ(g.shown, (std::vector<int> {19, 20}));
+        EXPECT_EQ(g.enabled, (std::vector<int> {20}));
         d.Box(20)->click();
         d.cmdOK->click();
     }));
@@ -393,7 +396,7 @@ TEST_F(GroupCopyTest, CopyUniversalKeepsToItsGroup) {
     EXPECT_EQ(Edit().Digital.SampleRate[19], 2);
     EXPECT_EQ(Edit().Digital.Timeout[19], 3);
     EXPECT_EQ(Edit().AlarmGroup[1].OutputState, 1);
-    EXPECT_EQ(Members(Edit().AlarmGroup[1]), (std::vector<std::string>{"5L", "6H"}));
+    EXPECT_EQ(Members(Edit().AlarmGroup[1]), (std::vector<std::string> {"5L", "6H"}));
 }
 
 // 6-pole channels on a universal device. A 6-pole source offers only odd-numbered channels and marks

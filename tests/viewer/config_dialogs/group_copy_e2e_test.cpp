@@ -63,18 +63,12 @@ TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
     const auto block = std::find(lines.begin(), lines.end(), "IM03;U1;20;");
     ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
     std::vector<std::string> channels;
-    std::copy_if(block, lines.end(), std::back_inserter(channels), [](const std::string &l) { return l.rfind("CH", 0) == 0; });
+    std::copy_if(block, lines.end(), std::back_inserter(channels),
+                 [](const std::string &l) { return l.rfind("CH", 0) == 0; });
     const std::vector<std::string> expected = {
-        "CH01MO100;'Tank';'';{1;0}",
-        "CH01HL,5.5,0.5;",
-        "CH02MO100;'';'';{1;0}",
-        "CH02LL,-2,0.25;",
-        "CH03MO100;'Tank';'';{1;0}",
-        "CH03HL,5.5,0.5;",
-        "CH05MO100;'Tank';'';{1;0}",
-        "CH05HL,5.5,0.5;",
-        "CH19GO1,01,H,02,L;",
-        "CH20GO0,02,L;",
+        "CH01MO100;'Tank';'';{1;0}", "CH01HL,5.5,0.5;", "CH02MO100;'';'';{1;0}",     "CH02LL,-2,0.25;",
+        "CH03MO100;'Tank';'';{1;0}", "CH03HL,5.5,0.5;", "CH05MO100;'Tank';'';{1;0}", "CH05HL,5.5,0.5;",
+        "CH19GO1,01,H,02,L;",        "CH20GO0,02,L;",
     };
     EXPECT_EQ(channels, expected) << ReadFileBytes(path);
 
@@ -83,8 +77,8 @@ TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
     const auto settings = network().Settings(3);
     ASSERT_TRUE(settings);
     using Group = qepsim::AlarmGroup;
-    EXPECT_EQ(settings->alarmGroups[0], (Group{1, {{1, 'H'}, {2, 'L'}}}));
-    EXPECT_EQ(settings->alarmGroups[1], (Group{0, {{2, 'L'}}}));
+    EXPECT_EQ(settings->alarmGroups[0], (Group {1, {{1, 'H'}, {2, 'L'}}}));
+    EXPECT_EQ(settings->alarmGroups[1], (Group {0, {{2, 'L'}}}));
     for (int c : {1, 3, 5}) {
         EXPECT_EQ(settings->channels[c - 1].mode, 10) << c;
         EXPECT_EQ(settings->channels[c - 1].highAlarm, std::make_pair(5.5f, 0.5f)) << c;

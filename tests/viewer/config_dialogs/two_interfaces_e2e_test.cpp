@@ -67,7 +67,7 @@ protected:
         AddSerialInterface(second, kSecond, "COM6");
         ASSERT_EQ(StartViewer(), std::nullopt);
         ASSERT_EQ(g_CardAddress, kC800);
-        ASSERT_EQ(Polled(), (std::vector<int>{1, 2}));
+        ASSERT_EQ(Polled(), (std::vector<int> {1, 2}));
         boxes.clear();
     }
     // Opens the dialog from the Config menu, as a user does; with no interface, where that item is
@@ -117,7 +117,7 @@ TEST_F(TwoInterfaces, SingleAddressConnectionMovesFromABoxToTheOtherBox) {
     ASSERT_EQ(Run([&] { result = ConnectToCard(address, rate, single); }), std::nullopt);
     ASSERT_EQ(result, 1);
     EXPECT_EQ(g_CardAddress, kCA00);
-    EXPECT_EQ(Polled(), (std::vector<int>{5, 9}));
+    EXPECT_EQ(Polled(), (std::vector<int> {5, 9}));
     EXPECT_EQ(PortOpenCount("COM5"), 0) << "the first interface is let go";
     EXPECT_EQ(PortOpenCount("COM6"), 1);
 
@@ -136,7 +136,7 @@ TEST_F(TwoInterfaces, SingleAddressConnectionMovesFromACardToABox) {
     int16_t result = 0;
     ASSERT_EQ(Run([&] { result = ConnectToCard(address, rate, single); }), std::nullopt);
     ASSERT_EQ(result, 1);
-    EXPECT_EQ(Polled(), (std::vector<int>{5, 9}));
+    EXPECT_EQ(Polled(), (std::vector<int> {5, 9}));
     const auto calls = DriverCalls();
     const auto connect = std::find_if(calls.begin(), calls.end(), [](const std::string &c) {
         return c.rfind("Qep_Connect pCardAddress ca00", 0) == 0;
@@ -161,9 +161,8 @@ TEST_F(TwoInterfaces, DialogMovesToTheSecondInterfaceAndRedrawsItsDevices) {
 
     answerBoxes({mb::IdOK, mb::IdNo});
     ASSERT_EQ(okWith("CB00", "2000"), std::nullopt);
-    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Interval for logging scans has been changed to 10 seconds.",
-                                                      kSaveQuestion,
-                                                      "Connected to Interface Card at Address: CB00"}));
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string> {"Interval for logging scans has been changed to 10 seconds.",
+                                                       kSaveQuestion, "Connected to Interface Card at Address: CB00"}));
     EXPECT_EQ(boxes[1].flags & (mb::ButtonMask | mb::IconMask), mb::YesNoCancel | mb::Question);
     EXPECT_EQ(boxes[1].caption, "TELLARC");
 
@@ -174,7 +173,7 @@ TEST_F(TwoInterfaces, DialogMovesToTheSecondInterfaceAndRedrawsItsDevices) {
     EXPECT_EQ(main().lblMsg->text(), " Polling Stopped");
     EXPECT_FALSE(main().tmrPoll->enabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the normal pointer";
-    EXPECT_EQ(Polled(), (std::vector<int>{5, 9}));
+    EXPECT_EQ(Polled(), (std::vector<int> {5, 9}));
     for (int i = 0; i < kMaxQeps; ++i) {
         EXPECT_EQ(main().img_QEP[i]->isVisible(), i == 4 || i == 8) << "icon of device " << i + 1;
         EXPECT_EQ(g_QepSelected[i], 0) << i;
@@ -203,7 +202,7 @@ TEST_F(TwoInterfaces, FailedMoveKeepsThePreviousState) {
     answerBoxes({mb::IdOK, mb::IdNo});
     ASSERT_EQ(okWith("CC00", "500"), std::nullopt);
     EXPECT_EQ(Texts(boxes),
-              (std::vector<std::string>{
+              (std::vector<std::string> {
                   "A new interval for logging scans can not be derived from the new Poll Rate.\n\nLog interval set to "
                   "Poll Rate.",
                   kSaveQuestion, "No Interface Card found at Address: CC00"}));
@@ -213,7 +212,7 @@ TEST_F(TwoInterfaces, FailedMoveKeepsThePreviousState) {
     EXPECT_EQ(g_ConfigUnsaved, 1);
     EXPECT_EQ(g_QepConfig[0].Chan[1].Label, "Inlet");
     EXPECT_EQ(g_QepConfig[0].QepType, qep_type::K1);
-    EXPECT_EQ(Polled(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Polled(), (std::vector<int> {1, 2}));
     EXPECT_TRUE(logs.identsAtStop.empty()) << "the logs run on";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -239,7 +238,8 @@ TEST_F(TwoInterfaces, CancelledSaveAbandonsTheMove) {
         const char *name;
         std::initializer_list<int> answers;
     };
-    for (const Case &c : {Case{"Cancel", {mb::IdOK, mb::IdCancel}}, Case{"Yes, save cancelled", {mb::IdOK, mb::IdYes}}}) {
+    for (const Case &c :
+         {Case {"Cancel", {mb::IdOK, mb::IdCancel}}, Case {"Yes, save cancelled", {mb::IdOK, mb::IdYes}}}) {
         boxes.clear();
         g_ConfigUnsaved = 1;
         g_PowerOffOnExit = 0;
@@ -289,15 +289,15 @@ TEST_F(TwoInterfaces, WithoutAnInterfaceAnAddressMustBeChosen) {
     EXPECT_EQ(f.cboBaseAddr->currentIndex(), -1);
     choose(f.cboUserPollRate, "2000");
     ASSERT_EQ(Run([&] { f.cmdOK->click(); }), std::nullopt);
-    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"No Interface Card found at Address: 0"}));
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string> {"No Interface Card found at Address: 0"}));
     EXPECT_EQ(g_PollRate, 1000);
 
     boxes.clear();
     ASSERT_EQ(okWith("CA00", "2000"), std::nullopt);
-    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Connected to Interface Card at Address: CA00"}));
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string> {"Connected to Interface Card at Address: CA00"}));
     EXPECT_EQ(g_CardAddress, kCA00);
     EXPECT_EQ(g_PollRate, 2000);
-    EXPECT_EQ(Polled(), (std::vector<int>{5, 9}));
+    EXPECT_EQ(Polled(), (std::vector<int> {5, 9}));
 }
 
 // The running logs are flushed and stopped while the device table still holds the old network.

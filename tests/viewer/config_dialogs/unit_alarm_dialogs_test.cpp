@@ -72,17 +72,15 @@ TEST_F(DetailTest, UnitConversionOpensWithScalingAndEquationChoice) {
     struct Case {
         int16_t type;
         int channel;
-        int16_t stored;        // PostLinEq
-        bool eq1, eq2;         // equations defined
-        int checked;           // option selected, kNone for none
+        int16_t stored;  // PostLinEq
+        bool eq1, eq2;   // equations defined
+        int checked;     // option selected, kNone for none
         bool enabled;
     };
     const Case cases[] = {
-        {QEP_TYPE_U1, 1, 0, false, false, 0, true},
-        {QEP_TYPE_U2, 18, 2, false, true, 2, true},
-        {QEP_TYPE_U1, 2, 1, false, true, 0, true},   // equation 1 undefined: "Disable"
-        {QEP_TYPE_U1, 3, 7, true, true, kNone, true},
-        {QEP_TYPE_U1, 19, 1, true, false, 1, false},  // output channel
+        {QEP_TYPE_U1, 1, 0, false, false, 0, true},    {QEP_TYPE_U2, 18, 2, false, true, 2, true},
+        {QEP_TYPE_U1, 2, 1, false, true, 0, true},  // equation 1 undefined: "Disable"
+        {QEP_TYPE_U1, 3, 7, true, true, kNone, true},  {QEP_TYPE_U1, 19, 1, true, false, 1, false},  // output channel
         {QEP_TYPE_K1, 1, 1, true, true, kNone, false},
     };
     for (const Case &c : cases) {
@@ -125,8 +123,8 @@ TEST_F(DetailTest, UnitConversionControlsAndKeys) {
     for (QWidget *w = f.txtMValue; order.size() < 6; w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
     }
-    EXPECT_EQ(order, (std::vector<QWidget *>{f.txtMValue, f.txtCValue, f.PostLinOp[0], f.PostLinOp[1],
-                                             f.PostLinOp[2], f.cmdOK}));
+    EXPECT_EQ(order, (std::vector<QWidget *> {f.txtMValue, f.txtCValue, f.PostLinOp[0], f.PostLinOp[1], f.PostLinOp[2],
+                                              f.cmdOK}));
 
     f.txtMValue->setFocus();
     f.txtMValue->setText("3");
@@ -196,7 +194,7 @@ TEST_F(DetailTest, UnitConversionOkStoresScaling) {
     struct Case {
         const char *m, *c;
         float storedM, storedC;
-        float newM, newC;     // expected afterwards
+        float newM, newC;  // expected afterwards
         bool changed;
         const char *message;  // refused with it, focus on `focusC` ? C : M
         bool focusC;
@@ -310,8 +308,8 @@ TEST_F(DetailTest, AlarmLimitsOpensWithTheChannelsAlarms) {
     EXPECT_EQ(f.txtHisteresisLimit[0]->text(), "0.25");
     EXPECT_TRUE(f.txtAlarmLimit[0]->isEnabled() && f.lblHisteresisLimit[0]->isEnabled());
     EXPECT_FALSE(f.chkEnableAlarm[1]->isChecked());
-    for (QWidget *w : std::initializer_list<QWidget *>{f.txtAlarmLimit[1], f.txtHisteresisLimit[1],
-                                                       f.lblAlarmLimit[1], f.lblHisteresisLimit[1]}) {
+    for (QWidget *w : std::initializer_list<QWidget *> {f.txtAlarmLimit[1], f.txtHisteresisLimit[1], f.lblAlarmLimit[1],
+                                                        f.lblHisteresisLimit[1]}) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     }
     EXPECT_EQ(f.txtAlarmLimit[1]->text(), "");
@@ -355,10 +353,10 @@ TEST_F(DetailTest, AlarmLimitsBoxChecks) {
     const char *kLimit = "Alarm Limit must be a number";
     const char *kHyst = "Hysteresis Limit must be a positive number";
     const Case cases[] = {
-        {&frmAlarm::txtAlarmLimit, 0, "-3.5", nullptr},   {&frmAlarm::txtAlarmLimit, 1, "", nullptr},
-        {&frmAlarm::txtAlarmLimit, 0, "x", kLimit},       {&frmAlarm::txtAlarmLimit, 1, "5 V", kLimit},
-        {&frmAlarm::txtHisteresisLimit, 0, "0", nullptr}, {&frmAlarm::txtHisteresisLimit, 1, "", nullptr},
-        {&frmAlarm::txtHisteresisLimit, 1, "-1", kHyst},  {&frmAlarm::txtHisteresisLimit, 0, "abc", kHyst},
+        {&frmAlarm::txtAlarmLimit, 0, "-3.5", nullptr},    {&frmAlarm::txtAlarmLimit, 1, "", nullptr},
+        {&frmAlarm::txtAlarmLimit, 0, "x", kLimit},        {&frmAlarm::txtAlarmLimit, 1, "5 V", kLimit},
+        {&frmAlarm::txtHisteresisLimit, 0, "0", nullptr},  {&frmAlarm::txtHisteresisLimit, 1, "", nullptr},
+        {&frmAlarm::txtHisteresisLimit, 1, "-1", kHyst},   {&frmAlarm::txtHisteresisLimit, 0, "abc", kHyst},
         {&frmAlarm::txtHisteresisLimit, 0, "1e39", kHyst},
     };
     for (const Case &c : cases) {
@@ -406,8 +404,8 @@ TEST_F(DetailTest, AlarmLimitsOkRefusals) {
         // A text that reached OK without its check (OK pressed with its access key): only a number
         // beyond the single range is refused there.
         {true, "1e39", "1", false, "", "", "Alarm Limit must be a number", &frmAlarm::txtAlarmLimit, 0},
-        {false, "", "", true, "1", "-5e40", "Hysteresis Limit must be a positive number",
-         &frmAlarm::txtHisteresisLimit, 1},
+        {false, "", "", true, "1", "-5e40", "Hysteresis Limit must be a positive number", &frmAlarm::txtHisteresisLimit,
+         1},
     };
     Chan(1).LowAlarmOn = 1;
     Chan(1).LowAlarmLimit = -1.0f;
@@ -532,8 +530,8 @@ TEST_F(DetailTest, OpenedFromTheDeviceDialog) {
         int device, channel;
         bool mx, alarm;
     };
-    const Case cases[] = {{0, 1, true, true}, {0, 2, false, false}, {0, 19, true, false}, {0, 20, false, false},
-                          {1, 1, true, false}, {1, 2, false, false}};
+    const Case cases[] = {{0, 1, true, true},    {0, 2, false, false}, {0, 19, true, false},
+                          {0, 20, false, false}, {1, 1, true, false},  {1, 2, false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "device " << c.device << " channel " << c.channel);
         Pick(f.cboQEPNo, c.device);

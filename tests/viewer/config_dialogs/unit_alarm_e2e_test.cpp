@@ -69,9 +69,9 @@ TEST_F(UnitAlarmE2E, ScalingEquationAndAlarmsSavedAndTransmitted) {
     const auto block = std::find(lines.begin(), lines.end(), "IM07;U1;20;");
     ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
     const auto has = [&](const std::string &line) { return std::find(block, lines.end(), line) != lines.end(); };
-    for (const char *line : {"PL1,0.25,0,0,0,2,0.5;", "CH01MO100;'';'';{2.5;-0.125}", "CH01UC,2.5,-0.125,1;",
-                             "CH01PL1;", "CH01HL,7.5,0.5;", "CH01LL,-2,0.25;", "CH03MO100;'';'';{1;0}",
-                             "CH19GO0,01,H;", "CH20GO1;"}) {
+    for (const char *line :
+         {"PL1,0.25,0,0,0,2,0.5;", "CH01MO100;'';'';{2.5;-0.125}", "CH01UC,2.5,-0.125,1;", "CH01PL1;",
+          "CH01HL,7.5,0.5;", "CH01LL,-2,0.25;", "CH03MO100;'';'';{1;0}", "CH19GO0,01,H;", "CH20GO1;"}) {
         EXPECT_TRUE(has(line)) << line << "\n" << ReadFileBytes(path);
     }
     EXPECT_FALSE(has("CH03LL,1,0.1;"));
@@ -92,7 +92,7 @@ TEST_F(UnitAlarmE2E, ScalingEquationAndAlarmsSavedAndTransmitted) {
     EXPECT_FALSE(settings->channels[2].lowAlarm);
     ASSERT_TRUE(settings->alarmGroups[0]);
     EXPECT_EQ(settings->alarmGroups[0]->state, 0);
-    EXPECT_EQ(settings->alarmGroups[0]->members, (std::vector<std::pair<int, char>>{{1, 'H'}}));
+    EXPECT_EQ(settings->alarmGroups[0]->members, (std::vector<std::pair<int, char>> {{1, 'H'}}));
     ASSERT_TRUE(settings->alarmGroups[1]);
     EXPECT_EQ(settings->alarmGroups[1]->state, 1);
     EXPECT_TRUE(settings->alarmGroups[1]->members.empty());

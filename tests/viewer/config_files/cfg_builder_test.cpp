@@ -105,7 +105,8 @@ TEST_F(CfgBuilderTest, AnalogAndDigitalTypes) {
     k2.Strain[0].GaugeFactor = 2.1f;
     k2.Strain[0].Offset = -0.0035f;
     k2.Strain[0].InitialVolt = 1.2f;
-    EXPECT_EQ(load_config(1), "SP'0';KA0;FR0;UN0;CH1MO621;CH1GA'2.1';CH1OF'-0.0035''1.2';" + repeat("CH", 2, 10, "MO000;"));
+    EXPECT_EQ(load_config(1),
+              "SP'0';KA0;FR0;UN0;CH1MO621;CH1GA'2.1';CH1OF'-0.0035''1.2';" + repeat("CH", 2, 10, "MO000;"));
 
     QepConfigRec &k1 = config(5, QEP_TYPE_K1, 1);
     k1.NumChannels = 0;
@@ -132,7 +133,8 @@ TEST_F(CfgBuilderTest, TypeMismatchIsRefusedWithAMessage) {
     EXPECT_EQ(load_config(6), "");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              "QEP type does not match the configuration QEP type for QEP number 07.\n\nConfiguration for this QEP will not be transmitted.");
+              "QEP type does not match the configuration QEP type for QEP number 07.\n\nConfiguration for this QEP "
+              "will not be transmitted.");
     EXPECT_EQ(boxes[0].caption, "TELLARC");
     EXPECT_EQ(boxes[0].flags & mb::ButtonMask, mb::OK);
 

@@ -59,7 +59,7 @@ std::vector<std::string> CfgTest::logMessages(const std::string &logPath, std::s
 }
 
 std::vector<std::string> CfgTest::loadLines(const std::vector<std::string> &lines) {
-    std::vector<std::string> all{header()};
+    std::vector<std::string> all {header()};
     all.insert(all.end(), lines.begin(), lines.end());
     writeCfg("PLANT.CFG", all);
     for (int n = 0; n < 100; ++n) {

@@ -119,7 +119,7 @@ TEST_F(CfgMenuTest, DeviceSetupWithMoreThanOneDeviceSelected) {
     main->mnuConfigItem_Click(1);
     EXPECT_EQ(g_CurQep, 99);
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(dialogs.shown, (std::vector<std::pair<int, bool>>{{4, false}, {99, true}}))
+    EXPECT_EQ(dialogs.shown, (std::vector<std::pair<int, bool>> {{4, false}, {99, true}}))
         << "one device: modeless; none: modal";
 }
 

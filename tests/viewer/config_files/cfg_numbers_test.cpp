@@ -3,8 +3,8 @@
 
 #include <QLocale>
 
-#include <clocale>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,10 +23,22 @@ TEST(CfgNumbers, RealForm) {
         float v;
         const char *text;
     } cases[] = {
-        {0.5f, "0.5"},          {-2.0f, "-2"},         {0.00000025f, "2.5E-07"}, {12345678.0f, "1.234568E+07"},
-        {1.0f, "1"},            {0.0f, "0"},           {-0.0f, "0"},             {-0.25f, "-0.25"},
-        {0.1f, "0.1"},          {1234567.0f, "1234567"}, {0.0001f, "0.0001"},    {0.00001f, "1E-05"},
-        {3.14159265f, "3.141593"}, {1e30f, "1E+30"},   {-1.5e-12f, "-1.5E-12"},  {95.5f, "95.5"},
+        {0.5f, "0.5"},
+        {-2.0f, "-2"},
+        {0.00000025f, "2.5E-07"},
+        {12345678.0f, "1.234568E+07"},
+        {1.0f, "1"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {-0.25f, "-0.25"},
+        {0.1f, "0.1"},
+        {1234567.0f, "1234567"},
+        {0.0001f, "0.0001"},
+        {0.00001f, "1E-05"},
+        {3.14159265f, "3.141593"},
+        {1e30f, "1E+30"},
+        {-1.5e-12f, "-1.5E-12"},
+        {95.5f, "95.5"},
     };
     for (const auto &c : cases) EXPECT_EQ(RealText(c.v), c.text) << c.v;
 }
@@ -77,11 +89,10 @@ TEST(CfgNumbers, NumericTest) {
         bool numeric;
         double value;
     } cases[] = {
-        {"1000", true, 1000},   {" -30 ", true, -30},  {"+2.5", true, 2.5},  {".5", true, 0.5},
-        {"5.", true, 5},        {"2.5E-07", true, 2.5e-7}, {"1e3", true, 1000}, {"1E+2", true, 100},
-        {"", false, 0},         {"Error", false, 0},   {"fast", false, 0},   {".", false, 0},
-        {"1.2.3", false, 0},    {"1E", false, 0},      {"1,5", false, 0},    {"0x10", false, 0},
-        {"- 1", false, 0},      {"1 2", false, 0},     {"E5", false, 0},     {"--1", false, 0},
+        {"1000", true, 1000},      {" -30 ", true, -30}, {"+2.5", true, 2.5}, {".5", true, 0.5}, {"5.", true, 5},
+        {"2.5E-07", true, 2.5e-7}, {"1e3", true, 1000},  {"1E+2", true, 100}, {"", false, 0},    {"Error", false, 0},
+        {"fast", false, 0},        {".", false, 0},      {"1.2.3", false, 0}, {"1E", false, 0},  {"1,5", false, 0},
+        {"0x10", false, 0},        {"- 1", false, 0},    {"1 2", false, 0},   {"E5", false, 0},  {"--1", false, 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IsNumeric(c.text), c.numeric) << c.text;
@@ -91,10 +102,11 @@ TEST(CfgNumbers, NumericTest) {
     }
     EXPECT_TRUE(std::isinf(NumericValue("1E400")));
     EXPECT_EQ(NumericValue("1E-400"), 0.0);
-    EXPECT_EQ(NumericValue("0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                           "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                           "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                           "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001"),
+    EXPECT_EQ(NumericValue(
+                  "0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001"),
               0.0);
 }
 
@@ -147,10 +159,29 @@ float FromBits(uint32_t u) {
 // The integer working of the general form (PutRealText, which RealText runs) gives the plain rounding
 // of the exact value, for every kind of single.
 TEST(CfgNumbers, RealFormOfEverySingle) {
-    for (float v : {0.0f, -0.0f, 1.0f, -2.0f, 0.5f, 1234567.0f, 1234567.5f, 1234568.5f, 9999999.0f, 9999999.5f,
-                    0.0001f, 0.00009999999f, 0.000099999994f, 1e-5f, 1e7f, 12345678.0f, 3.14159265f, 100.0f, 1e30f,
-                    FromBits(0x8000000A), std::numeric_limits<float>::infinity(),
-                    std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()})
+    for (float v : {0.0f,
+                    -0.0f,
+                    1.0f,
+                    -2.0f,
+                    0.5f,
+                    1234567.0f,
+                    1234567.5f,
+                    1234568.5f,
+                    9999999.0f,
+                    9999999.5f,
+                    0.0001f,
+                    0.00009999999f,
+                    0.000099999994f,
+                    1e-5f,
+                    1e7f,
+                    12345678.0f,
+                    3.14159265f,
+                    100.0f,
+                    1e30f,
+                    FromBits(0x8000000A),
+                    std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN(),
+                    std::numeric_limits<float>::denorm_min()})
         EXPECT_EQ(Fast(v), Reference(v)) << v;
     // Near every power of ten from 1E-05 to 1E+08, and random bit patterns.
     for (int e = -5; e <= 8; ++e) {
@@ -158,7 +189,8 @@ TEST(CfgNumbers, RealFormOfEverySingle) {
         const float p = static_cast<float>(std::pow(10.0, e));
         std::memcpy(&u, &p, 4);
         for (uint32_t d = 0; d < 2000; ++d) {
-            for (uint32_t bits : {u + d, u - d, (u + d) | 0x80000000u}) ASSERT_EQ(Fast(FromBits(bits)), Reference(FromBits(bits))) << bits;
+            for (uint32_t bits : {u + d, u - d, (u + d) | 0x80000000u})
+                ASSERT_EQ(Fast(FromBits(bits)), Reference(FromBits(bits))) << bits;
         }
     }
     std::mt19937 rng(12345);
@@ -178,8 +210,8 @@ TEST(Numbers, PaddedFixedText) {
         double v;
         const char *text;
     } cases[] = {
-        {2.1, "02.100000"}, {-0.5, "-00.500000"}, {0.0, "00.000000"}, {-0.0000001, "00.000000"},
-        {123.4567891, "123.456789"}, {-12.25, "-12.250000"},
+        {2.1, "02.100000"},        {-0.5, "-00.500000"},        {0.0, "00.000000"},
+        {-0.0000001, "00.000000"}, {123.4567891, "123.456789"}, {-12.25, "-12.250000"},
     };
     for (const auto &c : cases) EXPECT_EQ(PaddedFixedText(c.v, 2, 6), c.text) << c.v;
     EXPECT_EQ(PaddedFixedText(1e20, 2, 6), "100000000000000000000.000000");

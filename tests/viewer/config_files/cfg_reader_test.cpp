@@ -8,13 +8,13 @@
 #include <set>
 
 #include "cfg_fixture.h"
-#include "core/common_dialog.h"
-#include "core/form_kit.h"
-#include "shared/files.h"
 #include "config_files/confact.h"
+#include "core/common_dialog.h"
 #include "core/dates.h"
+#include "core/form_kit.h"
 #include "core/frmMain.h"
 #include "shared/config_defaults.h"
+#include "shared/files.h"
 #include "shared/globals.h"
 
 namespace {
@@ -127,11 +127,11 @@ TEST_F(CfgReaderTest, SeveralBadLinesGiveTheExactLogAndKeepTheOldConfiguration) 
     g_ConfigFileName = home + "/OTHER.CFG";
     g_ConfigUnsaved = 1;
     Lines file = kPlantFile;
-    file[2] = "UR100;";                                // valid: taken, then put back at the end
-    file[3] = "PO1;";                                  // valid as well
-    file[9] = "SP1234;";                               // bad scan period
-    file[22] = "CH02MO105;'Inlet';'V';{2.5;-1}";        // mode 10 takes ranges 0 to 4
-    file.push_back("CH11MO101;'x';'y';{1;0}");         // the K2 has 10 channels
+    file[2] = "UR100;";                           // valid: taken, then put back at the end
+    file[3] = "PO1;";                             // valid as well
+    file[9] = "SP1234;";                          // bad scan period
+    file[22] = "CH02MO105;'Inlet';'V';{2.5;-1}";  // mode 10 takes ranges 0 to 4
+    file.push_back("CH11MO101;'x';'y';{1;0}");    // the K2 has 10 channels
     file.push_back("XX;");
     const std::string path = writeCfg("LINE1.CFG", file);
     answerBoxes({mb::IdNo});
@@ -207,8 +207,9 @@ TEST_F(CfgTest, EachRecordsErrorLines) {
         {{"IM03;K1;20;"}, {"Configuration for QEP number 3 has been found although an QEP is not Connected."}},
         {{"IM09;K1;20;"}, {"QEP Types differ for QEP number 9 Connected QEP is K3"}},
         {{"IM05;ZZ;20;", "KA;", "FR0;", "TC1;", "HW1;"},
-         {"QEP Types differ for QEP number 5 Connected QEP is K4", "Unknown QEP type ZZ", "Calibration not valid for ZZ QEP",
-          "Integration time not valid for ZZ QEP", "TC open not valid for ZZ QEP", "Hardware watchdog not valid for ZZ QEP"}},
+         {"QEP Types differ for QEP number 5 Connected QEP is K4", "Unknown QEP type ZZ",
+          "Calibration not valid for ZZ QEP", "Integration time not valid for ZZ QEP", "TC open not valid for ZZ QEP",
+          "Hardware watchdog not valid for ZZ QEP"}},
         {{"IM01;K1;2x;"}, {"Non-numeric number of channels 2x"}},
         {{"IM06;U1;40;", "IM02;K2;20;"},
          {"Invalid number of channels 40 for U1 QEP", "Invalid number of channels 20 for K2 QEP"}},
@@ -234,9 +235,10 @@ TEST_F(CfgTest, EachRecordsErrorLines) {
         {{"IM06;U1;20;", "SW0;", "SW255;", "SW256;", "SW-1;", "SWx;"},
          {"SW watch time out of range 256", "SW watch time out of range -1", "Non-numeric SW watch x"}},
         {{"IM06;U1;20;", "HW2;", "HWx;"}, {"Unknown HW watch 2", "Non-numeric HW watch x"}},
-        {{"IM01;K1;20;", "HW1;", "SW1;"}, {"Hardware watchdog not valid for K1 QEP", "Software watchdog not valid for K1 QEP"}},
-        {{"", "ad0;-14336;", "I", "CH"}, {"Unknown command of ", "Unknown command of ad", "Unknown command of I",
-                                           "Non-numeric channel number "}},
+        {{"IM01;K1;20;", "HW1;", "SW1;"},
+         {"Hardware watchdog not valid for K1 QEP", "Software watchdog not valid for K1 QEP"}},
+        {{"", "ad0;-14336;", "I", "CH"},
+         {"Unknown command of ", "Unknown command of ad", "Unknown command of I", "Non-numeric channel number "}},
         // Channel records.
         {{"IM04;D1;20;", "CH05MO101;'Inlet';'V';{1;0}"},
          {"Mode/QEP type mismatch, mode 10 QEP number 4 CH05MO101;'Inlet';'V';{1;0}"}},
@@ -264,12 +266,14 @@ TEST_F(CfgTest, EachRecordsErrorLines) {
          {"Unknown timeout 5", "Non-numeric timeout x", "Unknown sample rate 5", "Non-numeric sample rate x"}},
         {{"IM06;U1;20;", "CH19TI5;", "CH19TI7;"}, {"Unknown timeout 7"}},
         {{"IM02;K2;10;", "CH02OF0.5;", "CH02OFx;1;", "CH02OF1;y;", "CH02OF1;2"},
-         {"Initial volt missing for CH02OF0.5;", "Non-numeric offset CH02OFx;1;", "Non-numeric initial volt CH02OF1;y;"}},
+         {"Initial volt missing for CH02OF0.5;", "Non-numeric offset CH02OFx;1;",
+          "Non-numeric initial volt CH02OF1;y;"}},
         {{"IM02;K2;10;", "CH01GA2;", "CH01GAx;", "CH01GA1E40;"},
          {"Non-numeric Gauge factor x", "Non-numeric Gauge factor 1E40"}},
         {{"IM06;U1;20;", "CH19UC,2,1,1;", "CH05UC,x,y,2;"},
-         {"Unit Conversion not allowed in QEP Type U1 channel 19 : CH19UC,2,1,1;", "M value must be a number: CH05UC,x,y,2;",
-          "C value must be a number: CH05UC,x,y,2;", "Unit conversion enable flag must be 1 or 0. CH05UC,x,y,2;"}},
+         {"Unit Conversion not allowed in QEP Type U1 channel 19 : CH19UC,2,1,1;",
+          "M value must be a number: CH05UC,x,y,2;", "C value must be a number: CH05UC,x,y,2;",
+          "Unit conversion enable flag must be 1 or 0. CH05UC,x,y,2;"}},
         {{"IM01;K1;20;", "CH05UC,2,1,1;"}, {"Unit Conversion not allowed in QEP Type K1 channel 5 : CH05UC,2,1,1;"}},
         {{"IM06;U1;20;", "CH05PL1;", "CH05PL3;", "CH05PLx;", "CH20PL1;"},
          {"Post Linearisation number must be 0,1 or 2: CH05PL3;", "Equation specifier must be a number: CH05PLx;",
@@ -291,7 +295,8 @@ TEST_F(CfgTest, EachRecordsErrorLines) {
           "Non-numeric channel number (Error) in alarm group: CH20GO1,03,L"}},
         {{"IM06;U1;20;", "CH05GO1,03,L;"}, {"Alarm group not allowed in QEP Type U1 channel 5"}},
         {{"IM01;K1;20;", "CH19GO1,03,L;"}, {"Alarm group not allowed in QEP Type K1 channel 19"}},
-        {{"IM07;D2;32;", "CH32MO802;'';'';{1;0}", "CH32MO801;'';'';{1;0}"}, {"Unknown range of 2 for CH32MO802;'';'';{1;0}"}},
+        {{"IM07;D2;32;", "CH32MO802;'';'';{1;0}", "CH32MO801;'';'';{1;0}"},
+         {"Unknown range of 2 for CH32MO802;'';'';{1;0}"}},
     };
     for (const LineCase &c : cases) {
         std::string where;
@@ -304,22 +309,25 @@ TEST_F(CfgTest, StoredValuesOfAcceptedRecords) {
     connect(1, "K1");
     connect(6, "U1");
     const Lines errors = loadLines({
-        "UR1500.4;", "PO1;",
-        "IM01;K1;20;", "TE-30;",
+        "UR1500.4;",
+        "PO1;",
+        "IM01;K1;20;",
+        "TE-30;",
         "CH05MO101;'Inlet';'V';{1;0}",
         "CH06MO102;'A label of twenty chr';'Volts';{2.5;-1}",
         "CH07MO103;'Inlet';'V'",
         "CH08MO104;'Inlet';'Unit too long';{x;y}",
         "CH09MO100;'  spaced  ';'u';{1;2;3}",
         "IM06;U1;20;",
-        "SW7;", "SW0;",
+        "SW7;",
+        "SW0;",
         "CH05MO100;'';'';{1;0}",
         "CH05UC,2,1,0;",
         "CH06UC,2,1,1;",
         "CH19GO0;",
         "CH20GO1,18,H,18,L;",
     });
-    EXPECT_EQ(errors, Lines{});
+    EXPECT_EQ(errors, Lines {});
     EXPECT_EQ(g_PollRate, 1500) << "a value is rounded before it is checked and stored";
     EXPECT_EQ(g_PowerOffOnExit, 1);
     const QepConfigRec &k = g_QepConfig[0];
@@ -355,12 +363,11 @@ TEST_F(CfgTest, StoredValuesOfAcceptedRecords) {
 
 TEST_F(CfgTest, UnknownTypeKeepsASafeChannelCount) {
     connect(5, "K4");
-    EXPECT_EQ(loadLines({"IM05;ZZ;99;"}),
-              (Lines{"QEP Types differ for QEP number 5 Connected QEP is K4", "Unknown QEP type ZZ",
-                     "Invalid number of channels 99 for ZZ QEP"}));
+    EXPECT_EQ(loadLines({"IM05;ZZ;99;"}), (Lines {"QEP Types differ for QEP number 5 Connected QEP is K4",
+                                                  "Unknown QEP type ZZ", "Invalid number of channels 99 for ZZ QEP"}));
     EXPECT_EQ(loadLines({"IM05;ZZ;20;", "CH20MO000;'';'';{1;0}", "CH21MO000;"}),
-              (Lines{"QEP Types differ for QEP number 5 Connected QEP is K4", "Unknown QEP type ZZ",
-                     "Channel number exceeds maximum 21"}));
+              (Lines {"QEP Types differ for QEP number 5 Connected QEP is K4", "Unknown QEP type ZZ",
+                      "Channel number exceeds maximum 21"}));
 }
 
 TEST_F(CfgTest, VeryLongLinesAreCutAndReported) {
@@ -401,7 +408,8 @@ TEST_F(CfgTest, HeaderChecks) {
         } else {
             ASSERT_EQ(boxes.size(), 1u) << c.bytes;
             EXPECT_EQ(boxes[0].text,
-                      "Selected File is not an QEP Configuration File: Header Record missing\n\nPrevious Configuration not Overwritten.");
+                      "Selected File is not an QEP Configuration File: Header Record missing\n\nPrevious Configuration "
+                      "not Overwritten.");
             EXPECT_EQ(boxes[0].flags, mb::OK | mb::Exclamation);
             EXPECT_EQ(beeps, 1);
             EXPECT_TRUE(SameConfig(g_QepConfig[0], previous));
@@ -460,7 +468,7 @@ TEST(ModeRangeCheck, TheWholeTable) {
         {{90, 91}, {"-", "-", "-", "-", "0123", "-", "0123", "0123"}},
         {{92}, {"-", "-", "-", "-", "01", "-", "-", "-"}},
     };
-    std::set<int16_t> listed{0};
+    std::set<int16_t> listed {0};
     for (const Row &row : rows) {
         for (int16_t m : row.modes) {
             listed.insert(m);
@@ -478,7 +486,8 @@ TEST(ModeRangeCheck, TheWholeTable) {
         }
     }
     for (int16_t t = 0; t <= 8; ++t) {
-        for (int16_t r = 0; r <= 9; ++r) EXPECT_EQ(ModeRangeCheck(t, 0, r), r == 0 ? ModeRangeFit::Ok : ModeRangeFit::SkipRange);
+        for (int16_t r = 0; r <= 9; ++r)
+            EXPECT_EQ(ModeRangeCheck(t, 0, r), r == 0 ? ModeRangeFit::Ok : ModeRangeFit::SkipRange);
         for (int16_t m = -1; m <= 99; ++m) {
             if (!listed.count(m)) {
                 EXPECT_EQ(ModeRangeCheck(t, m, 0), ModeRangeFit::UnknownMode) << "type " << t << " mode " << m;
@@ -493,7 +502,8 @@ protected:
         CfgTest::SetUp();
         default_QEP_config(g_QepConfig[0], QEP_TYPE_K1, 1);
         previous = g_QepConfig[0];
-        for (int n = 0; n < 100; ++n) WriteFileBytes(home + "/PLANT.L" + (n < 10 ? "0" : "") + std::to_string(n), "old");
+        for (int n = 0; n < 100; ++n)
+            WriteFileBytes(home + "/PLANT.L" + (n < 10 ? "0" : "") + std::to_string(n), "old");
         writeCfg("PLANT.CFG", {header(), "XX;", "YY;"});
     }
     QepConfigRec previous;
@@ -503,7 +513,8 @@ TEST_F(ErrorLogNamesTest, AllNamesTakenAndOverwriteRefused) {
     answerBoxes({mb::IdNo});
     LoadConfigFile(cfgPath);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "Errors in the Configuration & No Free Log Files available.\n\nCan " + home + "/PLANT.L01 be Overwritten?");
+    EXPECT_EQ(boxes[0].text, "Errors in the Configuration & No Free Log Files available.\n\nCan " + home +
+                                 "/PLANT.L01 be Overwritten?");
     EXPECT_EQ(boxes[0].flags, mb::YesNo | mb::Question);
     EXPECT_EQ(boxes[1].text, "Previous Configuration Restored. No Log File Available");
     EXPECT_EQ(boxes[1].flags, mb::OK | mb::Information);
@@ -514,7 +525,7 @@ TEST_F(ErrorLogNamesTest, AllNamesTakenAndOverwriteRefused) {
 TEST_F(ErrorLogNamesTest, AllNamesTakenAndOverwriteAccepted) {
     answerBoxes({mb::IdYes, mb::IdNo});
     LoadConfigFile(cfgPath);
-    EXPECT_EQ(logMessages(home + "/PLANT.L01"), (Lines{"Unknown command of XX", "Unknown command of YY"}));
+    EXPECT_EQ(logMessages(home + "/PLANT.L01"), (Lines {"Unknown command of XX", "Unknown command of YY"}));
     EXPECT_EQ(ReadFileBytes(home + "/PLANT.L00"), "old");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text.rfind("Errors Occurred during the Load", 0), 0u);
@@ -531,10 +542,12 @@ TEST_F(ErrorLogNamesTest, LogThatCannotBeWrittenEndsTheLoad) {
     answerBoxes({mb::IdYes});
     LoadConfigFile(cfgPath);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text.rfind("Errors Occurred during the Load of the Configuration File, but the Error Log could not be Written: " +
-                                      home + "/PLANT.L01: ",
-                                  0),
-              0u)
+    EXPECT_EQ(
+        boxes[1].text.rfind(
+            "Errors Occurred during the Load of the Configuration File, but the Error Log could not be Written: " +
+                home + "/PLANT.L01: ",
+            0),
+        0u)
         << boxes[1].text;
     EXPECT_NE(boxes[1].text.find("\n\nOriginal Configuration Restored."), std::string::npos);
     EXPECT_EQ(boxes[1].flags, mb::OK | mb::Exclamation);
@@ -617,7 +630,8 @@ TEST_F(OpenFileTest, UnsavedChangesAreOfferedFirst) {
     answerBoxes({mb::IdCancel});
     open_file();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Configuration changes made but not saved.\n\nSave before Opening another Configuration File?");
+    EXPECT_EQ(boxes[0].text,
+              "Configuration changes made but not saved.\n\nSave before Opening another Configuration File?");
     EXPECT_EQ(boxes[0].flags, mb::YesNoCancel | mb::Question);
     EXPECT_TRUE(fileDialogs.empty());
 

@@ -83,7 +83,7 @@ TEST_F(CfgTransmitE2E, EachDeviceReceivesItsOwnConfiguration) {
     ASSERT_EQ(Run([&] { main().mnuConfigItem_Click(7); }), std::nullopt);
 
     // Address 3 (continuous scan set): the "CO" preamble, then every command of its text.
-    std::vector<std::string> expected3{"CO"};
+    std::vector<std::string> expected3 {"CO"};
     for (const auto &u : WireUnits(u1)) expected3.push_back(u);
     const std::vector<std::string> got3 = unitsSince(3, from3);
     EXPECT_EQ(got3, expected3);
@@ -108,7 +108,8 @@ TEST_F(CfgTransmitE2E, EachDeviceReceivesItsOwnConfiguration) {
     EXPECT_TRUE(unitsSince(7, from7).empty());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              "QEP type does not match the configuration QEP type for QEP number 07.\n\nConfiguration for this QEP will not be transmitted.");
+              "QEP type does not match the configuration QEP type for QEP number 07.\n\nConfiguration for this QEP "
+              "will not be transmitted.");
 
     // The devices took the settings, and the selection is back.
     const auto s3 = network().Settings(3);
@@ -127,7 +128,8 @@ TEST_F(CfgTransmitE2E, MismatchedDeviceIsSkippedAndDroppedDeviceStaysDeselected)
     ASSERT_EQ(Run([&] { main().mnuConfigItem_Click(7); }), std::nullopt);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              "QEP type does not match the configuration QEP type for QEP number 07.\n\nConfiguration for this QEP will not be transmitted.");
+              "QEP type does not match the configuration QEP type for QEP number 07.\n\nConfiguration for this QEP "
+              "will not be transmitted.");
     EXPECT_TRUE(unitsSince(7, from7).empty());
     EXPECT_EQ(g_PollTab[3], 0);
     EXPECT_EQ(g_QepTable[3].IconState, 4);
@@ -146,7 +148,7 @@ TEST_F(CfgTransmitE2E, DefaultContinuousScan) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Selected QEP(s) will be Set to:  'Default, Continuous Scan'");
     EXPECT_EQ(boxes[0].flags & 0xFF, mb::OKCancel | mb::Question);
-    const std::vector<std::string> expected{"CO", "RE", "SE", "CO"};
+    const std::vector<std::string> expected {"CO", "RE", "SE", "CO"};
     EXPECT_EQ(unitsSince(3, from3), expected);
     EXPECT_EQ(unitsSince(7, from7), expected);
     for (int a : {3, 7}) {

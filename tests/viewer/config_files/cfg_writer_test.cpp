@@ -8,13 +8,13 @@
 #include <filesystem>
 
 #include "cfg_fixture.h"
-#include "core/common_dialog.h"
-#include "core/form_kit.h"
-#include "shared/files.h"
 #include "config_files/confact.h"
+#include "core/common_dialog.h"
 #include "core/dates.h"
+#include "core/form_kit.h"
 #include "core/frmMain.h"
 #include "shared/config_defaults.h"
+#include "shared/files.h"
 #include "shared/globals.h"
 
 namespace {
@@ -43,20 +43,17 @@ TEST_F(CfgWriterTest, NoDeviceGivesFourLines) {
     g_CardAddress = static_cast<int16_t>(0xDF00);
     g_PollRate = 250;
     g_PowerOffOnExit = 1;
-    EXPECT_EQ(body(), (Lines{"AD0;-8448;", "UR250;", "PO1;"}));
+    EXPECT_EQ(body(), (Lines {"AD0;-8448;", "UR250;", "PO1;"}));
 }
 
 TEST_F(CfgWriterTest, EveryTypeRightAfterStartUp) {
     for (int16_t t = 1; t <= 8; ++t) startup(t, t);
-    EXPECT_EQ(body(), (Lines{"AD0;-14336;", "UR1000;", "PO0;",
-                             "IM01;K1;20;", "KA;", "SP0;", "FR0;", "AM;",
-                             "IM02;K2;10;", "KA;", "SP0;", "FR0;",
-                             "IM03;K3;20;", "KA;", "SP0;", "FR0;", "AM;",
-                             "IM04;K4;20;", "SP0;",
-                             "IM05;D1;20;", "SP0;",
-                             "IM06;D2;32;", "SP0;", "HW0;", "SW0;",
-                             "IM07;U1;20;", "KA;", "SP0;", "FR0;", "AM;", "HW0;", "SW0;",
-                             "IM08;U2;20;", "KA;", "SP0;", "FR0;", "AM;", "HW0;", "SW0;"}));
+    EXPECT_EQ(body(),
+              (Lines {"AD0;-14336;", "UR1000;",     "PO0;", "IM01;K1;20;", "KA;",         "SP0;",        "FR0;", "AM;",
+                      "IM02;K2;10;", "KA;",         "SP0;", "FR0;",        "IM03;K3;20;", "KA;",         "SP0;", "FR0;",
+                      "AM;",         "IM04;K4;20;", "SP0;", "IM05;D1;20;", "SP0;",        "IM06;D2;32;", "SP0;", "HW0;",
+                      "SW0;",        "IM07;U1;20;", "KA;",  "SP0;",        "FR0;",        "AM;",         "HW0;", "SW0;",
+                      "IM08;U2;20;", "KA;",         "SP0;", "FR0;",        "AM;",         "HW0;",        "SW0;"}));
 }
 
 TEST_F(CfgWriterTest, DefaultModesPerType) {
@@ -141,7 +138,7 @@ TEST_F(CfgWriterTest, RecordsAndConditions) {
     k.CalOn = 1;
     k.Analog.DegF = 1;
     k.Thermo.AmbientRef = 0;
-    k.Chan[0].Mode = 60;  // GA and OF only on K2
+    k.Chan[0].Mode = 60;               // GA and OF only on K2
     QepConfigRec &g = g_QepConfig[4];  // address 5, K2 with a strain channel
     default_QEP_config(g, QEP_TYPE_K2, 0);
     g.Chan[1].Mode = 61;
@@ -152,19 +149,49 @@ TEST_F(CfgWriterTest, RecordsAndConditions) {
     g.Chan[2].Mode = 10;
     g.Chan[2].Label = "Fifteen chars!!";
 
-    EXPECT_EQ(body(),
-              (Lines{"AD0;-14336;", "UR1000;", "PO0;",
-                     "IM03;U1;20;", "SE;", "AR;", "KA;", "CO;", "SP10000;", "FR3;", "UN1;", "TE2.5E-07;", "TC1;",
-                     "UT2,5,4,3,2,1,0,-2.5,-2,-1.5,-1,-0.5,0;", "PL1,2.5,0,0,0,0,0;", "HW1;", "SW30;",
-                     "CH01MO312;'Inlet';'V';{1;0}", "CH01HL,95.5,2;", "CH01LL,-10,0.5;",
-                     "CH05MO100;'';'';{1;0.5}", "CH05UC,1,0.5,1;", "CH05PL1;",
-                     "CH19MO700;'';'';{3;0}", "CH19RA4;", "CH19TI6;",
-                     "CH20MO740;'';'';{1;0}", "CH20RA0;", "CH20TI5;", "CH20LL,0,0;",
-                     "CH19GO1,03,L,05,L,05,H;", "CH20GO0;",
-                     "IM04;K4;20;", "SP0;", "CH01MO600;'';'';{1;0}",
-                     "IM05;K2;10;", "KA;", "SP0;", "FR0;",
-                     "CH02MO613;'';'';{1;0}", "CH02GA2.1;", "CH02OF-0.003;1.25;",
-                     "CH03MO100;'Fifteen chars!!';'';{1;0}"}));
+    EXPECT_EQ(body(), (Lines {"AD0;-14336;",
+                              "UR1000;",
+                              "PO0;",
+                              "IM03;U1;20;",
+                              "SE;",
+                              "AR;",
+                              "KA;",
+                              "CO;",
+                              "SP10000;",
+                              "FR3;",
+                              "UN1;",
+                              "TE2.5E-07;",
+                              "TC1;",
+                              "UT2,5,4,3,2,1,0,-2.5,-2,-1.5,-1,-0.5,0;",
+                              "PL1,2.5,0,0,0,0,0;",
+                              "HW1;",
+                              "SW30;",
+                              "CH01MO312;'Inlet';'V';{1;0}",
+                              "CH01HL,95.5,2;",
+                              "CH01LL,-10,0.5;",
+                              "CH05MO100;'';'';{1;0.5}",
+                              "CH05UC,1,0.5,1;",
+                              "CH05PL1;",
+                              "CH19MO700;'';'';{3;0}",
+                              "CH19RA4;",
+                              "CH19TI6;",
+                              "CH20MO740;'';'';{1;0}",
+                              "CH20RA0;",
+                              "CH20TI5;",
+                              "CH20LL,0,0;",
+                              "CH19GO1,03,L,05,L,05,H;",
+                              "CH20GO0;",
+                              "IM04;K4;20;",
+                              "SP0;",
+                              "CH01MO600;'';'';{1;0}",
+                              "IM05;K2;10;",
+                              "KA;",
+                              "SP0;",
+                              "FR0;",
+                              "CH02MO613;'';'';{1;0}",
+                              "CH02GA2.1;",
+                              "CH02OF-0.003;1.25;",
+                              "CH03MO100;'Fifteen chars!!';'';{1;0}"}));
     u.Digital.SwWatchdog = 0;
     u.AlarmGroup[0].OutputState = 2;
     EXPECT_EQ(FormCHmGOStatement(2, 0), "2;");
@@ -247,7 +274,9 @@ TEST_F(SaveFileTest, SaveAsStartsAtTheKnownFile) {
 }
 
 TEST_F(SaveFileTest, FolderNamesOutsideAsciiAreKept) {
-    const std::string dir = home + "/Pr\xC3\xBC" "fstand \xE6\xB8\xAC";  // UTF-8 on the disk
+    const std::string dir = home +
+                            "/Pr\xC3\xBC"
+                            "fstand \xE6\xB8\xAC";  // UTF-8 on the disk
     std::filesystem::create_directory(dir);
     fileAnswers.push_back(QString::fromUtf8(dir + "/LINE1.CFG"));
     EXPECT_EQ(save_file(1), 0);
@@ -268,7 +297,8 @@ TEST_F(SaveFileTest, WrongExtensionAsksAgainOrCancels) {
     EXPECT_EQ(save_file(1), 1);
     EXPECT_EQ(fileDialogs.size(), 2u);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "Selected File is not an QEP Configuration File. Please Select a File with an Extension of .CFG");
+    EXPECT_EQ(boxes[0].text,
+              "Selected File is not an QEP Configuration File. Please Select a File with an Extension of .CFG");
     EXPECT_EQ(boxes[0].caption, "TELLARC");
     EXPECT_EQ(boxes[0].flags, mb::OKCancel | mb::Exclamation);
     EXPECT_EQ(g_ConfigFileName, "");
@@ -323,9 +353,9 @@ TEST_F(SaveFileTest, WriteThatFailsPartWayKeepsTheOldFileWhole) {
     g_ConfigFileName = path;
     g_ConfigUnsaved = 1;
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
+    rlimit limit {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit small{64, limit.rlim_max};
+    const rlimit small {64, limit.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const int16_t result = save_file(0);
     setrlimit(RLIMIT_FSIZE, &limit);

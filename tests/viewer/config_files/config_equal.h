@@ -32,7 +32,8 @@ inline bool same(const ChanConfigRec &a, const ChanConfigRec &b) {
     return a.Mode == b.Mode && a.Range == b.Range && a.Label == b.Label && a.Unit == b.Unit && same(a.M, b.M) &&
            same(a.C, b.C) && a.PostLinEq == b.PostLinEq && a.LowAlarmOn == b.LowAlarmOn &&
            same(a.LowAlarmLimit, b.LowAlarmLimit) && same(a.LowAlarmHyst, b.LowAlarmHyst) &&
-           a.HighAlarmOn == b.HighAlarmOn && same(a.HighAlarmLimit, b.HighAlarmLimit) && same(a.HighAlarmHyst, b.HighAlarmHyst);
+           a.HighAlarmOn == b.HighAlarmOn && same(a.HighAlarmLimit, b.HighAlarmLimit) &&
+           same(a.HighAlarmHyst, b.HighAlarmHyst);
 }
 inline bool same(const StrainConfigRec &a, const StrainConfigRec &b) {
     return same(a.GaugeFactor, b.GaugeFactor) && same(a.Offset, b.Offset) && same(a.InitialVolt, b.InitialVolt);

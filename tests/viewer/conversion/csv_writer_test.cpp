@@ -19,8 +19,8 @@ DatFile ScanLog() {
     k2.channels[1] = {"Pressure", "bar"};
     DatFile f;
     f.Comment(0, "  Boiler test  ").Devices(20051231, {k1, k2});
-    f.Scan(143015120.0f, {{3, Readings(20, {1.5f, ErrorMarker(), 0.0f, 1.0f, 2.0f, 3.0f})},
-                          {7, Readings(10, {9.0f, -2.5e-7f})}});
+    f.Scan(143015120.0f,
+           {{3, Readings(20, {1.5f, ErrorMarker(), 0.0f, 1.0f, 2.0f, 3.0f})}, {7, Readings(10, {9.0f, -2.5e-7f})}});
     f.Single(7.0f);  // filler between records
     // Earlier in the day than the row before: the next day. 09:59:60 is written as stored.
     f.Scan(95960000.0f, {{3, Readings(20, {3.0f, 1234567.0f, 0.0001f})}, {7, Readings(10, {1.0f, 12345678.0f})}});
@@ -61,15 +61,16 @@ DatFile EventLog() {
     DatFile f;
     f.Comment(1, "Events").Devices(20241130, {NumberedDevice(4, "D1", 20), NumberedDevice(9, "K1", 32)});
     f.Events({{4,
-               {E{30, 11, 2, 13, 5, 9, 7, 0, 0},      // first chosen channel: one comma
-                E{31, 12, 3, 14, 0, 0, 0, 0, 1},      // channel not chosen: no row, no December
-                E{1, 12, 5, 0, 0, 1, 999, 0, 1}}},     // December
-              {9, {E{1, 1, 3, 23, 59, 59, 120, 1, 0},  // after December: next year
-                   E{1, 1, 20, 1, 2, 3, 4, 1, 1}}}});  // not chosen
-    f.Events({{9, {E{2, 1, 1, 8, 0, 0, 0, 1, 1}}}});
+               {E {30, 11, 2, 13, 5, 9, 7, 0, 0},    // first chosen channel: one comma
+                E {31, 12, 3, 14, 0, 0, 0, 0, 1},    // channel not chosen: no row, no December
+                E {1, 12, 5, 0, 0, 1, 999, 0, 1}}},  // December
+              {9,
+               {E {1, 1, 3, 23, 59, 59, 120, 1, 0},  // after December: next year
+                E {1, 1, 20, 1, 2, 3, 4, 1, 1}}}});  // not chosen
+    f.Events({{9, {E {2, 1, 1, 8, 0, 0, 0, 1, 1}}}});
     // A new recording: its own year, no December seen.
     f.Comment(1, "Next").Devices(20250110, {NumberedDevice(4, "D1", 20), NumberedDevice(9, "K1", 32)});
-    f.Events({{4, {E{11, 1, 2, 9, 30, 0, 50, 0, 0}}}});
+    f.Events({{4, {E {11, 1, 2, 9, 30, 0, 50, 0, 0}}}});
     return f;
 }
 
@@ -78,8 +79,7 @@ TEST_F(ConversionTest, EventLogLines) {
     Choose(s, 0, {2, 5});
     Choose(s, 1, {1, 3});
     ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
-    const std::string columns =
-        "\"DATE\",\"TIME\",\"MILLISECOND\",\"QEP4/Ch2\",\"QEP4/Ch5\",\"QEP9/Ch1\",\"QEP9/Ch3\"";
+    const std::string columns = "\"DATE\",\"TIME\",\"MILLISECOND\",\"QEP4/Ch2\",\"QEP4/Ch5\",\"QEP9/Ch1\",\"QEP9/Ch3\"";
     const std::vector<std::string> expected = {
         "\"" + csvPath + "\"",
         "\"Events\"",
@@ -103,7 +103,7 @@ TEST_F(ConversionTest, JanuaryWithoutDecemberKeepsTheYear) {
     using E = DatFile::Event;
     DatFile f;
     f.Comment(1, "").Devices(20240101, {NumberedDevice(4, "D1", 20)});
-    f.Events({{4, {E{1, 12, 7, 0, 0, 0, 0, 0, 0}, E{2, 1, 1, 0, 0, 0, 0, 0, 0}}}});
+    f.Events({{4, {E {1, 12, 7, 0, 0, 0, 0, 0, 0}, E {2, 1, 1, 0, 0, 0, 0, 0, 0}}}});
     ConversionSelection s = Select(f);
     Choose(s, 0, {1});  // the December event is on channel 7, not chosen
     ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
@@ -119,7 +119,8 @@ TEST_F(ConversionTest, CorruptRecordsLeaveNoCsv) {
         int16_t logNo;
         std::function<void(DatFile &)> bad;
     } cases[] = {
-        {"block beyond N", 0, [](DatFile &f) {
+        {"block beyond N", 0,
+         [](DatFile &f) {
              f.Single(3).Single(2000).Single(5).Single(3);
              for (float v : Readings(20)) f.Single(v);
          }},
@@ -132,22 +133,31 @@ TEST_F(ConversionTest, CorruptRecordsLeaveNoCsv) {
         {"51 devices", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(51); }},
         {"negative device count", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(-1); }},
         {"33 channels", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(1).Int16(3).Text("K1", 2).Int16(33); }},
-        {"device address 0", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(1).Int16(0).Text("K1", 2).Int16(0); }},
-        {"event index beyond N", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(1).Single(10101).Single(0).Single(0); }},
+        {"device address 0", 0,
+         [](DatFile &f) { f.Single(2).Int32(20240101).Int16(1).Int16(0).Text("K1", 2).Int16(0); }},
+        {"event index beyond N", 1,
+         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(1).Single(10101).Single(0).Single(0); }},
         {"negative event index", 1, [](DatFile &f) { f.Single(3).Single(0).Single(2).Single(3).Single(-1); }},
         {"odd count", 1, [](DatFile &f) { f.Single(3).Single(0).Single(1).Single(3); }},
-        {"event address 0", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(0).Single(0).Single(10101).Single(0).Single(0); }},
-        {"event address 51", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(51).Single(0).Single(10101).Single(0).Single(0); }},
-        {"event channel 0", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10100).Single(0).Single(0); }},
-        {"event channel 33", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10133).Single(0).Single(0); }},
-        {"event value not whole", 1, [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10101).Single(0.5f).Single(0); }},
+        {"event address 0", 1,
+         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(0).Single(0).Single(10101).Single(0).Single(0); }},
+        {"event address 51", 1,
+         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(51).Single(0).Single(10101).Single(0).Single(0); }},
+        {"event channel 0", 1,
+         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10100).Single(0).Single(0); }},
+        {"event channel 33", 1,
+         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10133).Single(0).Single(0); }},
+        {"event value not whole", 1,
+         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10101).Single(0.5f).Single(0); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DatFile f;
         f.Comment(c.logNo, "x").Devices(20240101, {NumberedDevice(3, "K1", 20)});
-        if (c.logNo == 0) f.Scan(1000, {{3, Readings(20)}});
-        else f.Events({{3, {DatFile::Event{1, 1, 1, 0, 0, 0, 0, 0, 0}}}});
+        if (c.logNo == 0)
+            f.Scan(1000, {{3, Readings(20)}});
+        else
+            f.Events({{3, {DatFile::Event {1, 1, 1, 0, 0, 0, 0, 0, 0}}}});
         c.bad(f);
         ConversionSelection s = Select(f);
         Choose(s, 0, {1});
@@ -184,7 +194,7 @@ TEST_F(ConversionTest, OverwriteQuestion) {
     EXPECT_TRUE(host.percents.empty());
     host.overwrite = true;
     EXPECT_EQ(Convert(s).End, ConversionEnd::Completed);
-    EXPECT_EQ(host.overwriteAsked, (std::vector<std::string>{csvPath, csvPath}));
+    EXPECT_EQ(host.overwriteAsked, (std::vector<std::string> {csvPath, csvPath}));
     EXPECT_EQ(CsvLines().size(), 13u);
 }
 
@@ -228,7 +238,7 @@ TEST_F(ConversionTest, WrongDates) {
     EXPECT_EQ(Convert(s).End, ConversionEnd::DatesRefused);
     EXPECT_EQ(CsvLines().back(), "\"32-13-05\",\"00:00:05\",000,1");
 
-    host = RecordingHost{};
+    host = RecordingHost {};
     EXPECT_EQ(Convert(s).End, ConversionEnd::Completed);
     EXPECT_EQ(host.dateQuestions, 1);
     const std::vector<std::string> lines = CsvLines();
@@ -249,7 +259,7 @@ TEST_F(ConversionTest, FilesThatCannotBeReadOrWritten) {
     std::filesystem::remove_all(csvPath);
 
     std::filesystem::remove(logPath);
-    host = RecordingHost{};
+    host = RecordingHost {};
     r = Convert(s);
     EXPECT_EQ(r.End, ConversionEnd::CannotRead);
     EXPECT_TRUE(host.overwriteAsked.empty());
@@ -259,10 +269,11 @@ TEST_F(ConversionTest, FilesThatCannotBeReadOrWritten) {
 // Mends of the conversion of data from devices the list does not describe.
 TEST_F(ConversionTest, UnknownTypeIsPassedOverByItsOwnChannelCount) {
     DatFile f;
-    f.Comment(0, "").Devices(20240101, {NumberedDevice(2, "K1", 20), NumberedDevice(5, "ZZ", 20), NumberedDevice(9, "K1", 20)});
+    f.Comment(0, "").Devices(20240101,
+                             {NumberedDevice(2, "K1", 20), NumberedDevice(5, "ZZ", 20), NumberedDevice(9, "K1", 20)});
     f.Scan(1000, {{2, Readings(20)}, {5, Readings(20, {1.0f, 2.0f, 3.0f, 9.0f})}, {9, Readings(20, {9.5f})}});
     ConversionSelection s = Select(f);
-    EXPECT_EQ(s.DevChanCount, (std::vector<int16_t>{20, 0, 20}));
+    EXPECT_EQ(s.DevChanCount, (std::vector<int16_t> {20, 0, 20}));
     Choose(s, 0, {1});
     s.DevInConvList[1] = 1;
     Choose(s, 2, {1});
@@ -291,7 +302,7 @@ TEST_F(ConversionTest, EventOfADeviceNotInTheListIsDropped) {
     using E = DatFile::Event;
     DatFile f;
     f.Comment(1, "").Devices(20240101, {NumberedDevice(4, "D1", 20)});
-    f.Events({{12, {E{1, 1, 1, 0, 0, 0, 0, 0, 0}}}, {4, {E{1, 1, 1, 1, 0, 0, 0, 1, 1}}}});
+    f.Events({{12, {E {1, 1, 1, 0, 0, 0, 0, 0, 0}}}, {4, {E {1, 1, 1, 1, 0, 0, 0, 1, 1}}}});
     ConversionSelection s = Select(f);
     Choose(s, 0, {1});
     ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
@@ -306,7 +317,8 @@ TEST_F(ConversionTest, PiecesFormattedApartGiveTheSameFile) {
     DatFile scans = ScanLog();
     for (int i = 0; i < 300; ++i) {
         const float wide = std::ldexp(1.2345678f, i % 90 - 45), small = -static_cast<float>(i) / 7;
-        scans.Scan(60000000.0f + 1000.0f * (i % 200), {{3, Readings(20, {wide, ErrorMarker(), small})}, {7, Readings(10)}});
+        scans.Scan(60000000.0f + 1000.0f * (i % 200),
+                   {{3, Readings(20, {wide, ErrorMarker(), small})}, {7, Readings(10)}});
     }
     DatFile cut = scans;
     cut.bytes.resize(cut.bytes.size() - 30);
@@ -323,13 +335,13 @@ TEST_F(ConversionTest, PiecesFormattedApartGiveTheSameFile) {
         ConversionSelection s = Select(source.file);
         Choose(s, 0, {1, 2, 3, 5, 20});
         Choose(s, 1, {1, 2, 3});
-        host = RecordingHost{};
+        host = RecordingHost {};
         host.cancelAt = source.cancelAt;
         const ConversionEnd end = Convert(s).End;
         const std::string whole = Read(csvPath);
         ASSERT_GT(whole.size(), 200u) << source.name;
         for (const Way &way : ways) {
-            host = RecordingHost{};
+            host = RecordingHost {};
             host.cancelAt = source.cancelAt;
             ConversionOptions o;
             o.PumpIntervalMs = 0;

@@ -97,7 +97,7 @@ public:
 // A device of the given type with n channels labelled "L1".. and units "U1".. (or other prefixes).
 inline DatDevice NumberedDevice(int16_t address, const std::string &type, int n, const std::string &label = "L",
                                 const std::string &unit = "U") {
-    DatDevice d{address, type, {}};
+    DatDevice d {address, type, {}};
     for (int c = 1; c <= n; ++c) d.channels.push_back({label + std::to_string(c), unit + std::to_string(c)});
     return d;
 }

@@ -55,7 +55,8 @@ protected:
         f.Comment(logNo, "run").Devices(20240101, devices);
         if (logNo == 0) {
             std::vector<DatFile::Block> blocks;
-            for (const auto &d : devices) blocks.push_back({static_cast<float>(d.address), Readings(static_cast<int>(d.channels.size()))});
+            for (const auto &d : devices)
+                blocks.push_back({static_cast<float>(d.address), Readings(static_cast<int>(d.channels.size()))});
             f.Scan(1000, blocks);
         }
         return f;
@@ -71,8 +72,9 @@ TEST_F(CsvDialogTest, UtilitiesMenuOpensOneDialogWithOnlyTheFileChoice) {
     EXPECT_EQ(f->windowTitle(), "Binary to ASCII (.CSV) Conversion");
     EXPECT_TRUE(f->cmdFile->isEnabled());
     EXPECT_TRUE(f->cmdCancel->isEnabled());
-    for (QWidget *w : std::initializer_list<QWidget *>{f->fmeChannels, f->lstQEPFile, f->lstQEPConv, f->cmdCopyFromFile,
-                                                      f->cmdCopyToFile, f->lblFile, f->cmdConvert, f->cmdSelect, f->cmdUnselect})
+    for (QWidget *w :
+         std::initializer_list<QWidget *> {f->fmeChannels, f->lstQEPFile, f->lstQEPConv, f->cmdCopyFromFile,
+                                           f->cmdCopyToFile, f->lblFile, f->cmdConvert, f->cmdSelect, f->cmdUnselect})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(ShownBoxes(f), 0);
     EXPECT_EQ(f->lblNumSelected->text(), "0");
@@ -108,7 +110,7 @@ TEST_F(CsvDialogTest, FileChoice) {
     EXPECT_EQ(boxes[0].text, "Selected file is not a TELLARC log file. Please select a file with an extension of .DAT");
     EXPECT_EQ(boxes[0].flags & (mb::ButtonMask | mb::IconMask), mb::OKCancel | mb::Exclamation);
     EXPECT_EQ(f->lblFile->text().toStdString(), "Scan Data File: " + logPath);
-    EXPECT_EQ(Items(f->lstQEPFile), (QStringList{"03 - K1", "07 - K2"}));
+    EXPECT_EQ(Items(f->lstQEPFile), (QStringList {"03 - K1", "07 - K2"}));
     EXPECT_TRUE(f->cmdCopyFromFile->isEnabled());
     EXPECT_FALSE(f->cmdCopyToFile->isEnabled());
 
@@ -120,7 +122,7 @@ TEST_F(CsvDialogTest, FileChoice) {
 
     Open(Log({NumberedDevice(12, "D1", 20)}, 1));
     EXPECT_EQ(f->lblFile->text().toStdString(), "Event Data File: " + logPath);
-    EXPECT_EQ(Items(f->lstQEPFile), (QStringList{"12 - D1"}));
+    EXPECT_EQ(Items(f->lstQEPFile), (QStringList {"12 - D1"}));
 }
 
 TEST_F(CsvDialogTest, FileWithNoDeviceOrNoLogAtAll) {
@@ -141,10 +143,10 @@ TEST_F(CsvDialogTest, MovingDevicesBetweenTheLists) {
     frmCSVConv *f = Open(Log({NumberedDevice(3, "K1", 20), NumberedDevice(7, "K2", 10), NumberedDevice(9, "D2", 32)}));
     Move(f, {0, 2});
     // Added from the end of the file list; the one added last is picked and its boxes shown.
-    EXPECT_EQ(Items(f->lstQEPConv), (QStringList{"09 - D2", "03 - K1"}));
+    EXPECT_EQ(Items(f->lstQEPConv), (QStringList {"09 - D2", "03 - K1"}));
     EXPECT_EQ(f->lstQEPConv->selectedItems().front()->text(), "03 - K1");
     EXPECT_EQ(ShownBoxes(f), 20);
-    EXPECT_EQ(Items(f->lstQEPFile), (QStringList{"07 - K2"}));
+    EXPECT_EQ(Items(f->lstQEPFile), (QStringList {"07 - K2"}));
     EXPECT_TRUE(f->cmdCopyToFile->isEnabled());
 
     // The last device leaves the file list: ">>" and the list are disabled until "<<".
@@ -236,8 +238,9 @@ TEST_F(CsvDialogTest, ConvertWritesTheCsvFile) {
     Move(f, {0});
     f->chkChanTop[1]->click();
     f->cmdConvert->click();
-    EXPECT_EQ(ReadFileBytes(csvPath), "\"" + csvPath + "\"\r\n\"run\"\r\n\"DATE\",\"TIME\",\"MILLISECOND\",\"QEP3/Ch2\"\r\n"
-                                      ",,,\"L2\"\r\n,,,\"U2\"\r\n\"01-01-24\",\"00:00:01\",000,2\r\n");
+    EXPECT_EQ(ReadFileBytes(csvPath), "\"" + csvPath +
+                                          "\"\r\n\"run\"\r\n\"DATE\",\"TIME\",\"MILLISECOND\",\"QEP3/Ch2\"\r\n"
+                                          ",,,\"L2\"\r\n,,,\"U2\"\r\n\"01-01-24\",\"00:00:01\",000,2\r\n");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(CSVProgForm(), nullptr);
 

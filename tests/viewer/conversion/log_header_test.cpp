@@ -37,7 +37,8 @@ TEST_F(ConversionTest, HeaderOfAFileThatIsNoLog) {
         {"51 devices", [](DatFile &f) { f.Comment(0, "").Single(2).Int32(0).Int16(51); }},
         {"address 0", [](DatFile &f) { f.Comment(0, "").Devices(20240101, {NumberedDevice(0, "K1", 1)}); }},
         {"33 channels", [](DatFile &f) { f.Comment(0, "").Devices(20240101, {NumberedDevice(3, "D2", 33)}); }},
-        {"labels cut short", [&](DatFile &f) {
+        {"labels cut short",
+         [&](DatFile &f) {
              f.Comment(0, "").Devices(20240101, {k1});
              f.bytes.resize(f.bytes.size() - 1);
          }},

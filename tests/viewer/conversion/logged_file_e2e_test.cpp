@@ -42,8 +42,8 @@ protected:
     static std::string scanRow(const std::string &date, const datread::DataRecord &r) {
         const auto t = static_cast<uint32_t>(r.time);
         char time[40];
-        std::snprintf(time, sizeof time, "\"%s\",\"%02u:%02u:%02u\",%03u", date.c_str(), t / 10000000,
-                      t / 100000 % 100, t / 1000 % 100, t % 1000);
+        std::snprintf(time, sizeof time, "\"%s\",\"%02u:%02u:%02u\",%03u", date.c_str(), t / 10000000, t / 100000 % 100,
+                      t / 1000 % 100, t % 1000);
         std::string row = time;
         for (std::size_t k = 1; k < r.singles.size(); ++k)  // after the device's address
             row += "," + (std::bit_cast<uint32_t>(r.singles[k]) == 0x8000000Au ? "" : RealText(r.singles[k]));
@@ -52,12 +52,13 @@ protected:
 };
 
 TEST_P(LoggedFileConversion, ScanAndEventLogsConvertToTheirReadings) {
-    start("device 2 K2\n"
-          "channel 2 1 constant 1.23456789 decimals 6\n"
-          "channel 2 2 constant -0.0000001 decimals 6\n"
-          "channel 2 3 error 7\n"
-          "channel 2 4 constant 0.00002 decimals 6\n"
-          "device 5 D1 capture\n");
+    start(
+        "device 2 K2\n"
+        "channel 2 1 constant 1.23456789 decimals 6\n"
+        "channel 2 2 constant -0.0000001 decimals 6\n"
+        "channel 2 3 error 7\n"
+        "channel 2 4 constant 0.00002 decimals 6\n"
+        "device 5 D1 capture\n");
     const std::string scans = home + "/scans.DAT", events = home + "/events.DAT";
     setUpScanAndEventLogs(scans, events);
     menu(&frmMain::mnuLoggingItemStart_Click, 2);
@@ -106,7 +107,8 @@ TEST_P(LoggedFileConversion, ScanAndEventLogsConvertToTheirReadings) {
     EXPECT_EQ(csv[4].substr(0, 7), ",,,\"C\",");
     // The first scan as the device gave it (a card reading carries its decimals in its lowest bits), at
     // 14:30:15.500 as a single holds it: 143015504.
-    if (GetParam() == Link::Serial) EXPECT_EQ(csv[5], "\"31-01-24\",\"14:30:15\",504,1.234568,0,,2E-05,205,206,207,208,209,210");
+    if (GetParam() == Link::Serial)
+        EXPECT_EQ(csv[5], "\"31-01-24\",\"14:30:15\",504,1.234568,0,,2E-05,205,206,207,208,209,210");
 
     const std::vector<std::string> eventCsv = convert(events);
     ASSERT_EQ(eventCsv.size(), 7u);

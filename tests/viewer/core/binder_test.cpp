@@ -44,7 +44,8 @@ protected:
 };
 
 std::string fatalText(const std::string &code) {
-    return "A serious error has occurred in TELLARC at frmMain/Form_Load\n\nError code : " + code + "\n\r\nTELLARC will stop";
+    return "A serious error has occurred in TELLARC at frmMain/Form_Load\n\nError code : " + code +
+           "\n\r\nTELLARC will stop";
 }
 
 TEST_F(BinderTest, DefaultLibraryIsBesideTheExecutable) {
@@ -99,12 +100,14 @@ TEST_F(BinderTest, MissingLibraryEndsStartUpThroughTheFatalReport) {
 TEST_F(BinderTest, LibraryThatRefusesToAttach) {
     setenv("STAND_IN_REFUSE_ATTACH", "1", 1);
     const std::string text = startUp();
-    const std::string prefix = "A serious error has occurred in TELLARC at frmMain/Form_Load\n\nError code : 48, "
-                               "Error in loading DLL: " STAND_IN_CARDLINK_NO_POWEROFF_PATH;
+    const std::string prefix =
+        "A serious error has occurred in TELLARC at frmMain/Form_Load\n\nError code : 48, "
+        "Error in loading DLL: " STAND_IN_CARDLINK_NO_POWEROFF_PATH;
     EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
     EXPECT_NE(text.find("refused to attach"), std::string::npos) << text;
     EXPECT_FALSE(Cardlink::IsLoaded());
-    EXPECT_EQ(dlopen(STAND_IN_CARDLINK_NO_POWEROFF_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library was closed again";
+    EXPECT_EQ(dlopen(STAND_IN_CARDLINK_NO_POWEROFF_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr)
+        << "the library was closed again";
 }
 
 TEST_F(BinderTest, FileThatIsNoLibrary) {
@@ -128,7 +131,8 @@ TEST_F(BinderTest, MissingEntryPointIsFoundAtItsOwnFirstCall) {
         FAIL();
     } catch (const RuntimeError &e) {
         EXPECT_EQ(e.number(), kErrDllEntry);
-        EXPECT_EQ(e.description(), std::string("Can't find DLL entry point Qep_PowerOff in ") + STAND_IN_CARDLINK_NO_POWEROFF_PATH);
+        EXPECT_EQ(e.description(),
+                  std::string("Can't find DLL entry point Qep_PowerOff in ") + STAND_IN_CARDLINK_NO_POWEROFF_PATH);
     }
     // Reported through a procedure's trap it ends the program.
     EXPECT_THROW(Trap("TELLARC/ExitTELLARC", [&] { Cardlink::Qep_PowerOff(&handle); }), ProgramEnded);

@@ -5,14 +5,14 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/MSGBOX.h"
 #include "core/TELLARC.h"
@@ -216,7 +216,8 @@ TEST_F(ErrorLogTest, LogThatCannotBeWrittenEndsTheProgram) {
 TEST_F(ErrorLogTest, FatalReportShowsAppendsAndEnds) {
     WriteErrLog(" Analog Overload (QEP:01 Chan:01 Interface:C800)");
     const std::string expected =
-        "A serious error has occurred in TELLARC at TX/TXString\n\nError code : 13, Type mismatch\n\r\nTELLARC will stop";
+        "A serious error has occurred in TELLARC at TX/TXString\n\nError code : 13, Type mismatch\n\r\nTELLARC will "
+        "stop";
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         Trap("  TX/TXString ", [] { RaiseError(kErrTypeMismatch); });
@@ -272,7 +273,8 @@ TEST_F(ErrorLogTest, TextViewerThatCannotStartIsAMessage) {
 TEST_F(ErrorLogTest, FatalReportWithoutAName) {
     EXPECT_THROW(ReportFatalError(6, ""), ProgramEnded);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "A serious error has occurred in TELLARC.\n\nError code : 6, Overflow\n\r\nTELLARC will stop");
+    EXPECT_EQ(boxes[0].text,
+              "A serious error has occurred in TELLARC.\n\nError code : 6, Overflow\n\r\nTELLARC will stop");
 }
 
 TEST_F(ErrorLogTest, InnermostTrapNamesTheProcedure) {
@@ -462,8 +464,10 @@ protected:
     }
     void TearDown() override {
         for (const auto &[name, v] : saved) {
-            if (v) setenv(name.c_str(), v->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (v)
+                setenv(name.c_str(), v->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
         setenv("TELLARC_HOME", home.c_str(), 1);
         ViewerTest::TearDown();

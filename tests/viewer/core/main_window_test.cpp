@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
 #include "shared/globals.h"
 #include "test_support.h"
-#include "core/colours.h"
 
 namespace {
 
@@ -77,17 +77,28 @@ TEST_F(MainWindowTest, WindowAndControlsByName) {
         const char *name;
         QRect geometry;
     } named[] = {
-        {"lbl1Strm", twips(0, 960, 375, 255)},     {"lbl1Type", twips(0, 2040, 495, 255)},
-        {"lbl2Type", twips(0, 4680, 495, 255)},    {"lbl2Strm", twips(0, 5760, 495, 255)},
-        {"picQEPNum1", twips(600, 3000, 8895, 255)}, {"img_6C", twips(0, 3240, 495, 495)},
-        {"picLORR", twips(480, 3240, 9015, 495)},  {"picQEPNum2", twips(600, 3720, 8895, 255)},
-        {"pnlStatus", twips(0, 6300, 9555, 330)},  {"pnlButton_0", twips(15, 15, 825, 300)},
-        {"pnlButton_5", twips(4125, 15, 825, 300)}, {"pnlContScan", twips(5040, 15, 1215, 300)},
-        {"pnlErr", twips(6240, 15, 1215, 300)},    {"pnlPollCnt", twips(7500, 15, 885, 300)},
-        {"pnlBars", twips(8370, 15, 1125, 300)},   {"lblStrm0_0", twips(600, 960, 135, 255)},
-        {"lblStrm3_0", twips(600, 1680, 135, 255)}, {"lblQEPType_24", twips(600 + 360 * 24, 2040, 255, 255)},
-        {"img_QEP_0", twips(600, 2400, 255, 495)}, {"img_QEP_25", twips(600, 4080, 255, 495)},
-        {"lblStrm3_25", twips(600, 5040, 135, 255)}, {"lblStrm0_49", twips(600 + 360 * 24, 5760, 135, 255)},
+        {"lbl1Strm", twips(0, 960, 375, 255)},
+        {"lbl1Type", twips(0, 2040, 495, 255)},
+        {"lbl2Type", twips(0, 4680, 495, 255)},
+        {"lbl2Strm", twips(0, 5760, 495, 255)},
+        {"picQEPNum1", twips(600, 3000, 8895, 255)},
+        {"img_6C", twips(0, 3240, 495, 495)},
+        {"picLORR", twips(480, 3240, 9015, 495)},
+        {"picQEPNum2", twips(600, 3720, 8895, 255)},
+        {"pnlStatus", twips(0, 6300, 9555, 330)},
+        {"pnlButton_0", twips(15, 15, 825, 300)},
+        {"pnlButton_5", twips(4125, 15, 825, 300)},
+        {"pnlContScan", twips(5040, 15, 1215, 300)},
+        {"pnlErr", twips(6240, 15, 1215, 300)},
+        {"pnlPollCnt", twips(7500, 15, 885, 300)},
+        {"pnlBars", twips(8370, 15, 1125, 300)},
+        {"lblStrm0_0", twips(600, 960, 135, 255)},
+        {"lblStrm3_0", twips(600, 1680, 135, 255)},
+        {"lblQEPType_24", twips(600 + 360 * 24, 2040, 255, 255)},
+        {"img_QEP_0", twips(600, 2400, 255, 495)},
+        {"img_QEP_25", twips(600, 4080, 255, 495)},
+        {"lblStrm3_25", twips(600, 5040, 135, 255)},
+        {"lblStrm0_49", twips(600 + 360 * 24, 5760, 135, 255)},
         {"lblQEPType_30", twips(600 + 360 * 5, 4680, 255, 255)},
     };
     for (const auto &n : named) {
@@ -121,35 +132,69 @@ TEST_F(MainWindowTest, MenuTreeAtDesign) {
         const char *caption;
         std::vector<std::pair<const char *, const char *>> items;  // object name, caption
     } menus[] = {
-        {win->mnuConfig, "&Config",
-         {{"mnuConfigItem_0", "I&nterface Card..."}, {"mnuConfigItem_1", "&QEP Setup..."}, {"mnuConfigItem_2", "-"},
-          {"mnuConfigItem_3", "&Open File..."}, {"mnuConfigItem_4", "&Save"}, {"mnuConfigItem_5", "Sa&ve As..."},
-          {"mnuConfigItem_6", "-"}, {"mnuConfigItem_7", "&Transmit Config"}, {"mnuConfigItem_8", "-"},
-          {"mnuConfigItem_9", "&Delete"}, {"mnuConfigItem_10", "-"}, {"mnuConfigItem_11", "Default &Cont Scan"},
-          {"mnuConfigItem_12", "-"}, {"mnuConfigItem_13", "E&xit TELLARCER."}}},
-        {win->mnuOperate, "&Operate",
-         {{"mnuOperateItem_0", "&Trigger"}, {"mnuOperateItem_1", "&Halt"}, {"mnuOperateItem_2", "-"},
-          {"mnuOperateItem_3", "&Clear Event Counter..."}, {"mnuOperateItem_4", "Event Capture O&N"},
-          {"mnuOperateItem_5", "Event Capture O&FF"}, {"mnuOperateItem_6", "-"}, {"mnuOperateItem_7", "T&x Command..."}}},
+        {win->mnuConfig,
+         "&Config",
+         {{"mnuConfigItem_0", "I&nterface Card..."},
+          {"mnuConfigItem_1", "&QEP Setup..."},
+          {"mnuConfigItem_2", "-"},
+          {"mnuConfigItem_3", "&Open File..."},
+          {"mnuConfigItem_4", "&Save"},
+          {"mnuConfigItem_5", "Sa&ve As..."},
+          {"mnuConfigItem_6", "-"},
+          {"mnuConfigItem_7", "&Transmit Config"},
+          {"mnuConfigItem_8", "-"},
+          {"mnuConfigItem_9", "&Delete"},
+          {"mnuConfigItem_10", "-"},
+          {"mnuConfigItem_11", "Default &Cont Scan"},
+          {"mnuConfigItem_12", "-"},
+          {"mnuConfigItem_13", "E&xit TELLARCER."}}},
+        {win->mnuOperate,
+         "&Operate",
+         {{"mnuOperateItem_0", "&Trigger"},
+          {"mnuOperateItem_1", "&Halt"},
+          {"mnuOperateItem_2", "-"},
+          {"mnuOperateItem_3", "&Clear Event Counter..."},
+          {"mnuOperateItem_4", "Event Capture O&N"},
+          {"mnuOperateItem_5", "Event Capture O&FF"},
+          {"mnuOperateItem_6", "-"},
+          {"mnuOperateItem_7", "T&x Command..."}}},
         {win->mnuView, "&View", {{"mnuViewItem_0", "View &Data"}, {"mnuViewItem_1", "View &Status..."}}},
-        {win->mnuViewData, "View &Data",
-         {{"mnuViewDataItem_0", "Stream &0..."}, {"mnuViewDataItem_1", "Stream &1..."},
-          {"mnuViewDataItem_2", "Stream &2..."}, {"mnuViewDataItem_3", "Stream &3..."}}},
-        {win->mnuLogging, "&Logging",
-         {{"mnuLoggingItem_0", "&Setup Log File"}, {"mnuLoggingItem_1", "S&tart Logging"},
+        {win->mnuViewData,
+         "View &Data",
+         {{"mnuViewDataItem_0", "Stream &0..."},
+          {"mnuViewDataItem_1", "Stream &1..."},
+          {"mnuViewDataItem_2", "Stream &2..."},
+          {"mnuViewDataItem_3", "Stream &3..."}}},
+        {win->mnuLogging,
+         "&Logging",
+         {{"mnuLoggingItem_0", "&Setup Log File"},
+          {"mnuLoggingItem_1", "S&tart Logging"},
           {"mnuLoggingItem_2", "St&op Logging"}}},
-        {win->mnuLoggingSetup, "&Setup Log File", {{"mnuLoggingItemSetup_0", "&Scans..."}, {"mnuLoggingItemSetup_1", "&Events..."}}},
-        {win->mnuLoggingStart, "S&tart Logging",
-         {{"mnuLoggingItemStart_0", "&Scans"}, {"mnuLoggingItemStart_1", "&Events"}, {"mnuLoggingItemStart_2", "&Both"}}},
-        {win->mnuLoggingStop, "St&op Logging",
+        {win->mnuLoggingSetup,
+         "&Setup Log File",
+         {{"mnuLoggingItemSetup_0", "&Scans..."}, {"mnuLoggingItemSetup_1", "&Events..."}}},
+        {win->mnuLoggingStart,
+         "S&tart Logging",
+         {{"mnuLoggingItemStart_0", "&Scans"},
+          {"mnuLoggingItemStart_1", "&Events"},
+          {"mnuLoggingItemStart_2", "&Both"}}},
+        {win->mnuLoggingStop,
+         "St&op Logging",
          {{"mnuLoggingItemStop_0", "&Scans"}, {"mnuLoggingItemStop_1", "&Events"}, {"mnuLoggingItemStop_2", "&Both"}}},
         {win->mnuTrend, "&Graph", {{"mnuTrendItem_0", "&Setup..."}, {"mnuTrendItem_1", "&View Graph..."}}},
-        {win->mnuOptions, "O&ptions",
-         {{"mnuOptionsItem_0", "&Default Screen"}, {"mnuOptionsItem_1", "&Expand Screen"}, {"mnuOptionsItem_2", "-"},
-          {"mnuOptionsItem_3", "&Select / De-Select All"}, {"mnuOptionsItem_4", "-"},
-          {"mnuOptionsItem_5", "Stream 3 &AutoClear"}, {"mnuTransmitRem", "&Transmit Config Reminder"}}},
-        {win->mnuUtilities, "&Utilities",
-         {{"mnuUtilitiesItem_0", "&Convert Log File to ASCII(.CSV) File..."}, {"mnuUtilitiesItem_1", "&Printer Setup..."}}},
+        {win->mnuOptions,
+         "O&ptions",
+         {{"mnuOptionsItem_0", "&Default Screen"},
+          {"mnuOptionsItem_1", "&Expand Screen"},
+          {"mnuOptionsItem_2", "-"},
+          {"mnuOptionsItem_3", "&Select / De-Select All"},
+          {"mnuOptionsItem_4", "-"},
+          {"mnuOptionsItem_5", "Stream 3 &AutoClear"},
+          {"mnuTransmitRem", "&Transmit Config Reminder"}}},
+        {win->mnuUtilities,
+         "&Utilities",
+         {{"mnuUtilitiesItem_0", "&Convert Log File to ASCII(.CSV) File..."},
+          {"mnuUtilitiesItem_1", "&Printer Setup..."}}},
         {win->mnuHelp, "&Help", {{"mnuAbout_0", "&About TELLARCER."}}},
     };
     for (const auto &m : menus) {
@@ -170,7 +215,8 @@ TEST_F(MainWindowTest, MenuTreeAtDesign) {
     // The menu bar holds the eight menus in order.
     QStringList bar;
     for (QAction *a : win->menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, QStringList({"&Config", "&Operate", "&View", "&Logging", "&Graph", "O&ptions", "&Utilities", "&Help"}));
+    EXPECT_EQ(bar,
+              QStringList({"&Config", "&Operate", "&View", "&Logging", "&Graph", "O&ptions", "&Utilities", "&Help"}));
 
     // Enabled at design, except Start and Stop Logging; check marks on Default Screen and the reminder.
     for (QAction *a : win->findChildren<QAction *>()) {
@@ -191,10 +237,10 @@ TEST_F(MainWindowTest, IconReverseFollowsItsTable) {
         const char *picture;  // nullptr: nothing changes
         int16_t next;
     } cases[] = {
-        {0, 1, "imgQEP", 1},    {1, 0, "img1QEP", 0},    {2, 1, "imgQEP_D", 3}, {3, 0, "img1QEP_D", 2},
-        {5, 1, "imgLOG", 6},    {6, 0, "img1LOG", 5},    {7, 1, "imgLOG_D", 8}, {8, 0, "img1LOG_D", 7},
-        {0, 0, nullptr, 0},     {1, 1, nullptr, 1},      {2, 0, nullptr, 2},    {3, 1, nullptr, 3},
-        {4, 0, nullptr, 4},     {4, 1, nullptr, 4},      {5, 0, nullptr, 5},    {8, 1, nullptr, 8},
+        {0, 1, "imgQEP", 1}, {1, 0, "img1QEP", 0}, {2, 1, "imgQEP_D", 3}, {3, 0, "img1QEP_D", 2},
+        {5, 1, "imgLOG", 6}, {6, 0, "img1LOG", 5}, {7, 1, "imgLOG_D", 8}, {8, 0, "img1LOG_D", 7},
+        {0, 0, nullptr, 0},  {1, 1, nullptr, 1},   {2, 0, nullptr, 2},    {3, 1, nullptr, 3},
+        {4, 0, nullptr, 4},  {4, 1, nullptr, 4},   {5, 0, nullptr, 5},    {8, 1, nullptr, 8},
     };
     for (const auto &c : cases) {
         win->img_QEP[7]->setPicture(QPixmap(), "before");
@@ -248,7 +294,8 @@ TEST_F(MainWindowTest, CheckItemsWithAndWithoutSelection) {
     present({0, 1});
     win->img_QEP_Click(0);
     // One device selected, nothing running.
-    for (QWidget *b : {(QWidget *)win->cmdTrig, (QWidget *)win->cmdHalt, (QWidget *)win->cmdConfig, (QWidget *)win->cmdTransmit})
+    for (QWidget *b :
+         {(QWidget *)win->cmdTrig, (QWidget *)win->cmdHalt, (QWidget *)win->cmdConfig, (QWidget *)win->cmdTransmit})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     for (int i : {1, 7, 9, 11}) EXPECT_TRUE(win->mnuConfigItem[i]->isEnabled()) << i;
     EXPECT_TRUE(frmMain::MenuEnabled(win->mnuOperate));
@@ -265,11 +312,13 @@ TEST_F(MainWindowTest, CheckItemsWithAndWithoutSelection) {
 
     // Nothing selected: the device commands and menus go off.
     win->img_QEP_Click(0);
-    for (QWidget *b : {(QWidget *)win->cmdTrig, (QWidget *)win->cmdHalt, (QWidget *)win->cmdConfig, (QWidget *)win->cmdTransmit})
+    for (QWidget *b :
+         {(QWidget *)win->cmdTrig, (QWidget *)win->cmdHalt, (QWidget *)win->cmdConfig, (QWidget *)win->cmdTransmit})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     for (int i : {7, 9, 11}) EXPECT_FALSE(win->mnuConfigItem[i]->isEnabled()) << i;
     EXPECT_TRUE(win->mnuConfigItem[1]->isEnabled());
-    for (QMenu *m : {win->mnuView, win->mnuOperate, win->mnuTrend, win->mnuLogging}) EXPECT_FALSE(frmMain::MenuEnabled(m));
+    for (QMenu *m : {win->mnuView, win->mnuOperate, win->mnuTrend, win->mnuLogging})
+        EXPECT_FALSE(frmMain::MenuEnabled(m));
     EXPECT_FALSE(win->mnuViewItem[0]->isEnabled());
 }
 
@@ -522,7 +571,7 @@ TEST_F(MainWindowTest, StatusLineColoursAndBeep) {
 
 TEST_F(MainWindowTest, CloseRequestKeepsTheWindowUntilTheExitEndsTheProgram) {
     answerBoxes({mb::IdCancel});  // the exit's confirmation
-    QCloseEvent ev;  // NOLINT
+    QCloseEvent ev;               // NOLINT
     QCoreApplication::sendEvent(win.get(), &ev);
     EXPECT_FALSE(ev.isAccepted());
     ASSERT_EQ(boxes.size(), 1u);

@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "core/TX.h"
+#include "core/colours.h"
 #include "core/graph_feed.h"
 #include "core/poll_tick.h"
 #include "core/room_services.h"
-#include "shared/globals.h"
-#include "poll_helpers.h"
-#include "viewer_e2e.h"
-#include "core/colours.h"
 #include "core/text.h"
+#include "poll_helpers.h"
+#include "shared/globals.h"
 #include "shared/numbers.h"
+#include "viewer_e2e.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
     void send(const std::string &text, std::initializer_list<int> addresses) {
         int16_t saved[kMaxQeps];
         std::copy(std::begin(g_QepSelected), std::end(g_QepSelected), saved);
-        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
+        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t {0});
         for (int a : addresses) g_QepSelected[a - 1] = 1;
         g_TxCommand = text;
         ASSERT_EQ(Run([] { TXString(); }), std::nullopt);
@@ -51,7 +51,9 @@ protected:
         send("TR;", addresses);
     }
     std::vector<std::string> errLines() const { return polltest::ErrLogLines(home); }
-    std::string indicator(int stream, int address) { return FromQ(main().StreamIndicator(stream, address - 1)->text()); }
+    std::string indicator(int stream, int address) {
+        return FromQ(main().StreamIndicator(stream, address - 1)->text());
+    }
 };
 
 // Readings travel with their decimals and device error codes through the card; the serial box gives 5
@@ -59,12 +61,13 @@ protected:
 // reading carries its decimals in its six lowest bits, so card values are compared to within them.
 TEST_P(PollE2E, ScanValuesAreScaledAndDeviceErrorsLoggedOncePerScan) {
     const bool card = GetParam() == Link::Card;
-    start("device 1 K1\n"
-          "channel 1 1 constant 2.5 decimals 2\n"
-          "channel 1 2 error 1\n"
-          "channel 1 3 error 13\n"
-          "channel 1 4 error 127\n"
-          "device 2 K2\n");
+    start(
+        "device 1 K1\n"
+        "channel 1 1 constant 2.5 decimals 2\n"
+        "channel 1 2 error 1\n"
+        "channel 1 3 error 13\n"
+        "channel 1 4 error 127\n"
+        "device 2 K2\n");
     g_QepConfig[0].Chan[0].M = 2.0f;
     g_QepConfig[0].Chan[0].C = 1.0f;
     trigger({1});
@@ -82,8 +85,8 @@ TEST_P(PollE2E, ScanValuesAreScaledAndDeviceErrorsLoggedOncePerScan) {
     EXPECT_EQ(q.ValueStatus[3], 255);
     EXPECT_EQ(q.PeakMaxNew[1], 0);
     EXPECT_EQ(indicator(0, 1), "0");
-    const std::vector<std::string> overload = {" Analog Overload (QEP:01 Chan:02 Interface:" +
-                                               HexText16(g_CardAddress) + ")"};
+    const std::vector<std::string> overload = {
+        " Analog Overload (QEP:01 Chan:02 Interface:" + HexText16(g_CardAddress) + ")"};
     const std::vector<std::string> none;
     RunEvents(400);  // more ticks, no new scan
     EXPECT_EQ(errLines(), card ? overload : none);
@@ -103,13 +106,17 @@ TEST_P(PollE2E, ScanValuesAreScaledAndDeviceErrorsLoggedOncePerScan) {
 }
 
 TEST_P(PollE2E, StatusTextsAreShownReformatted) {
-    start("device 1 K1\n"
-          "device 5 D1\n"
-          "device 9 K2 status \"K2CA \\x03F V2.1\"\n");
+    start(
+        "device 1 K1\n"
+        "device 5 D1\n"
+        "device 9 K2 status \"K2CA \\x03F V2.1\"\n");
     send("ST;", {1, 5, 9});
-    ASSERT_TRUE(RunUntil([] { return g_QepTable[8].StreamNew[3] == 1 && g_QepTable[4].StreamNew[3] == 1 &&
-                                      g_QepTable[0].StreamNew[3] == 1; },
-                         20000));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            return g_QepTable[8].StreamNew[3] == 1 && g_QepTable[4].StreamNew[3] == 1 &&
+                   g_QepTable[0].StreamNew[3] == 1;
+        },
+        20000));
     EXPECT_EQ(g_QepTable[0].Stream3Text.trimmed(), "K1CA 0F V1.0");
     EXPECT_EQ(g_QepTable[4].Stream3Text.trimmed(), "D1CA 0  V1.0");
     EXPECT_EQ(g_QepTable[8].Stream3Text.trimmed(), "K2CA 3F V2.1");
@@ -125,9 +132,10 @@ TEST_P(PollE2E, StatusTextsAreShownReformatted) {
 }
 
 TEST_P(PollE2E, MeasureAndInitialiseAnswersMeetTheirRequests) {
-    start("device 2 K2\n"
-          "channel 2 5 constant 3 decimals 3\n"
-          "channel 2 7 strain 0.01 2.5\n");
+    start(
+        "device 2 K2\n"
+        "channel 2 5 constant 3 decimals 3\n"
+        "channel 2 7 strain 0.01 2.5\n");
     g_QepConfig[1].Chan[4].M = 2.0f;
     g_QepConfig[1].Chan[4].C = -1.0f;
     send("ME5;IN07;", {2});
@@ -159,7 +167,7 @@ TEST_P(PollE2E, EventTextsFillTheEventTable) {
     for (int i : {6, 7}) {
         const EventRec &e = g_EventTable[i];
         ASSERT_EQ(g_EventCount[i], 0) << i;
-        EXPECT_EQ(EventAt(e, 0), (EventFields{i == 6 ? 5 : 6, 1, 0, 3, 15, 14, 30, 42, 123}));
+        EXPECT_EQ(EventAt(e, 0), (EventFields {i == 6 ? 5 : 6, 1, 0, 3, 15, 14, 30, 42, 123}));
     }
     EXPECT_EQ(indicator(2, 7), "2");
     EXPECT_EQ(PollTick().TickEventsArrived, 1);  // neither the event view nor the event log takes them
@@ -169,11 +177,11 @@ TEST_P(PollE2E, DeviceThatStopsAnsweringIsDroppedWithAReceiveError) {
     start("device 3 K1\ndevice 4 K1\n");
     send("TR;", {3, 4});
     RunEvents(300);
-    ASSERT_TRUE(network().SetFaults(3, qepsim::DeviceFaults{true, -1, ""}));
+    ASSERT_TRUE(network().SetFaults(3, qepsim::DeviceFaults {true, -1, ""}));
     ASSERT_TRUE(RunUntil([] { return g_PollTab[2] == 0; }, 20000));
     const std::string card = HexText16(g_CardAddress);
     EXPECT_EQ(FromQ(main().lblMsg->text()), " ERROR! - Receive Error (QEP:03)");
-    EXPECT_EQ(errLines(), std::vector<std::string>{" ERROR! - Receive Error (QEP:03  Interface:" + card + ")"});
+    EXPECT_EQ(errLines(), std::vector<std::string> {" ERROR! - Receive Error (QEP:03  Interface:" + card + ")"});
     EXPECT_EQ(main().pnlErr->caption(), "Rx ERROR");
     EXPECT_EQ(main().img_QEP[2]->pictureKey(), main().img1QEP_E->pictureKey());
     EXPECT_EQ(g_QepTable[2].IconState, ICON_ERROR);
@@ -181,7 +189,7 @@ TEST_P(PollE2E, DeviceThatStopsAnsweringIsDroppedWithAReceiveError) {
 
     // The device answers again, with a status text waiting: it is no longer asked, while the other
     // device still is.
-    ASSERT_TRUE(network().SetFaults(3, qepsim::DeviceFaults{}));
+    ASSERT_TRUE(network().SetFaults(3, qepsim::DeviceFaults {}));
     send("ST;", {3, 4});
     ASSERT_TRUE(RunUntil([] { return g_QepTable[3].StreamNew[3] == 1; }, 20000));
     RunEvents(500);
@@ -270,9 +278,9 @@ TEST_P(PollE2E, GraphGetsOneSamplePerPassedIntervalAfterALateTick) {
     ASSERT_EQ(graph.pushes.size(), 6u);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(graph.pushes[2 * k].set, 1);
-        EXPECT_EQ(graph.pushes[2 * k].values, std::vector<double>{4.5});
+        EXPECT_EQ(graph.pushes[2 * k].values, std::vector<double> {4.5});
         EXPECT_EQ(graph.pushes[2 * k + 1].set, 2);
-        EXPECT_EQ(graph.pushes[2 * k + 1].values, std::vector<double>{k + 1 - 2.0});
+        EXPECT_EQ(graph.pushes[2 * k + 1].values, std::vector<double> {k + 1 - 2.0});
     }
     EXPECT_EQ(g_GraphCounter, 3.0);
     EXPECT_GE(PollTick().TickGraphElapsed, 400);

@@ -1,6 +1,6 @@
 // The poll tick's unit-test fixture: the main window offscreen, the stand-in driver library in place
-// of libcardlink.so (tests/support/stand_in_cardlink.cpp) with the stream data scripted, recorders of what the tick hands to the logs, the views and
-// the graph, and ticks driven by the test's own tick count.
+// of libcardlink.so (tests/support/stand_in_cardlink.cpp) with the stream data scripted, recorders of what the tick
+// hands to the logs, the views and the graph, and ticks driven by the test's own tick count.
 #ifndef TELLARC_TESTS_POLL_POLL_FIXTURE_H
 #define TELLARC_TESTS_POLL_POLL_FIXTURE_H
 
@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "app/install_rooms.h"
 #include "core/cardlink_binder.h"
-#include "core/runtime_error.h"
 #include "core/errlog.h"
 #include "core/frmMain.h"
 #include "core/poll_tick.h"
-#include "app/install_rooms.h"
 #include "core/room_services.h"
+#include "core/runtime_error.h"
+#include "poll_helpers.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
-#include "poll_helpers.h"
 #include "stand_in_driver.h"
 #include "test_support.h"
 
@@ -76,7 +76,7 @@ protected:
         }
         g_ViewQep = -1;
         g_EventViewQep = -1;
-        PollTick() = PollTickState{};
+        PollTick() = PollTickState {};
         // The timer's interval as TXString leaves it; the timer itself is not switched on, the test
         // calls the tick.
         win->tmrPoll->setInterval(g_PollTick);
@@ -142,8 +142,8 @@ protected:
     static std::string FromQStr(const QString &s) { return s.toStdString(); }
 
     HandOffLog handedOn;
-    LogRecorder logs{&handedOn};
-    ViewRecorder views{&handedOn};
+    LogRecorder logs {&handedOn};
+    ViewRecorder views {&handedOn};
 
     std::optional<StandInDriver> driver;
 };

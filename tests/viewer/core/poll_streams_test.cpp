@@ -32,11 +32,11 @@ TEST(ScaleReadingTest, CutOffScalingAndValuesThatAreNoNumbers) {
         bool ok;
         float expected;
     } cases[] = {
-        {1.0E-20f, 2.0f, 5.0f, true, 5.0f},           // below the cut-off: 0, then M x + C
+        {1.0E-20f, 2.0f, 5.0f, true, 5.0f},  // below the cut-off: 0, then M x + C
         {-1.0E-20f, 2.0f, 5.0f, true, 5.0f},
-        {cut, 2.0f, 0.0f, true, 2.0f * cut},           // the cut-off itself is kept and scaled
+        {cut, 2.0f, 0.0f, true, 2.0f * cut},  // the cut-off itself is kept and scaled
         {1.5f, 2.0f, 0.25f, true, 3.25f},
-        {3.0E38f, 10.0f, 0.0f, false, 0.0f},           // overflows the single range
+        {3.0E38f, 10.0f, 0.0f, false, 0.0f},  // overflows the single range
         {std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f, false, 0.0f},
         {std::numeric_limits<float>::infinity(), 1.0f, 0.0f, false, 0.0f},
         {-3.0E38f, 1.0f, -3.0E38f, false, 0.0f},
@@ -55,9 +55,15 @@ TEST(Stream3TextTest, Reformatting) {
         std::string in;
         std::string out;
     } cases[] = {
-        {std::string("K1CA\x00\x03" "F\x00V1.2", 12), "K1CA 3F V1.2"},
+        {std::string("K1CA\x00\x03"
+                     "F\x00V1.2",
+                     12),
+         "K1CA 3F V1.2"},
         {std::string("K1CA\x00\x03\x00\x00V1.2", 12), "K1CA 3  V1.2"},
-        {std::string("U2CA \xFF" "F V2.0", 12), "U2CA 255F V2.0"},
+        {std::string("U2CA \xFF"
+                     "F V2.0",
+                     12),
+         "U2CA 255F V2.0"},
         {"CHK ABCDEFGH", "CHK"},
         {"HALTED      ", "H"},
     };
@@ -171,7 +177,10 @@ TEST_F(PollTest, ScanReadsTheDevicesChannelCountOnly) {
 TEST_F(PollTest, StatusTextIsReformattedInItsField) {
     addDevice(3, "K1", 20);
     g_QepTable[2].Stream3Text = std::string(20, 'x');
-    queueText(3, 3, std::string("K1CA\x00\x03" "F\x00V1.2", 12));
+    queueText(3, 3,
+              std::string("K1CA\x00\x03"
+                          "F\x00V1.2",
+                          12));
     startAt(1000);
     EXPECT_EQ(g_QepTable[2].Stream3Text.str(), "K1CA 3F V1.2" + std::string(243, ' '));
     EXPECT_EQ(g_QepTable[2].StreamNew[3], 1);
@@ -212,8 +221,8 @@ TEST_F(PollTest, StreamOneAnswersAreMatchedToThePendingRequests) {
     EXPECT_EQ(g_Stream1Arrived, 1);
     EXPECT_EQ(q.StreamNew[1], 1);
     EXPECT_EQ(indicator(1, 2), "1");
-    const std::vector<std::string> expected = {"T 2 0", "T 2 1", "N 2 1 2", "T 2 1", "N 2 1 2", "T 2 1", "T 2 2",
-                                               "T 2 3"};
+    const std::vector<std::string> expected = {"T 2 0",   "T 2 1", "N 2 1 2", "T 2 1",
+                                               "N 2 1 2", "T 2 1", "T 2 2",   "T 2 3"};
     EXPECT_EQ(calls(), expected);
     EXPECT_TRUE(boxes.empty());
 }
@@ -224,13 +233,16 @@ TEST_F(PollTest, StreamOneCutOffAndErrorStatus) {
     g_QepConfig[0].Chan[1].M = 1.0E30f;
     g_QepConfig[0].Chan[4].M = 2.0f;
     g_QepConfig[0].Chan[4].C = 1.0f;
-    g_Stream1Requests[0] = {{Stream1Kind::Measure, 1}, {Stream1Kind::Measure, 2}, {Stream1Kind::Measure, 3},
-                            {Stream1Kind::Initialise, 4}, {Stream1Kind::Measure, 5}};
-    queueAnswer(1, 1.0E-20f, 0.0f);                                    // cut to 0: stores C
-    queueAnswer(1, 1.0E20f, 0.0f);                                     // overflows once scaled
+    g_Stream1Requests[0] = {{Stream1Kind::Measure, 1},
+                            {Stream1Kind::Measure, 2},
+                            {Stream1Kind::Measure, 3},
+                            {Stream1Kind::Initialise, 4},
+                            {Stream1Kind::Measure, 5}};
+    queueAnswer(1, 1.0E-20f, 0.0f);                                      // cut to 0: stores C
+    queueAnswer(1, 1.0E20f, 0.0f);                                       // overflows once scaled
     queueAnswer(1, std::numeric_limits<float>::quiet_NaN(), 0.0f, 131);  // a device error code
-    queueAnswer(1, 1.0E-20f, 1.0E-21f);                                // initialise: both cut to 0
-    queueAnswer(1, 3.0f, 0.0f, 132);                                   // a device error code: still scaled
+    queueAnswer(1, 1.0E-20f, 1.0E-21f);                                  // initialise: both cut to 0
+    queueAnswer(1, 3.0f, 0.0f, 132);                                     // a device error code: still scaled
     startAt(1000);
     const QepRecord &q = g_QepTable[0];
     EXPECT_EQ(q.Stream1Value[0], 0.5f);
@@ -247,7 +259,9 @@ TEST_F(PollTest, StreamOneCutOffAndErrorStatus) {
 
 TEST_F(PollTest, StreamOneIllegalChannelIsShownAndTheAnswerDropped) {
     addDevice(5, "K1", 20);
-    g_Stream1Requests[4] = {{Stream1Kind::Measure, 33}, {Stream1Kind::Measure, 0}, {Stream1Kind::Measure, 2147483647},
+    g_Stream1Requests[4] = {{Stream1Kind::Measure, 33},
+                            {Stream1Kind::Measure, 0},
+                            {Stream1Kind::Measure, 2147483647},
                             {Stream1Kind::Measure, 3}};
     for (int k = 0; k < 4; ++k) queueAnswer(5, 1.0f + k, 0.0f);
     startAt(1000);
@@ -291,7 +305,7 @@ TEST_F(PollTest, StreamOneReceiveErrors) {
     EXPECT_EQ(g_PollTab[0], 0);
     EXPECT_EQ(g_PollTab[1], 1);
     EXPECT_EQ(g_QepTable[1].Stream1Value[1], 2.0f);
-    EXPECT_EQ(errLines(), std::vector<std::string>{" ERROR! - Receive Error (QEP:01  Interface:C800)"});
+    EXPECT_EQ(errLines(), std::vector<std::string> {" ERROR! - Receive Error (QEP:01  Interface:C800)"});
 
     // A re-test that answers -1 drops the device.
     forceTest(2, 1, 99);
@@ -329,7 +343,7 @@ TEST_F(PollTest, EventTextIsParsedIntoTheEventTable) {
         const EventRec &e = g_EventTable[i];
         ASSERT_EQ(g_EventCount[i], 0);
         // A rising edge; D2 counts channels from 1 on the wire.
-        EXPECT_EQ(EventAt(e, 0), (EventFields{i == 6 ? 5 : 6, 1, 0, 3, 15, 14, 30, 42, 123}));
+        EXPECT_EQ(EventAt(e, 0), (EventFields {i == 6 ? 5 : 6, 1, 0, 3, 15, 14, 30, 42, 123}));
         EXPECT_EQ(g_QepTable[i].StreamNew[2], 1);
         EXPECT_EQ(g_QepTable[i].LogPending[2], 1);
     }
@@ -366,13 +380,13 @@ TEST(EventParserTest, GroupsFillersDatesAndLimits) {
     ResetProgramState();
     // An event before any date record, a filler, a date record in the middle, a level event, BCD digits
     // out of range.
-    std::string t = Bytes({0x45, 0x59, 0x99, 0x90,     // level event, channel 5, low; no date yet
-                           0xFF, 0x01, 0x02, 0x03,     // filler
-                           0x12, 0x31, 0x23, 0x59,     // 31 December 23:59
-                           0x3F, 0x07, 0x00, 0x10,     // level event, channel 31, high
-                           0x1F, 0x1F, 0x00, 0x00,     // a date record with digits above 9: month 25
-                           0x80, 0x00, 0x00, 0x00,     // edge event, channel 0, falling
-                           0x00, 0x80, 0x80, 0x80,     // end
+    std::string t = Bytes({0x45, 0x59, 0x99, 0x90,  // level event, channel 5, low; no date yet
+                           0xFF, 0x01, 0x02, 0x03,  // filler
+                           0x12, 0x31, 0x23, 0x59,  // 31 December 23:59
+                           0x3F, 0x07, 0x00, 0x10,  // level event, channel 31, high
+                           0x1F, 0x1F, 0x00, 0x00,  // a date record with digits above 9: month 25
+                           0x80, 0x00, 0x00, 0x00,  // edge event, channel 0, falling
+                           0x00, 0x80, 0x80, 0x80,  // end
                            0x81, 0x00, 0x00, 0x00});
     t.resize(112, '\0');
     ParseEventText(0, reinterpret_cast<const unsigned char *>(t.data()), t.size(), false);
@@ -486,7 +500,7 @@ TEST_F(GraphFeedTest, PeakHoldPlotsTheLargestDeviation) {
     const std::vector<double> sample = {5.0, 0.0, 0.0};  // device 1 channel 2, device 3 channels 1 and 5
     EXPECT_EQ(graph.pushes[0].values, sample);
     EXPECT_EQ(graph.pushes[1].set, 6);
-    EXPECT_EQ(graph.pushes[1].values, std::vector<double>{-1.0});  // the counter minus 2
+    EXPECT_EQ(graph.pushes[1].values, std::vector<double> {-1.0});  // the counter minus 2
     EXPECT_EQ(g_GraphChan[0].RefValue[1], 5.0f);
     EXPECT_EQ(g_GraphChan[0].MaxDev[1], 0.0f);
 
@@ -494,7 +508,7 @@ TEST_F(GraphFeedTest, PeakHoldPlotsTheLargestDeviation) {
     for (int k = 0; k < 10; ++k) tickAt(t += 100);
     ASSERT_EQ(graph.pushes.size(), 4u);
     EXPECT_EQ(graph.pushes[2].values, sample);
-    EXPECT_EQ(graph.pushes[3].values, std::vector<double>{0.0});
+    EXPECT_EQ(graph.pushes[3].values, std::vector<double> {0.0});
 }
 
 TEST_F(GraphFeedTest, LateTickPushesTheSampleOncePerPassedInterval) {
@@ -504,7 +518,7 @@ TEST_F(GraphFeedTest, LateTickPushesTheSampleOncePerPassedInterval) {
     ASSERT_EQ(graph.pushes.size(), 6u);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(graph.pushes[2 * k].set, 5);
-        EXPECT_EQ(graph.pushes[2 * k + 1].values, std::vector<double>{1.0 + k - 2.0});
+        EXPECT_EQ(graph.pushes[2 * k + 1].values, std::vector<double> {1.0 + k - 2.0});
     }
     EXPECT_EQ(g_GraphCounter, 3.0);
     EXPECT_EQ(PollTick().TickGraphElapsed, 400);

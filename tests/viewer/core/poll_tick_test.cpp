@@ -3,9 +3,9 @@
 #include <QLabel>
 
 #include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/streams.h"
 #include "poll_fixture.h"
-#include "core/colours.h"
 
 namespace polltest {
 namespace {
@@ -101,7 +101,7 @@ TEST_F(PollTest, TenTicksOfATenthGiveOneBoundaryAndTheGauge) {
         }
         EXPECT_EQ(win->pnlBars->caption(), "10% |");
         EXPECT_EQ(win->pnlPollCnt->caption(), "0");  // shown before this tick's boundary work
-        EXPECT_EQ(handedOn, HandOffLog{"view0"});
+        EXPECT_EQ(handedOn, HandOffLog {"view0"});
         tickAt(t0 + 1100u);
         EXPECT_EQ(win->pnlPollCnt->caption(), "1");
         EXPECT_EQ(handedOn.size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(PollTest, ALateTickWorksOffItsBacklogOneBoundaryATick) {
         handedOn.clear();
         g_StreamViewOpen[0] = 1;
         startAt(t0);
-        tickAt(t0 + 3000);  // three poll periods late
+        tickAt(t0 + 3000);                           // three poll periods late
         EXPECT_EQ(win->pnlPollCnt->caption(), "0");  // shown before the boundary work of this tick
         EXPECT_EQ(handedOn.size(), 1u);
         tickAt(t0 + 3001);
@@ -179,7 +179,7 @@ TEST_F(PollTest, StreamOneViewRefreshesOnlyWhenResultsArrived) {
     EXPECT_TRUE(handedOn.empty());
     g_Stream1Arrived = 1;
     for (int k = 0; k < 10; ++k) tickAt(t += 100);
-    EXPECT_EQ(handedOn, HandOffLog{"view1"});
+    EXPECT_EQ(handedOn, HandOffLog {"view1"});
     EXPECT_EQ(g_Stream1Arrived, 0);
 }
 
@@ -201,7 +201,7 @@ TEST_F(PollTest, EventsGoToTheViewAndTheLogOnTheTickTheyArrive) {
     EXPECT_TRUE(handedOn.empty());
     g_EventViewQep = 6;
     tickAt(1300);
-    EXPECT_EQ(handedOn, HandOffLog{"events"});
+    EXPECT_EQ(handedOn, HandOffLog {"events"});
     EXPECT_EQ(PollTick().TickEventsArrived, 0);
 
     // The event log takes the next text on the tick it arrives.
@@ -210,7 +210,7 @@ TEST_F(PollTest, EventsGoToTheViewAndTheLogOnTheTickTheyArrive) {
     g_EventLogActive = 1;
     queueText(7, 2, text);
     tickAt(1400);
-    EXPECT_EQ(handedOn, HandOffLog{"log 1 0 1400"});
+    EXPECT_EQ(handedOn, HandOffLog {"log 1 0 1400"});
     tickAt(1500);
     EXPECT_EQ(handedOn.size(), 1u);
 
@@ -221,7 +221,7 @@ TEST_F(PollTest, EventsGoToTheViewAndTheLogOnTheTickTheyArrive) {
     queueText(7, 2, std::string(4, '\0'));
     tickAt(1600);
     EXPECT_EQ(g_EventCount[6], -1);
-    EXPECT_EQ(handedOn, (HandOffLog{"events", "log 1 0 1600"}));
+    EXPECT_EQ(handedOn, (HandOffLog {"events", "log 1 0 1600"}));
     EXPECT_EQ(PollTick().TickEventsArrived, 0);
 }
 
@@ -238,7 +238,7 @@ TEST_F(PollTest, DeviceFailingItsTestIsReportedAndNotAskedAgain) {
     const std::vector<std::string> expected = {"T 3 0", "T 4 0", "T 4 1", "T 4 2", "T 4 3"};
     EXPECT_EQ(c, expected);
     EXPECT_EQ(win->lblMsg->text(), " ERROR! - Receive Error (QEP:03)");
-    EXPECT_EQ(errLines(), std::vector<std::string>{" ERROR! - Receive Error (QEP:03  Interface:C800)"});
+    EXPECT_EQ(errLines(), std::vector<std::string> {" ERROR! - Receive Error (QEP:03  Interface:C800)"});
     EXPECT_EQ(win->pnlErr->caption(), "Rx ERROR");
     EXPECT_EQ(win->img_QEP[2]->pictureKey(), win->img1QEP_E->pictureKey());
     EXPECT_EQ(g_QepTable[2].IconState, ICON_ERROR);
@@ -261,7 +261,7 @@ TEST_F(PollTest, DeviceWhoseReadFailsIsReportedOnceAndNotAskedFurther) {
     startAt(1000);
     const std::vector<std::string> expected = {"T 5 0", "N 5 0 20"};
     EXPECT_EQ(calls(), expected);
-    EXPECT_EQ(errLines(), std::vector<std::string>{" ERROR! - Receive Error (QEP:05  Interface:C800)"});
+    EXPECT_EQ(errLines(), std::vector<std::string> {" ERROR! - Receive Error (QEP:05  Interface:C800)"});
     EXPECT_EQ(g_QepCount, 0);
     EXPECT_EQ(g_SessionErrorCount, 1);
 }
@@ -336,11 +336,16 @@ TEST_F(PollTest, LoggedDevicesUseTheLoggingPictures) {
 TEST_F(PollTest, StreamThreeAutoClearShowsTheIndicatorForOneTickOnly) {
     addDevice(9, "K1", 20);
     g_Strm3AutoClear = 1;
-    queueText(9, 3, std::string("K1CA\x00\x03" "F V1.2", 12));
+    queueText(9, 3,
+              std::string("K1CA\x00\x03"
+                          "F V1.2",
+                          12));
     startAt(1000);
     EXPECT_EQ(indicator(3, 9), "3");
     EXPECT_EQ(g_QepTable[8].StreamNew[3], 0);
-    EXPECT_EQ(g_QepTable[8].Stream3Text.left(12), std::string("K1CA\x00\x03" "F V1.2", 12));  // as read
+    EXPECT_EQ(g_QepTable[8].Stream3Text.left(12), std::string("K1CA\x00\x03"
+                                                              "F V1.2",
+                                                              12));  // as read
     tickAt(1100);
     EXPECT_EQ(indicator(3, 9), "-");
 }

@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
 #include "core/startup.h"
 #include "shared/globals.h"
 #include "test_support.h"
-#include "core/colours.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST_F(ScreenshotTest, MainWindowAndAboutBox) {
     ClearScreen();
     // The network diagram of a connection with devices of every type in both rows and an X1 device;
     // then one device in each of the nine icon states.
-    const std::pair<int, const char *> devices[] = {{0, "K1"}, {2, "K2"},  {4, "D1"},  {6, "D2"},  {9, "U1"},
+    const std::pair<int, const char *> devices[] = {{0, "K1"},  {2, "K2"},  {4, "D1"},  {6, "D2"},  {9, "U1"},
                                                     {12, "U2"}, {14, "K3"}, {26, "K4"}, {29, "U1"}, {33, "X1"}};
     for (const auto &[k, code] : devices) {
         g_PollTab[k] = 1;
@@ -38,7 +38,8 @@ TEST_F(ScreenshotTest, MainWindowAndAboutBox) {
     }
     DispQEPS();
     w.img_6C->setVisible(true);
-    const std::pair<int, int16_t> states[] = {{0, 0}, {2, 1}, {4, 2}, {6, 3}, {9, 4}, {12, 5}, {14, 6}, {26, 7}, {29, 8}};
+    const std::pair<int, int16_t> states[] = {{0, 0},  {2, 1},  {4, 2},  {6, 3}, {9, 4},
+                                              {12, 5}, {14, 6}, {26, 7}, {29, 8}};
     for (const auto &[k, s] : states) {
         g_QepTable[k].IconState = s;
         w.img_QEP[k]->copyPictureFrom(w.PictureSourceFor(s));

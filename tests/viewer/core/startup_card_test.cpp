@@ -3,9 +3,9 @@
 #include "core/TELLARC.h"
 #include "core/exit.h"
 #include "core/seams.h"
+#include "core/text.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
-#include "core/text.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_F(StartupCard, FindsTheCardQueriesItsDevicesAndPowersOffAtExit) {
     EXPECT_EQ(Run(ExitTELLARC), 0);
     const auto calls = DriverCallNames();
     EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<long>(before), calls.end()),
-              (std::vector<std::string>{"Qep_PowerOff", "Qep_Disconnect"}));
+              (std::vector<std::string> {"Qep_PowerOff", "Qep_Disconnect"}));
     bool poweredOff = false;
     for (const auto &a : CardLog())
         if (a.who == qepsim::card::CardAccess::Driver && a.write && a.offset == qepsim::card::kPowerRegister)

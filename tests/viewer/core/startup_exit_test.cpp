@@ -37,7 +37,8 @@ TEST_F(ExitSerial, RefusedWhileAScanOrALogRuns) {
     const struct {
         int16_t *flag;
         const char *what;
-    } running[] = {{&g_ContScanActive, "continuous scan"}, {&g_ScanLogActive, "scan log"}, {&g_EventLogActive, "event log"}};
+    } running[] = {
+        {&g_ContScanActive, "continuous scan"}, {&g_ScanLogActive, "scan log"}, {&g_EventLogActive, "event log"}};
     for (const auto &r : running) {
         SCOPED_TRACE(r.what);
         boxes.clear();
@@ -81,7 +82,8 @@ TEST_F(ExitSerial, SaveQuestionCancelOrCancelledSaveKeepsTheProgramRunning) {
     EXPECT_EQ(boxes[1].flags, 33);
     EXPECT_TRUE(callsSinceStart().empty());
     main().LogQEPErr(1, 3, 1);
-    EXPECT_NE(ReadFileBytes(errLogPath()).find(" Analog Overload (QEP:01 Chan:03 Interface:C800)\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(errLogPath()).find(" Analog Overload (QEP:01 Chan:03 Interface:C800)\r\n"),
+              std::string::npos);
     EXPECT_EQ(PortOpenCount(), 1);
 }
 
@@ -103,7 +105,7 @@ TEST_F(ExitSerial, CleanRunDeletesTheErrorLogAndDisconnects) {
     EXPECT_FALSE(FileExists(errLogPath()));
     EXPECT_FALSE(ErrLogIsOpen());
     EXPECT_FALSE(main().tmrPoll->running());
-    EXPECT_EQ(callsSinceStart(), (std::vector<std::string>{"Qep_Disconnect"}));
+    EXPECT_EQ(callsSinceStart(), (std::vector<std::string> {"Qep_Disconnect"}));
     EXPECT_EQ(DriverCalls().back(), "Qep_Disconnect pCurHand 0");
     EXPECT_EQ(PortOpenCount(), 0);
     for (const auto &r : Requests()) EXPECT_NE(r, "I_PO");
@@ -116,7 +118,8 @@ TEST_F(ExitSerial, ErrorsKeepTheLogAndOfferToShowItPowerOffComesFirst) {
     answerBoxes({mb::IdOK, mb::IdYes});
     EXPECT_EQ(Run(ExitTELLARC), 0);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, "3  ERRORS Occurred during TELLARC Operation.\n\nWould you like to View the Error Log File?");
+    EXPECT_EQ(boxes[1].text,
+              "3  ERRORS Occurred during TELLARC Operation.\n\nWould you like to View the Error Log File?");
     EXPECT_EQ(boxes[1].flags, 36);
     EXPECT_EQ(boxes[1].caption, "TELLARC");
     ASSERT_TRUE(FileExists(errLogPath()));
@@ -124,7 +127,7 @@ TEST_F(ExitSerial, ErrorsKeepTheLogAndOfferToShowItPowerOffComesFirst) {
     ASSERT_EQ(viewerStarts.size(), 1u);
     EXPECT_EQ(viewerStarts[0].toStdString(), errLogPath());
     // Power-off, then the disconnection: the driver's order, and the box's power-off request.
-    EXPECT_EQ(callsSinceStart(), (std::vector<std::string>{"Qep_PowerOff", "Qep_Disconnect"}));
+    EXPECT_EQ(callsSinceStart(), (std::vector<std::string> {"Qep_PowerOff", "Qep_Disconnect"}));
     EXPECT_EQ(Requests().back(), "I_PO");
     EXPECT_EQ(PortOpenCount(), 0);
 }

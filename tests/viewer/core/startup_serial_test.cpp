@@ -9,10 +9,10 @@
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
 #include "core/startup.h"
-#include "shared/globals.h"
-#include "viewer_e2e.h"
 #include "core/text.h"
+#include "shared/globals.h"
 #include "shared/numbers.h"
+#include "viewer_e2e.h"
 
 namespace {
 
@@ -67,8 +67,7 @@ TEST_F(StartupSerial, FindsTheBoxAtC800AndDrawsEveryDeviceType) {
 
     // The status query sends "RE;ST" once to each device as one unit, after the driver's own at init.
     const auto requests = Requests();
-    for (int a : {1, 3, 5, 12, 30, 31, 40, 45})
-        EXPECT_EQ(count(requests, "I_CM" + DecText(a, 2) + "RE;ST"), 2) << a;
+    for (int a : {1, 3, 5, 12, 30, 31, 40, 45}) EXPECT_EQ(count(requests, "I_CM" + DecText(a, 2) + "RE;ST"), 2) << a;
     EXPECT_EQ(count(requests, "I_CM02RE;ST"), 1) << "only the driver's initialisation asks absent devices";
 
     // Polled: every device but X1 and X2.
@@ -133,7 +132,7 @@ TEST_F(StartupSerial, FindsTheBoxAtC800AndDrawsEveryDeviceType) {
     EXPECT_EQ(g_PollTick, 100);
     EXPECT_TRUE(main().isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(g_ExcludeAddresses, (std::vector<int16_t>{0, 0}));
+    EXPECT_EQ(g_ExcludeAddresses, (std::vector<int16_t> {0, 0}));
     // Only the status query reached the devices: no trigger, no configuration.
     for (int a : network().Addresses())
         for (const auto &u : network().Received(a)) EXPECT_EQ(u.text, "RE;ST") << a;
@@ -147,7 +146,7 @@ TEST_F(StartupSerial, ExcludeListSkipsC800WithoutADriverCall) {
     WriteRegistry(RegistryFile(SerialRegistryEntry("c800", "COM9") + SerialRegistryEntry("ca00", "COM6")));
     WriteIni("C800,ZZZZ,CB00");
     ASSERT_EQ(StartViewer(), std::nullopt);
-    EXPECT_EQ(g_ExcludeAddresses, (std::vector<int16_t>{static_cast<int16_t>(0xC800), static_cast<int16_t>(0xCB00)}));
+    EXPECT_EQ(g_ExcludeAddresses, (std::vector<int16_t> {static_cast<int16_t>(0xC800), static_cast<int16_t>(0xCB00)}));
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].text, "Connected to Interface Card at Address: CA00");
     EXPECT_EQ(g_CardAddress, kCA00);

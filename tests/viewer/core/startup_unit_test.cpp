@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/frmMain.h"
 #include "core/startup.h"
+#include "core/text.h"
 #include "shared/globals.h"
 #include "test_support.h"
-#include "core/colours.h"
-#include "core/text.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(ExcludeList, TokensOfFourHexadecimalDigits) {
         {"C800", true, {hex(0xC800)}},
         {"C800,CA00", true, {hex(0xC800), hex(0xCA00)}},
         {"c800,df00", true, {hex(0xC800), hex(0xDF00)}},
-        {"C800,A", true, {hex(0xC800)}},                   // a one-character final token is passed over
+        {"C800,A", true, {hex(0xC800)}},                       // a one-character final token is passed over
         {"C800,ZZZZ,CA00", true, {hex(0xC800), hex(0xCA00)}},  // not hexadecimal: skipped
         {"ZZZZ", true, {0, 0}},
         {"A", true, {0, 0}},
@@ -215,7 +215,8 @@ TEST_F(StartupWidgets, InitialiseResetsItsListAndNothingElse) {
     EXPECT_TRUE(win->lblMsg->text().isEmpty());
     for (QMenu *m : {win->mnuOperate, win->mnuView, win->mnuLogging, win->mnuTrend, win->mnuOptions})
         EXPECT_FALSE(frmMain::MenuEnabled(m));
-    for (QPushButton *b : {win->cmdConfig, win->cmdDefault, win->cmdTrig, win->cmdHalt, win->cmdSelectAll, win->cmdTransmit})
+    for (QPushButton *b :
+         {win->cmdConfig, win->cmdDefault, win->cmdTrig, win->cmdHalt, win->cmdSelectAll, win->cmdTransmit})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(g_ScanLogActive + g_EventLogActive, 0) << "running logs are flushed and stopped first";
     // Left alone:
@@ -225,7 +226,7 @@ TEST_F(StartupWidgets, InitialiseResetsItsListAndNothingElse) {
     EXPECT_EQ(g_PollTick, 50);
     EXPECT_EQ(g_CardHandle, 3);
     EXPECT_EQ(g_CardAddress, hex(0xCB00));
-    EXPECT_EQ(g_ExcludeAddresses, std::vector<int16_t>{hex(0xC800)});
+    EXPECT_EQ(g_ExcludeAddresses, std::vector<int16_t> {hex(0xC800)});
     EXPECT_EQ(g_PowerOffOnExit, 1);
     EXPECT_EQ(g_ConfigUnsaved, 1);
     EXPECT_EQ(g_CurQep, 7);

@@ -9,9 +9,9 @@
 #include "core/TELLARC.h"
 #include "core/TX.h"
 #include "core/frmTxCmd.h"
+#include "core/text.h"
 #include "shared/globals.h"
 #include "tx_fixture.h"
-#include "core/text.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST_F(TxTest, TriggerMarksTheSelectedPolledDevices) {
     select({0, 1});
     g_QepConfig[0].ContScan = 1;
     win->cmdTrig->click();
-    EXPECT_EQ(Pairs(Sent()), (P{{1, "CO"}, {1, "TR"}, {2, "TR"}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "CO"}, {1, "TR"}, {2, "TR"}}));
     EXPECT_EQ(g_Triggered[0], 1);
     EXPECT_EQ(g_Triggered[1], 1);
     EXPECT_EQ(g_Triggered[2], 0);
@@ -42,7 +42,7 @@ TEST_F(TxTest, TriggerKeepsTransmitOffOnlyWhenEveryTriggeredDeviceScans) {
 
     // Halt: nothing runs any more, so the configuration commands come back.
     win->cmdHalt_Click();
-    EXPECT_EQ(Pairs(Sent()).back(), (std::pair<int, std::string>{2, "HA"}));
+    EXPECT_EQ(Pairs(Sent()).back(), (std::pair<int, std::string> {2, "HA"}));
     EXPECT_TRUE(win->cmdTransmit->isEnabled());
     EXPECT_TRUE(win->cmdConfig->isEnabled());
     EXPECT_TRUE(win->cmdTrig->isEnabled());
@@ -189,9 +189,9 @@ TEST_F(TxTest, OperateMenuItems) {
     win->mnuOperateItem[5]->trigger();
     win->mnuOperateItem[0]->trigger();
     win->mnuOperateItem[1]->trigger();
-    EXPECT_EQ(Pairs(Sent()), (P{{2, "EV1"}, {2, "EV0"}, {2, "TR"}, {2, "HA"}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{2, "EV1"}, {2, "EV0"}, {2, "TR"}, {2, "HA"}}));
     EXPECT_EQ(g_Triggered[1], 1);
-    EXPECT_EQ(paces, (std::vector<int>{10, 10, 10, 3000}));
+    EXPECT_EQ(paces, (std::vector<int> {10, 10, 10, 3000}));
 
     win->mnuOperateItem_Click(3);
     EXPECT_EQ(g_SelChanMode, 1);
@@ -224,7 +224,7 @@ TEST_F(TxTest, OperateTriggerRefusedDuringHalt) {
     });
     win->cmdHalt_Click();
     EXPECT_TRUE(buttonsOffMeanwhile);
-    EXPECT_EQ(Pairs(Sent()), (P{{1, "HA"}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "HA"}}));
     EXPECT_EQ(g_TxCommand, "HA;");
     EXPECT_EQ(g_Triggered[0], 0);
     ASSERT_EQ(boxes.size(), 1u);
@@ -259,7 +259,7 @@ TEST_F(TxCmdDialogTest, TypedTextIsUpperCasedAndSentWithItsSeparator) {
     EXPECT_EQ(d->txtTxCmd->text(), "EV1;; EV0");
     QPointer<frmTxCmd> gone(d);
     d->cmdSend->click();
-    EXPECT_EQ(Pairs(Sent()), (P{{1, "EV1"}, {3, "EV1"}, {4, "EV1"}, {1, "EV0"}, {3, "EV0"}, {4, "EV0"}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}, {3, "EV1"}, {4, "EV1"}, {1, "EV0"}, {3, "EV0"}, {4, "EV0"}}));
     EXPECT_EQ(g_TxCommand, "EV1;; EV0;");
     EXPECT_EQ(g_Triggered[0], 1);
     EXPECT_EQ(g_Triggered[1], 0);
@@ -326,7 +326,7 @@ TEST_F(TxCmdDialogTest, EnterOnTransmitSends) {
     QTest::keyClicks(d->txtTxCmd, "tr");
     QTest::keyClick(d->txtTxCmd, Qt::Key_Return);
     QTest::keyClick(d->cmdSend, Qt::Key_Return);
-    EXPECT_EQ(Pairs(Sent()), (P{{1, "TR"}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "TR"}}));
 }
 
 // Sending while another transmission waits keeps the dialog open with its text.
@@ -345,7 +345,7 @@ TEST_F(TxCmdDialogTest, SendRefusedWhileTransmitting) {
     });
     g_TxCommand = "HA;";
     TXString();
-    EXPECT_EQ(Pairs(Sent()), (P{{1, "HA"}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "HA"}}));
     EXPECT_EQ(TxCmdForm(), d);
     EXPECT_EQ(d->txtTxCmd->text(), "EV1");
     EXPECT_EQ(boxes.size(), 1u);

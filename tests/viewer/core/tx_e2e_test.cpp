@@ -10,9 +10,9 @@
 
 #include "core/TX.h"
 #include "core/frmTxCmd.h"
+#include "core/text.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
-#include "core/text.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST_F(TxE2E, TxCommandDialog) {
     QTest::keyClicks(d->txtTxCmd, " tr ");
     EXPECT_EQ(d->txtTxCmd->text(), " TR ");
     ASSERT_EQ(Run([&] { d->cmdSend->click(); }), std::nullopt);
-    EXPECT_EQ(bytesOf(1), (std::vector<std::string>{"TR"}));
+    EXPECT_EQ(bytesOf(1), (std::vector<std::string> {"TR"}));
     EXPECT_EQ(g_Triggered[0], 1);
     EXPECT_EQ(g_Triggered[1], 0);
 
@@ -107,7 +107,7 @@ TEST_F(TxE2E, TxCommandDialog) {
     ASSERT_NE(d, nullptr);
     QTest::keyClicks(d->txtTxCmd, "ev1;;ev0");
     ASSERT_EQ(Run([&] { d->cmdSend->click(); }), std::nullopt);
-    EXPECT_EQ(bytesOf(1), (std::vector<std::string>{"TR", "EV1", "EV0"}));
+    EXPECT_EQ(bytesOf(1), (std::vector<std::string> {"TR", "EV1", "EV0"}));
 
     main().mnuOperateItem[7]->trigger();
     d = TxCmdForm();
@@ -129,8 +129,8 @@ TEST_F(TxE2E, ContinuousScanAndPacing) {
     g_QepConfig[0].ContScan = 1;
     select({0, 1});
     ASSERT_EQ(Run([&] { main().cmdTrig->click(); }), std::nullopt);
-    EXPECT_EQ(bytesOf(1), (std::vector<std::string>{"CO", "TR"}));
-    EXPECT_EQ(bytesOf(2), (std::vector<std::string>{"TR"}));
+    EXPECT_EQ(bytesOf(1), (std::vector<std::string> {"CO", "TR"}));
+    EXPECT_EQ(bytesOf(2), (std::vector<std::string> {"TR"}));
     EXPECT_EQ(network().Info(1)->scanState, 2);
     EXPECT_EQ(g_ScanState[0], 2);
     EXPECT_EQ(main().pnlContScan->caption(), "CONT SCAN");
@@ -138,7 +138,7 @@ TEST_F(TxE2E, ContinuousScanAndPacing) {
     EXPECT_TRUE(main().cmdTransmit->isEnabled()) << "device 2 does not scan";
 
     ASSERT_EQ(Run([&] { main().cmdHalt->click(); }), std::nullopt);
-    EXPECT_EQ(bytesOf(1), (std::vector<std::string>{"CO", "TR", "CO", "HA"}));
+    EXPECT_EQ(bytesOf(1), (std::vector<std::string> {"CO", "TR", "CO", "HA"}));
     EXPECT_EQ(network().Info(1)->scanState, 0);
     EXPECT_EQ(main().pnlContScan->caption(), "");
     EXPECT_TRUE(main().cmdConfig->isEnabled());
@@ -163,7 +163,7 @@ TEST_F(TxE2E, FailingDeviceIsDroppedOthersGetEverything) {
     faults().Add({qepsim::FaultKind::Status, 52, "", "I_CM01", 0, -1});
     send("EV1;TR;EV0;");
     EXPECT_TRUE(bytesOf(1).empty());
-    for (int a : {2, 3}) EXPECT_EQ(bytesOf(a), (std::vector<std::string>{"EV1", "TR", "EV0"})) << a;
+    for (int a : {2, 3}) EXPECT_EQ(bytesOf(a), (std::vector<std::string> {"EV1", "TR", "EV0"})) << a;
     EXPECT_EQ(FromQ(main().lblMsg->text()), " ERROR! - Transmit Error (QEP:01)");
     EXPECT_EQ(main().pnlErr->caption(), "Tx ERROR");
     EXPECT_EQ(g_PollTab[0], 0);
@@ -182,7 +182,7 @@ TEST_F(TxE2E, FailingDeviceIsDroppedOthersGetEverything) {
     EXPECT_EQ(g_PollTab[0], 1);
     select({0});
     send("EV1;");
-    EXPECT_EQ(bytesOf(1), (std::vector<std::string>{"EV1"}));
+    EXPECT_EQ(bytesOf(1), (std::vector<std::string> {"EV1"}));
 }
 
 // Polling starts with the first transmission: the poll timer's first tick comes one poll tick (100 ms)
@@ -217,8 +217,8 @@ TEST_F(TxE2E, CardCarriesRawValueBytes) {
     // 1.5852461e-19 is 0x203B2720: a blank, ";", a quote and a blank as raw bytes.
     send("CH1LL'1.5852461e-19''0';TR;");
     const std::string ll = "CH1LL" + raw({0x20, 0x3B, 0x27, 0x20, 0, 0, 0, 0});
-    EXPECT_EQ(bytesOf(4), (std::vector<std::string>{ll, "TR"}));
-    EXPECT_EQ(bytesOf(9), (std::vector<std::string>{"CO", ll, "TR"}));
+    EXPECT_EQ(bytesOf(4), (std::vector<std::string> {ll, "TR"}));
+    EXPECT_EQ(bytesOf(9), (std::vector<std::string> {"CO", ll, "TR"}));
     EXPECT_EQ(network().Info(9)->scanState, 2);
     EXPECT_EQ(main().pnlContScan->caption(), "CONT SCAN");
 }
@@ -229,8 +229,8 @@ TEST_F(TxE2E, CardUnitsAndPreamble) {
     g_QepConfig[8].ContScan = 1;
     select({3, 8});
     send("EV1;TR;");
-    EXPECT_EQ(bytesOf(4), (std::vector<std::string>{"EV1", "TR"}));
-    EXPECT_EQ(bytesOf(9), (std::vector<std::string>{"CO", "EV1", "TR"}));
+    EXPECT_EQ(bytesOf(4), (std::vector<std::string> {"EV1", "TR"}));
+    EXPECT_EQ(bytesOf(9), (std::vector<std::string> {"CO", "EV1", "TR"}));
     EXPECT_EQ(network().Info(9)->scanState, 2);
     EXPECT_EQ(main().pnlContScan->caption(), "CONT SCAN");
 }

@@ -50,7 +50,7 @@ void TxTest::FailAddress(int address, bool fail) { driver_->FailAddress(address,
 std::vector<TxTest::StringCall> TxTest::StringCalls() {
     std::vector<StringCall> out;
     for (const std::string &call : driver_->Calls()) {
-        StringCall c{};
+        StringCall c {};
         if (std::sscanf(call.c_str(), "S %d %d %d", &c.address, &c.stream, &c.numChars) == 3) out.push_back(c);
     }
     return out;

@@ -89,7 +89,7 @@ TEST(TxScanner, ValueBytesAreNeverTakenForText) {
 TEST(TxScanner, CommandTooLongForOneUnit) {
     const std::string text = std::string(40000, 'A') + ";";
     const TxScanResult r = ScanCommandText("EV1;" + text + "EV0;", bigEndian);
-    EXPECT_EQ(unitBytes(r), std::vector<std::string>{"EV1"});
+    EXPECT_EQ(unitBytes(r), std::vector<std::string> {"EV1"});
     EXPECT_EQ(r.stop, TxScanStop::TooLong);
 }
 

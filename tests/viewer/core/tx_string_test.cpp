@@ -7,9 +7,9 @@
 #include "core/TELLARC.h"
 #include "core/TX.h"
 #include "core/errlog.h"
+#include "core/text.h"
 #include "shared/globals.h"
 #include "tx_fixture.h"
-#include "core/text.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ TEST_F(TxTest, EveryCommandToEverySelectedDeviceInAddressOrder) {
     select({30, 0, 4});
     g_TxCommand = "EV1;;EV0;";
     TXString();
-    EXPECT_EQ(Pairs(Sent()), (P{{1, "EV1"}, {5, "EV1"}, {31, "EV1"}, {1, "EV0"}, {5, "EV0"}, {31, "EV0"}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}, {5, "EV1"}, {31, "EV1"}, {1, "EV0"}, {5, "EV0"}, {31, "EV0"}}));
     for (const auto &u : Sent()) EXPECT_EQ(u.handle, 0);
-    EXPECT_EQ(paces, (std::vector<int>{10, 10})) << "one wait after each command, none for the empty one";
+    EXPECT_EQ(paces, (std::vector<int> {10, 10})) << "one wait after each command, none for the empty one";
     EXPECT_EQ(statusLine(*win), "") << "cleared at the end";
     EXPECT_TRUE(win->cursor().shape() == Qt::ArrowCursor);
     EXPECT_EQ(g_TxCommand, "EV1;;EV0;") << "the text is never changed";
@@ -45,7 +45,7 @@ TEST_F(TxTest, TextsThatSendNothing) {
     g_TxCommand = "EV1;EV0;";
     TXString();
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(paces, (std::vector<int>{10, 10}));
+    EXPECT_EQ(paces, (std::vector<int> {10, 10}));
 }
 
 TEST_F(TxTest, ContinuousScanPreambleStatesAndPanel) {
@@ -57,8 +57,8 @@ TEST_F(TxTest, ContinuousScanPreambleStatesAndPanel) {
 
     g_TxCommand = "TR;";
     TXString();
-    EXPECT_EQ(Pairs(Sent()), (P{{1, "CO"}, {1, "TR"}, {2, "TR"}}));
-    EXPECT_EQ(paces, (std::vector<int>{1000}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "CO"}, {1, "TR"}, {2, "TR"}}));
+    EXPECT_EQ(paces, (std::vector<int> {1000}));
     EXPECT_EQ(g_ScanState[0], 2);
     EXPECT_EQ(g_ScanState[1], 0);
     EXPECT_EQ(g_ScanState[2], 0);
@@ -72,8 +72,8 @@ TEST_F(TxTest, ContinuousScanPreambleStatesAndPanel) {
     paces.clear();
     g_TxCommand = "HA;";
     TXString();
-    EXPECT_EQ(Pairs(Sent()), (P{{1, "CO"}, {1, "HA"}, {2, "HA"}}));
-    EXPECT_EQ(paces, (std::vector<int>{3000}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "CO"}, {1, "HA"}, {2, "HA"}}));
+    EXPECT_EQ(paces, (std::vector<int> {3000}));
     EXPECT_EQ(g_ScanState[0], 0);
     EXPECT_EQ(g_ContScanActive, 0);
     EXPECT_EQ(win->pnlContScan->caption(), "");
@@ -83,7 +83,7 @@ TEST_F(TxTest, ContinuousScanPreambleStatesAndPanel) {
     paces.clear();
     g_TxCommand = "TR;";
     TXString();
-    EXPECT_EQ(paces, (std::vector<int>{10}));
+    EXPECT_EQ(paces, (std::vector<int> {10}));
     EXPECT_EQ(g_ContScanActive, 0);
 
     // A scanning device returns to state 1 with the next preamble and stays there without "TR".
@@ -103,7 +103,7 @@ TEST_F(TxTest, ContinuousScanPreambleStatesAndPanel) {
     paces.clear();
     g_TxCommand = "RE;SE;CO;";
     TXString();
-    EXPECT_EQ(paces, (std::vector<int>{500, 10, 10}));
+    EXPECT_EQ(paces, (std::vector<int> {500, 10, 10}));
     EXPECT_EQ(g_ScanState[0], 0);
 }
 
@@ -113,15 +113,14 @@ TEST_F(TxTest, TransmitErrorDropsTheDeviceOthersGetEverything) {
     FailAddress(1);
     g_TxCommand = "EV1;HA;EV0;";
     TXString();
-    EXPECT_EQ(Pairs(Sent()),
-              (P{{1, "EV1"}, {2, "EV1"}, {3, "EV1"}, {2, "HA"}, {3, "HA"}, {2, "EV0"}, {3, "EV0"}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}, {2, "EV1"}, {3, "EV1"}, {2, "HA"}, {3, "HA"}, {2, "EV0"}, {3, "EV0"}}));
     EXPECT_EQ(statusLine(*win), " ERROR! - Transmit Error (QEP:01)") << "the error stays on the status line";
     EXPECT_EQ(g_PollTab[0], 0);
     EXPECT_EQ(g_QepSelected[0], 0);
     EXPECT_EQ(g_QepTable[0].IconState, ICON_ERROR);
     EXPECT_EQ(win->pnlErr->caption(), "Tx ERROR");
     EXPECT_EQ(g_SelectedCount, 2);
-    EXPECT_EQ(paces, (std::vector<int>{10, 3000, 10}));
+    EXPECT_EQ(paces, (std::vector<int> {10, 3000, 10}));
     CloseErrLog();
     EXPECT_NE(ReadFileBytes(ErrLogPath()).find(" ERROR! - Transmit Error (QEP:01  Interface:C800)\r\n"),
               std::string::npos);
@@ -133,7 +132,7 @@ TEST_F(TxTest, HaltAndResetPaceOnlyWhenADeviceTookThem) {
     FailAddress(1);
     g_TxCommand = "HA;";
     TXString();
-    EXPECT_EQ(paces, (std::vector<int>{10}));
+    EXPECT_EQ(paces, (std::vector<int> {10}));
 }
 
 TEST_F(TxTest, StreamOneRequests) {
@@ -149,12 +148,13 @@ TEST_F(TxTest, StreamOneRequests) {
     TXString();
     EXPECT_EQ(g_Stream1ReqCount, 6);
     EXPECT_EQ(g_MeasureCommand, "ME5;ME7;");
-    EXPECT_EQ(g_Stream1Requests[0], (Stream1RequestList{{Stream1Kind::Measure, 9},
-                                                        {Stream1Kind::Measure, 5},
-                                                        {Stream1Kind::Initialise, 7},
-                                                        {Stream1Kind::Measure, 7}}));
-    EXPECT_EQ(g_Stream1Requests[1],
-              (Stream1RequestList{{Stream1Kind::Measure, 5}, {Stream1Kind::Initialise, 7}, {Stream1Kind::Measure, 7}}));
+    EXPECT_EQ(g_Stream1Requests[0], (Stream1RequestList {{Stream1Kind::Measure, 9},
+                                                         {Stream1Kind::Measure, 5},
+                                                         {Stream1Kind::Initialise, 7},
+                                                         {Stream1Kind::Measure, 7}}));
+    EXPECT_EQ(
+        g_Stream1Requests[1],
+        (Stream1RequestList {{Stream1Kind::Measure, 5}, {Stream1Kind::Initialise, 7}, {Stream1Kind::Measure, 7}}));
     EXPECT_TRUE(g_Stream1Requests[2].empty());
     for (const auto &rec : g_QepTable) {
         EXPECT_EQ(rec.Stream1New[3], 0);
@@ -174,7 +174,7 @@ TEST_F(TxTest, StreamOneRequests) {
     ClearSent();
     g_TxCommand = g_MeasureCommand;
     TXString();
-    EXPECT_EQ(Pairs(Sent()), (P{{1, "ME5"}, {2, "ME5"}, {1, "ME7"}, {2, "ME7"}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "ME5"}, {2, "ME5"}, {1, "ME7"}, {2, "ME7"}}));
     EXPECT_EQ(g_Stream1ReqCount, 4);
 }
 
@@ -187,7 +187,7 @@ TEST_F(TxTest, StreamOneRequestsOfAFailingFirstDevice) {
     EXPECT_EQ(g_Stream1ReqCount, 2);
     EXPECT_EQ(g_MeasureCommand, "ME3;ME4;") << "taken from the first device that took a request";
     EXPECT_TRUE(g_Stream1Requests[0].empty());
-    EXPECT_EQ(g_Stream1Requests[1], (Stream1RequestList{{Stream1Kind::Measure, 3}, {Stream1Kind::Measure, 4}}));
+    EXPECT_EQ(g_Stream1Requests[1], (Stream1RequestList {{Stream1Kind::Measure, 3}, {Stream1Kind::Measure, 4}}));
 }
 
 // A request whose bytes hold raw value bytes is one entry with the channel written before the value.
@@ -196,9 +196,9 @@ TEST_F(TxTest, StreamOneRequestWithValueBytes) {
     select({0});
     g_TxCommand = "ME12'2.5E-07';IN;ME99999999999;";
     TXString();
-    EXPECT_EQ(g_Stream1Requests[0], (Stream1RequestList{{Stream1Kind::Measure, 12},
-                                                        {Stream1Kind::Initialise, 0},
-                                                        {Stream1Kind::Measure, 2147483647}}));
+    EXPECT_EQ(g_Stream1Requests[0],
+              (Stream1RequestList {
+                  {Stream1Kind::Measure, 12}, {Stream1Kind::Initialise, 0}, {Stream1Kind::Measure, 2147483647}}));
 }
 
 TEST_F(TxTest, ValueErrorsStopTheScan) {
@@ -210,7 +210,7 @@ TEST_F(TxTest, ValueErrorsStopTheScan) {
         beeps = 0;
         g_TxCommand = text;
         TXString();
-        EXPECT_EQ(Pairs(Sent()), (P{{1, "EV1"}})) << text;
+        EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}})) << text;
         ASSERT_EQ(boxes.size(), 1u) << text;
         EXPECT_EQ(boxes[0].text, "IEEE Error in command string");
         EXPECT_EQ(boxes[0].caption, "TELLARC");
@@ -295,9 +295,10 @@ TEST_F(TxTest, OneTransmissionAtATime) {
     g_TxCommand = "EV1;EV0;";
     TXString();
     EXPECT_FALSE(TxInProgress());
-    EXPECT_EQ(Pairs(Sent()), (P{{1, "EV1"}, {1, "EV0"}, {2, "EV0"}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}, {1, "EV0"}, {2, "EV0"}}));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "A Command String is being Transmitted - please wait until it has been sent and try again");
+    EXPECT_EQ(boxes[0].text,
+              "A Command String is being Transmitted - please wait until it has been sent and try again");
     EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Information);
 }
 

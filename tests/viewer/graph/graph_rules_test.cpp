@@ -13,16 +13,16 @@ TEST(GraphRules, YTickStep) {
         double yMin, yMax, step;
     };
     const Case cases[] = {
-        {-2, 2, 0.5},      // equal magnitudes: 8 divisions
-        {-5, 5, 1.25},     //
-        {0, 30, 5},        // 30 -> 3 -> 6
-        {0, 10, 1},        // 10 stays
-        {0, 100, 10},      // 100 -> 10, which stays
-        {-1, 3, 0.5},      // 4 -> 8
-        {0, 0.4, 0.05},    // 0 -> 8
-        {0, 4.5, 0.5625},  // 4.5 rounds to the even 4 -> 8
-        {0, 350, 50},      // 350 -> 35 -> 3.5 -> 7
-        {0, 125, 25},      // 125 -> 12.5 -> 1.25 -> 2.5 -> 5
+        {-2, 2, 0.5},        // equal magnitudes: 8 divisions
+        {-5, 5, 1.25},       //
+        {0, 30, 5},          // 30 -> 3 -> 6
+        {0, 10, 1},          // 10 stays
+        {0, 100, 10},        // 100 -> 10, which stays
+        {-1, 3, 0.5},        // 4 -> 8
+        {0, 0.4, 0.05},      // 0 -> 8
+        {0, 4.5, 0.5625},    // 4.5 rounds to the even 4 -> 8
+        {0, 350, 50},        // 350 -> 35 -> 3.5 -> 7
+        {0, 125, 25},        // 125 -> 12.5 -> 1.25 -> 2.5 -> 5
         {-0.5, 2.5, 0.375},  // 0 + 2 -> 4 -> 8
     };
     for (const Case &c : cases) EXPECT_DOUBLE_EQ(GraphYTickStep(c.yMin, c.yMax), c.step) << c.yMin << " to " << c.yMax;

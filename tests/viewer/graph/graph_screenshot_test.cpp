@@ -42,14 +42,15 @@ protected:
 };
 
 TEST_F(GraphScreenshot, LiveTrendAndBarGraph) {
-    StartCard("device 1 U1\n"
-              "channel 1 1 ramp -1.5 0.06 decimals 3\n"
-              "channel 1 2 noise 0.8 0.25 seed 7 decimals 3\n"
-              "channel 1 3 ramp 1.2 -0.04 decimals 3\n"
-              "channel 1 4 noise -0.6 0.5 seed 3 decimals 3\n"
-              "device 2 K1\n"
-              "channel 2 1 noise 0.2 0.1 seed 11 decimals 3\n"
-              "channel 2 2 ramp 0 0.02 decimals 3\n");
+    StartCard(
+        "device 1 U1\n"
+        "channel 1 1 ramp -1.5 0.06 decimals 3\n"
+        "channel 1 2 noise 0.8 0.25 seed 7 decimals 3\n"
+        "channel 1 3 ramp 1.2 -0.04 decimals 3\n"
+        "channel 1 4 noise -0.6 0.5 seed 3 decimals 3\n"
+        "device 2 K1\n"
+        "channel 2 1 noise 0.2 0.1 seed 11 decimals 3\n"
+        "channel 2 2 ramp 0 0.02 decimals 3\n");
     ASSERT_EQ(StartViewer(), std::nullopt);
     main().img_QEP_Click(0);
     main().img_QEP_Click(1);

@@ -74,7 +74,7 @@ TEST_F(GraphSetupTest, OpensWithTheStoredSettingsAndTheSelectedDevices) {
 }
 
 TEST_F(GraphSetupTest, NumbersShowAsTheSetupWritesThem) {
-    const std::pair<double, const char *> cases[] = {{2, " 2"},      {-2, "-2"},       {0, " 0"},     {0.5, " .5"},
+    const std::pair<double, const char *> cases[] = {{2, " 2"},       {-2, "-2"},        {0, " 0"},       {0.5, " .5"},
                                                      {-0.25, "-.25"}, {12.75, " 12.75"}, {1e20, " 1E+20"}};
     for (const auto &[v, s] : cases) EXPECT_EQ(SetupNumberText(v), s) << v;
 }
@@ -114,8 +114,8 @@ TEST_F(GraphSetupTest, SpinnersWrapWithoutCarry) {
         const char *newHr, *newMin;
     };
     const Case cases[] = {
-        {"0", "5", &frmQCSetup::spnHr_SpinDown, "23", "5"},  {" 23", "5", &frmQCSetup::spnHr_SpinUp, "0", "5"},
-        {" 5", "5", &frmQCSetup::spnHr_SpinUp, " 6", "5"},   {" 5", " 59", &frmQCSetup::spnMin_SpinUp, " 5", "0"},
+        {"0", "5", &frmQCSetup::spnHr_SpinDown, "23", "5"},    {" 23", "5", &frmQCSetup::spnHr_SpinUp, "0", "5"},
+        {" 5", "5", &frmQCSetup::spnHr_SpinUp, " 6", "5"},     {" 5", " 59", &frmQCSetup::spnMin_SpinUp, " 5", "0"},
         {" 5", "0", &frmQCSetup::spnMin_SpinDown, " 5", "59"}, {" 5", " 1", &frmQCSetup::spnMin_SpinDown, " 5", " 0"},
     };
     for (const Case &c : cases) {
@@ -237,7 +237,7 @@ TEST_F(GraphSetupTest, PrinterSetupOpensThePageSetUp) {
         return false;
     });
     open()->cmdPrintSetup->click();
-    EXPECT_EQ(dialogs, std::vector<bool>{true});
+    EXPECT_EQ(dialogs, std::vector<bool> {true});
 }
 
 }  // namespace

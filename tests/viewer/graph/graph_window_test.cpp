@@ -129,8 +129,8 @@ TEST_F(GraphWindowTest, FeedCatchUpPushesTheSameSampleAndRedrawsOnce) {
     GraphSamplePush(elapsed);
     EXPECT_EQ(elapsed, 400);
     KitGraphView v = view();
-    EXPECT_EQ(v.tracePoints, (std::vector<std::size_t>{3, 3}));
-    EXPECT_EQ(v.lastValues, (std::vector<double>{1.5, -0.25}));
+    EXPECT_EQ(v.tracePoints, (std::vector<std::size_t> {3, 3}));
+    EXPECT_EQ(v.lastValues, (std::vector<double> {1.5, -0.25}));
     EXPECT_EQ(v.counterText, "2");  // counter 1 + 3 intervals, shown less 2
     EXPECT_EQ(g_GraphLastError, 0);
     QApplication::processEvents();
@@ -149,8 +149,8 @@ TEST_F(GraphWindowTest, SetupChangedWhileOpenKeepsEveryTraceOnItsChannel) {
     int32_t elapsed = 1000;
     GraphSamplePush(elapsed);
     const KitGraphView v = view();
-    EXPECT_EQ(v.lastValues, (std::vector<double>{4.0, 3.0}));
-    EXPECT_EQ(v.legend, (std::vector<std::string>{"QEP01 Chan01", "QEP01 Chan02"}));
+    EXPECT_EQ(v.lastValues, (std::vector<double> {4.0, 3.0}));
+    EXPECT_EQ(v.legend, (std::vector<std::string> {"QEP01 Chan01", "QEP01 Chan02"}));
     EXPECT_EQ(g_GraphChan[0].PlotValue[5], 0.0f);
     EXPECT_EQ(g_GraphLastError, 0);
 }
@@ -191,9 +191,8 @@ TEST_F(GraphWindowTest, FullDayTraceShowsASingleSampleOnTheScreen) {
         for (int x = 0; x < shot.width(); ++x)
             if (shot.pixel(x, y) == trace) ++rows[y];
     ASSERT_FALSE(rows.empty());
-    const int level = std::max_element(rows.begin(), rows.end(), [](auto &a, auto &b) {
-                          return a.second < b.second;
-                      })->first;
+    const int level =
+        std::max_element(rows.begin(), rows.end(), [](auto &a, auto &b) { return a.second < b.second; })->first;
     const int top = rows.begin()->first;
     // 1.8 of the scale's 4 is 45 % of the plot's height, the plot most of the graph's height.
     EXPECT_GT(level - top, shot.height() / 5) << "trace level at row " << level << ", highest pixel at " << top;
@@ -216,8 +215,8 @@ TEST_F(GraphWindowTest, BarGraphPlacesBarsAndShowsTheLatestSample) {
     const double slot = (48.0 - 10.0) / 3;
     ASSERT_EQ(v.barPositions.size(), 3u);
     for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(v.barPositions[k], 10 + (k + 0.5) * slot);
-    EXPECT_EQ(v.traceColours, (std::vector<uint32_t>{WGGetRGBColor(0), WGGetRGBColor(1), WGGetRGBColor(2)}));
-    EXPECT_EQ(v.lastValues, (std::vector<double>{0, 0, 0.75}));
+    EXPECT_EQ(v.traceColours, (std::vector<uint32_t> {WGGetRGBColor(0), WGGetRGBColor(1), WGGetRGBColor(2)}));
+    EXPECT_EQ(v.lastValues, (std::vector<double> {0, 0, 0.75}));
     EXPECT_EQ(v.counterText, "0");
 }
 
@@ -308,7 +307,7 @@ TEST_F(GraphWindowTest, PrintsTheGraphAsDrawingOnOnePdfPage) {
     const std::string bytes = ReadFileBytes(pdf);
     ASSERT_EQ(bytes.compare(0, 5, "%PDF-"), 0);
     EXPECT_EQ(pdfPages(bytes), 1);
-    EXPECT_NE(bytes.find("/Font"), std::string::npos);             // texts stay text
+    EXPECT_NE(bytes.find("/Font"), std::string::npos);            // texts stay text
     EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos);  // not a picture of the screen
 }
 

@@ -38,7 +38,8 @@ protected:
     }
     // Clicks device icons, as the user selects devices on the main window.
     void click(std::initializer_list<int> addresses) {
-        for (int a : addresses) ASSERT_EQ(Run([&] { main().img_QEP_Click(static_cast<int16_t>(a - 1)); }), std::nullopt);
+        for (int a : addresses)
+            ASSERT_EQ(Run([&] { main().img_QEP_Click(static_cast<int16_t>(a - 1)); }), std::nullopt);
     }
     // The set-up dialog of a log: a file chosen, a comment typed, OK.
     void setUp(int16_t log, const std::string &file, const std::string &comment) {
@@ -77,7 +78,7 @@ protected:
     void trigger(std::initializer_list<int> addresses) {
         int16_t saved[kMaxQeps];
         std::copy(std::begin(g_QepSelected), std::end(g_QepSelected), saved);
-        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t{0});
+        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t {0});
         for (int a : addresses) {
             g_QepSelected[a - 1] = 1;
             g_Triggered[a - 1] = 1;

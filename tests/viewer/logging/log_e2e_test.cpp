@@ -11,12 +11,13 @@
 namespace {
 
 TEST_P(LogE2E, ScansAndEventsReachTheirFilesAndReadBack) {
-    start("device 2 K2\n"
-          "channel 2 1 constant 1.23456789 decimals 6\n"
-          "channel 2 2 constant -0.0000001 decimals 6\n"
-          "channel 2 3 error 7\n"
-          "device 5 D1 capture\n"
-          "device 9 K1\n");
+    start(
+        "device 2 K2\n"
+        "channel 2 1 constant 1.23456789 decimals 6\n"
+        "channel 2 2 constant -0.0000001 decimals 6\n"
+        "channel 2 3 error 7\n"
+        "device 5 D1 capture\n"
+        "device 9 K1\n");
     const std::string scans = home + "/scans.DAT", events = home + "/events.DAT";
     setUpScanAndEventLogs(scans, events);
     EXPECT_EQ(g_QepTable[1].InScanLog, 1);

@@ -3,10 +3,10 @@
 
 #include <memory>
 
+#include "core/form_kit.h"
 #include "core/frmMain.h"
 #include "core/text.h"
 #include "logging/LOGFILE.h"
-#include "core/form_kit.h"
 #include "logging/frmLogFile.h"
 #include "shared/globals.h"
 #include "test_support.h"
@@ -49,8 +49,8 @@ protected:
 };
 
 TEST_F(LogSetupTest, IntervalListOffersWholeMultiplesOfThePollRate) {
-    const std::vector<std::string> all = {"Poll Rate", "1 sec",  "2 sec",  "5 sec",  "10 sec", "15 sec",
-                                          "30 sec",    "1 min",  "5 min",  "15 min", "30 min", "1 hr"};
+    const std::vector<std::string> all = {"Poll Rate", "1 sec", "2 sec", "5 sec",  "10 sec", "15 sec",
+                                          "30 sec",    "1 min", "5 min", "15 min", "30 min", "1 hr"};
     struct Case {
         int16_t rate;
         std::vector<std::string> offered;
@@ -223,12 +223,12 @@ TEST_F(LogSetupTest, LoggingMenuOffersItemsByTheLogsState) {
     EXPECT_FALSE(win->mnuLoggingItemSetup[1]->isEnabled());
 
     auto enabled = [](const std::array<QAction *, 3> &a) {
-        return std::vector<bool>{a[0]->isEnabled(), a[1]->isEnabled(), a[2]->isEnabled()};
+        return std::vector<bool> {a[0]->isEnabled(), a[1]->isEnabled(), a[2]->isEnabled()};
     };
     g_QepTable[0].InScanLog = g_QepTable[0].InEventLog = 1;
     g_ScanLog.FileName = path("s.DAT");
     win->mnuLoggingItem_Click(1);
-    EXPECT_EQ(enabled(win->mnuLoggingItemStart), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(enabled(win->mnuLoggingItemStart), (std::vector<bool> {true, false, false}));
     win->mnuLoggingItemStart_Click(0);
     EXPECT_EQ(g_ScanLogActive, 1);
     EXPECT_FALSE(win->mnuLoggingItem[0]->isEnabled());
@@ -238,16 +238,16 @@ TEST_F(LogSetupTest, LoggingMenuOffersItemsByTheLogsState) {
 
     g_EventLog.FileName = path("e.DAT");
     win->mnuLoggingItem_Click(1);
-    EXPECT_EQ(enabled(win->mnuLoggingItemStart), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(enabled(win->mnuLoggingItemStart), (std::vector<bool> {true, true, true}));
     win->mnuLoggingItemStart_Click(2);
     EXPECT_EQ(g_EventLogActive, 1);
     EXPECT_FALSE(win->mnuLoggingItem[1]->isEnabled());
     win->mnuLoggingItem_Click(2);
-    EXPECT_EQ(enabled(win->mnuLoggingItemStop), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(enabled(win->mnuLoggingItemStop), (std::vector<bool> {true, true, true}));
 
     win->mnuLoggingItemStop_Click(0);
     win->mnuLoggingItem_Click(2);
-    EXPECT_EQ(enabled(win->mnuLoggingItemStop), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(enabled(win->mnuLoggingItemStop), (std::vector<bool> {false, true, false}));
     EXPECT_TRUE(win->mnuLoggingItem[2]->isEnabled());
     win->mnuLoggingItemStop_Click(1);
     EXPECT_FALSE(win->mnuLoggingItem[2]->isEnabled());

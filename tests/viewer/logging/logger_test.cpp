@@ -65,9 +65,7 @@ protected:
         tick = at;
         Write_Log_File(0, 0, static_cast<int32_t>(at));
     }
-    std::vector<datread::Recording> readBack(const std::string &path) {
-        return datread::ReadAll(ReadFileBytes(path));
-    }
+    std::vector<datread::Recording> readBack(const std::string &path) { return datread::ReadAll(ReadFileBytes(path)); }
     int64_t fileSize(const std::string &path) {
         struct stat st {};
         return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
@@ -153,8 +151,8 @@ TEST_F(LoggerTest, ScanBlocksRoundToSixDecimalsAndMarkErrorStatuses) {
     EXPECT_EQ(s[2], -2.5f);
     EXPECT_EQ(s[3], 1e9f);
     EXPECT_EQ(bits(s[4]), 0u) << "minus zero is written as plus zero";
-    EXPECT_EQ(s[5], 0.0f);     // 0.0000005 rounds to the even neighbour
-    EXPECT_EQ(s[6], 7.0f);     // status 128 still logs the value
+    EXPECT_EQ(s[5], 0.0f);  // 0.0000005 rounds to the even neighbour
+    EXPECT_EQ(s[6], 7.0f);  // status 128 still logs the value
     EXPECT_EQ(bits(s[7]), 0x8000000Au);
     EXPECT_EQ(bits(s[8]), 0x8000000Au);
     EXPECT_TRUE(recs[0].records[1].singles.empty());
@@ -204,11 +202,11 @@ TEST_F(LoggerTest, LogClockAdvancesByTickCounts) {
         uint32_t tick;
         float time;
     } steps[] = {
-        {t0, 235958500.0f},          // first record: the wall clock, milliseconds 500
+        {t0, 235958500.0f},  // first record: the wall clock, milliseconds 500
         {t0 + 499, 235958999.0f},
-        {t0 + 500, 235959000.0f},    // milliseconds reaching 1000 carry into the seconds
-        {t0 + 1495, 235959995.0f},   // stored as 235960000, which a single cannot tell apart
-        {t0 + 1600, 100.0f},         // past midnight, across the counter's wrap
+        {t0 + 500, 235959000.0f},   // milliseconds reaching 1000 carry into the seconds
+        {t0 + 1495, 235959995.0f},  // stored as 235960000, which a single cannot tell apart
+        {t0 + 1600, 100.0f},        // past midnight, across the counter's wrap
         {t0 + 1600 + 3723001, 10203101.0f},
     };
     for (const Step &s : steps) writeScan(s.tick);
@@ -370,7 +368,7 @@ TEST_F(LoggerTest, AShortWriteLeavesOnlyWholeRecords) {
         writeScan(1000 + 100 * r);
     }
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
+    rlimit limit {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     rlimit small = limit;
     small.rlim_cur = static_cast<rlim_t>(header + 3 * 1653 * 4 + 1000);  // room for three and a bit

@@ -11,8 +11,8 @@ TEST(TypeCode, MapsExactCodesOnly) {
         const char *code;
         int16_t index;
     } cases[] = {
-        {"K1", 1}, {"K2", 2}, {"K3", 3}, {"K4", 4}, {"D1", 5}, {"D2", 6}, {"U1", 7}, {"U2", 8},
-        {"X1", 0}, {"X2", 0}, {"NC", 0}, {"", 0},  {"k1", 0}, {"K1 ", 0}, {"K", 0}, {"U2X", 0},
+        {"K1", 1}, {"K2", 2}, {"K3", 3}, {"K4", 4}, {"D1", 5}, {"D2", 6},  {"U1", 7}, {"U2", 8},
+        {"X1", 0}, {"X2", 0}, {"NC", 0}, {"", 0},   {"k1", 0}, {"K1 ", 0}, {"K", 0},  {"U2X", 0},
     };
     for (const auto &c : cases) EXPECT_EQ(GetQEPTypeCode(c.code), c.index) << '"' << c.code << '"';
 }

@@ -33,11 +33,16 @@ protected:
 };
 
 TEST_F(ChannelViewTest, ModeAndRangeTexts) {
-    const std::pair<int16_t, const char *> modes[] = {
-        {10, "Volts DC"},         {22, "Resistance 2 Term"},   {30, "User Thermocouple 2"},
-        {38, "Thermocouple Type N"}, {40, "RTD/PRT 100, 4 Term"}, {43, "RTD/PRT 10, 3 Term"},
-        {67, "Strain 3 Wire Brdge .8mA"}, {76, "Event Capture"}, {92, "'One Shot' Time"},
-        {11, ""}};
+    const std::pair<int16_t, const char *> modes[] = {{10, "Volts DC"},
+                                                      {22, "Resistance 2 Term"},
+                                                      {30, "User Thermocouple 2"},
+                                                      {38, "Thermocouple Type N"},
+                                                      {40, "RTD/PRT 100, 4 Term"},
+                                                      {43, "RTD/PRT 10, 3 Term"},
+                                                      {67, "Strain 3 Wire Brdge .8mA"},
+                                                      {76, "Event Capture"},
+                                                      {92, "'One Shot' Time"},
+                                                      {11, ""}};
     QepConfigRec r = record(7, 20);
     for (const auto &[mode, text] : modes) {
         r.Chan[1].Mode = mode;
@@ -47,10 +52,10 @@ TEST_F(ChannelViewTest, ModeAndRangeTexts) {
         int16_t mode, range;
         const char *text;
     };
-    const Range ranges[] = {{10, 4, "10V"},        {35, 0, "Autorange"}, {20, 4, "25k Ohm"},   {40, 3, "2V"},
-                            {40, 4, ""},           {63, 1, "20mV"},      {50, 4, "100mA"},     {70, 2, "2 wire 25k Ohm"},
-                            {74, 2, "+/-ve"},      {80, 2, "Trip O/P"},  {90, 3, "10s"},       {91, 3, "1000 prds"},
-                            {92, 1, "+ve"},        {92, 2, ""},          {11, 0, ""},          {0, 0, ""}};
+    const Range ranges[] = {{10, 4, "10V"},   {35, 0, "Autorange"}, {20, 4, "25k Ohm"}, {40, 3, "2V"},
+                            {40, 4, ""},      {63, 1, "20mV"},      {50, 4, "100mA"},   {70, 2, "2 wire 25k Ohm"},
+                            {74, 2, "+/-ve"}, {80, 2, "Trip O/P"},  {90, 3, "10s"},     {91, 3, "1000 prds"},
+                            {92, 1, "+ve"},   {92, 2, ""},          {11, 0, ""},        {0, 0, ""}};
     for (const Range &c : ranges) EXPECT_EQ(ChannelViewRangeText(c.mode, c.range), c.text) << c.mode << "/" << c.range;
 }
 
@@ -102,7 +107,7 @@ TEST_F(ChannelViewTest, CellsOfAUniversalDevice) {
 TEST_F(ChannelViewTest, StrainColumnsOfAK2AndDigitalColumnsOfAD1) {
     QepConfigRec k2 = record(2, 10);
     k2.Chan[0].Mode = 60;
-    k2.Strain[0] = StrainConfigRec{2.1f, -0.5f, 12.345f};
+    k2.Strain[0] = StrainConfigRec {2.1f, -0.5f, 12.345f};
     k2.Chan[1].Mode = 10;
     k2.Strain[1].GaugeFactor = 2.0f;
     frmViewChan *v = show(k2);
@@ -122,7 +127,7 @@ TEST_F(ChannelViewTest, StrainColumnsOfAK2AndDigitalColumnsOfAD1) {
     d1.Digital.Timeout[0] = 3;
     d1.Chan[1].Mode = 90;
     d1.Digital.Timeout[1] = 9;  // no text
-    v = show(d1);  // replaces the open view
+    v = show(d1);               // replaces the open view
     EXPECT_EQ(v->cell(0, 6), "100KHz");
     EXPECT_EQ(v->cell(0, 7), "50s");
     EXPECT_EQ(v->cell(1, 7), "");

@@ -9,15 +9,15 @@
 #include "core/TX.h"
 #include "core/form_kit.h"
 #include "core/text.h"
-#include "shared/numbers.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
+#include "viewer_e2e.h"
 #include "views/frmSelChan.h"
 #include "views/frmStrm0.h"
 #include "views/frmStrm1.h"
 #include "views/frmStrm2.h"
 #include "views/frmStrm3.h"
 #include "views/frmViewStat.h"
-#include "viewer_e2e.h"
 
 namespace {
 
@@ -46,7 +46,9 @@ protected:
         g_TxCommand = text;
         ASSERT_EQ(Run([] { TXString(); }), std::nullopt);
     }
-    void trigger() { ASSERT_EQ(Run([this] { main().cmdTrig_Click(); }), std::nullopt); }
+    void trigger() {
+        ASSERT_EQ(Run([this] { main().cmdTrig_Click(); }), std::nullopt);
+    }
     bool allNew(int stream, std::initializer_list<int> addresses) {
         for (int a : addresses)
             if (g_QepTable[a - 1].StreamNew[stream] != 1) return false;
@@ -61,12 +63,13 @@ protected:
 };
 
 TEST_F(ViewsE2E, ScanViewFillsWithReadingsAndRewritesOnlyWhatChanged) {
-    start("device 1 K2\n"
-          "channel 1 1 constant 2.5 decimals 2\n"
-          "channel 1 2 error 5\n"
-          "channel 1 3 ramp 10 1 decimals 1\n"
-          "device 2 D2\n"
-          "channel 2 all constant 1 decimals 0\n");
+    start(
+        "device 1 K2\n"
+        "channel 1 1 constant 2.5 decimals 2\n"
+        "channel 1 2 error 5\n"
+        "channel 1 3 ramp 10 1 decimals 1\n"
+        "device 2 D2\n"
+        "channel 2 all constant 1 decimals 0\n");
     g_QepConfig[0].Chan[0].M = 2.0f;
     g_QepConfig[0].Chan[0].C = 1.0f;
     g_QepConfig[0].Chan[0].Label = "Tank";
@@ -114,10 +117,11 @@ TEST_F(ViewsE2E, ScanViewFillsWithReadingsAndRewritesOnlyWhatChanged) {
 }
 
 TEST_F(ViewsE2E, MultiViewShowsTheChosenChannelsOfSeveralDevicesInOrder) {
-    start("device 2 K1\n"
-          "channel 2 all constant 4 decimals 1\n"
-          "device 7 D1\n"
-          "channel 7 all constant 1 decimals 0\n");
+    start(
+        "device 2 K1\n"
+        "channel 2 all constant 4 decimals 1\n"
+        "device 7 D1\n"
+        "channel 7 all constant 1 decimals 0\n");
     select({2, 7});
     trigger();
     ASSERT_TRUE(RunUntil([&] { return allNew(0, {2, 7}); }, 20000));
@@ -156,11 +160,12 @@ TEST_F(ViewsE2E, MultiViewShowsTheChosenChannelsOfSeveralDevicesInOrder) {
 }
 
 TEST_F(ViewsE2E, MeasureResultsKeepTheirRowsOrderedAsTheyArrive) {
-    start("device 1 K1\n"
-          "channel 1 2 constant 1.5 decimals 1\n"
-          "device 2 K1\n"
-          "channel 2 all constant 7 decimals 0\n"
-          "channel 2 2 strain 0.25 2.5\n");
+    start(
+        "device 1 K1\n"
+        "channel 1 2 constant 1.5 decimals 1\n"
+        "device 2 K1\n"
+        "channel 2 all constant 7 decimals 0\n"
+        "channel 2 2 strain 0.25 2.5\n");
     select({2});
     send("ME3;ME1;");
     select({1});
@@ -212,8 +217,9 @@ TEST_F(ViewsE2E, MeasureResultsKeepTheirRowsOrderedAsTheyArrive) {
 }
 
 TEST_F(ViewsE2E, EventViewListsEventsAndItsDateLabelChangesAfterMidnight) {
-    start("device 4 D1 capture\n"
-          "events 4 3 every 100\n");
+    start(
+        "device 4 D1 capture\n"
+        "events 4 3 every 100\n");
     select({4});
     clock = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58));
     send("EV1;");
@@ -229,15 +235,17 @@ TEST_F(ViewsE2E, EventViewListsEventsAndItsDateLabelChangesAfterMidnight) {
     const std::string level = cell(g, 0, 3);
     EXPECT_TRUE(level == "High" || level == "Low" || level == "Lo to Hi" || level == "Hi to Lo") << level;
     EXPECT_EQ(cell(g, 0, 1).size(), 12u);
-    ASSERT_TRUE(RunUntil([&] { return v->picTime->accessibleName() == "23:59:58"; }, 3000)) << FromQ(v->picTime->accessibleName()) << " " << v->tmrTimeNow->running();
+    ASSERT_TRUE(RunUntil([&] { return v->picTime->accessibleName() == "23:59:58"; }, 3000))
+        << FromQ(v->picTime->accessibleName()) << " " << v->tmrTimeNow->running();
     clock = QDateTime(QDate(2025, 1, 1), QTime(0, 0, 1));
     ASSERT_TRUE(RunUntil([&] { return v->picTime->accessibleName() == "00:00:01"; }, 3000));
     EXPECT_EQ(FromQ(v->lblDate->text()), "01-Jan-2025");
 }
 
 TEST_F(ViewsE2E, StatusTextViewSizesItselfAndClearsTheNewDataFlag) {
-    start("device 3 K2 status \"K2CA  F V2.1\"\n"
-          "device 5 U1\n");
+    start(
+        "device 3 K2 status \"K2CA  F V2.1\"\n"
+        "device 5 U1\n");
     select({3, 5});
     send("ST;");
     ASSERT_TRUE(RunUntil([&] { return allNew(3, {3, 5}); }, 20000));
@@ -267,9 +275,10 @@ TEST_F(ViewsE2E, StatusTextViewSizesItselfAndClearsTheNewDataFlag) {
 }
 
 TEST_F(ViewsE2E, ClearEventCounterSendsEachDeviceItsUnitsInOneTransmission) {
-    start("device 3 K1\n"
-          "device 7 U1\n"
-          "device 9 U2\n");
+    start(
+        "device 3 K1\n"
+        "device 7 U1\n"
+        "device 9 U2\n");
     select({3, 7});
     const std::size_t before3 = network().Received(3).size(), before7 = network().Received(7).size();
     ASSERT_EQ(Run([&] { main().mnuOperateItem_Click(3); }), std::nullopt);
@@ -284,8 +293,8 @@ TEST_F(ViewsE2E, ClearEventCounterSendsEachDeviceItsUnitsInOneTransmission) {
         const auto all = units(address);
         return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
     };
-    EXPECT_EQ(after(3, before3), (std::vector<std::string>{"CL1", "CL5", "CL20"}));
-    EXPECT_EQ(after(7, before7), (std::vector<std::string>{"CL20"}));
+    EXPECT_EQ(after(3, before3), (std::vector<std::string> {"CL1", "CL5", "CL20"}));
+    EXPECT_EQ(after(7, before7), (std::vector<std::string> {"CL20"}));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Channels other than 19 and 20 do not apply to QEP types U1 and U2");
     EXPECT_EQ(boxes[0].flags & (mb::IconMask | mb::ButtonMask), 0);
@@ -304,13 +313,14 @@ TEST_F(ViewsE2E, ClearEventCounterSendsEachDeviceItsUnitsInOneTransmission) {
     d->chkChan[18]->setChecked(true);
     ASSERT_EQ(Run([&] { d->cmdOK->click(); }), std::nullopt);
     EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(after(9, before9), (std::vector<std::string>{"CL19"}));
+    EXPECT_EQ(after(9, before9), (std::vector<std::string> {"CL19"}));
 }
 
 TEST_F(ViewsE2E, StatusViewLinesAreExact) {
-    start("device 7 D1 status \"D1C \\x00\\x02  1.23\"\n"
-          "device 9 K1\n");
-    SetAvailableMemoryForTests([] { return uint64_t{123456789}; });
+    start(
+        "device 7 D1 status \"D1C \\x00\\x02  1.23\"\n"
+        "device 9 K1\n");
+    SetAvailableMemoryForTests([] { return uint64_t {123456789}; });
     select({7});
     main().img_6C_Click();
     g_QepTable[11].RxTxFailed = 1;  // a device dropped earlier, not selected
@@ -318,7 +328,8 @@ TEST_F(ViewsE2E, StatusViewLinesAreExact) {
     frmViewStat *v = frmViewStat::Instance();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(FromQ(v->lblQEPTitle->text()),
-              "QEP         QEP Type                            Connector             SP          FR          Software      Retries");
+              "QEP         QEP Type                            Connector             SP          FR          Software  "
+              "    Retries");
     EXPECT_EQ(FromQ(v->txtQEPStat->toPlainText()),
               "07\tD1 Digital I/O\t\tDigital\t\tNo\tNo\t1.23\t    2\n12\tERROR - QEP Removed from Poll Table");
     EXPECT_EQ(FromQ(v->txtAdapStat->text()), " Address: C800" + std::string(14, ' ') + "Poll Rate: 1000ms" +
@@ -339,11 +350,12 @@ TEST_F(ViewsE2E, StatusViewLinesAreExact) {
 TEST_F(ViewsE2E, Screenshots) {
     const QString dir = QStringLiteral(TELLARC_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
-    start("device 1 U1\n"
-          "channel 1 all noise 20 0.5 seed 3 decimals 2\n"
-          "channel 1 4 error 5\n"
-          "device 2 D1 capture\n"
-          "events 2 2 every 150\n");
+    start(
+        "device 1 U1\n"
+        "channel 1 all noise 20 0.5 seed 3 decimals 2\n"
+        "channel 1 4 error 5\n"
+        "device 2 D1 capture\n"
+        "events 2 2 every 150\n");
     for (int c = 0; c < 4; ++c) g_QepConfig[0].Chan[c].Label = "Probe " + DecText(c + 1);
     g_QepConfig[0].Chan[0].Unit = "degC";
     select({1, 2});

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "core/frmMain.h"
 #include "core/form_kit.h"
+#include "core/frmMain.h"
 #include "core/text.h"
-#include "shared/numbers.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 #include "test_support.h"
 
 class ViewsTest : public ViewerTest {

@@ -2,12 +2,12 @@
 // double-click, and the status view's layouts that need no status query.
 #include <gtest/gtest.h>
 
-#include "views/view_refresh.h"
 #include "views/frmStrm0.h"
 #include "views/frmStrm1.h"
 #include "views/frmStrm2.h"
 #include "views/frmStrm3.h"
 #include "views/frmViewStat.h"
+#include "views/view_refresh.h"
 #include "views_fixture.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST_F(StreamsTest, MeasureResultsKeepTheirRowsOrderedAndGrowTheGrid) {
     };
     g_QepConfig[1].Chan[6].Label = "Flow";
     g_QepConfig[1].Chan[6].Unit = "l/s";
-    result(1, 6, 1.25f, 2);  // device 2 channel 7
+    result(1, 6, 1.25f, 2);   // device 2 channel 7
     result(4, 0, 9.0f, 131);  // device 5 channel 1: error 3
     RefreshStream1View();
     EXPECT_EQ(g_Stream1LastRow, 1);
@@ -132,17 +132,17 @@ TEST_F(EventViewTest, LoadShowsTheFirstSelectedDevice) {
 
 TEST_F(EventViewTest, TheGridScrollsToKeepTheNewestEventsAtTheBottom) {
     struct Case {
-        int before;   // events already shown (22 = full grid)
+        int before;  // events already shown (22 = full grid)
         int arrive;
-        int top;      // channel number shown in row 0 afterwards
-        int bottom;   // in row 21
+        int top;     // channel number shown in row 0 afterwards
+        int bottom;  // in row 21
     };
     // Events already shown carry channel numbers 100 on, new ones 1 on.
     const Case cases[] = {
-        {0, 28, 7, 28},    // rows 6 to 21 move up, events 22 to 27 fill the bottom
-        {22, 3, 103, 3},   // rows 3 to 21 move up, three events at the bottom
-        {22, 22, 1, 22},   // nothing moves, the 22 events fill the grid
-        {22, 23, 2, 23},   // 22 from the top, then one row up and the last event at the bottom
+        {0, 28, 7, 28},   // rows 6 to 21 move up, events 22 to 27 fill the bottom
+        {22, 3, 103, 3},  // rows 3 to 21 move up, three events at the bottom
+        {22, 22, 1, 22},  // nothing moves, the 22 events fill the grid
+        {22, 23, 2, 23},  // 22 from the top, then one row up and the last event at the bottom
     };
     for (const Case &c : cases) {
         open();
@@ -282,7 +282,7 @@ TEST_F(StreamsTest, ViewMenuOffersAViewOnlyWithNewDataForEverySelectedDevice) {
 }
 
 TEST_F(StreamsTest, StatusViewWithOnlyTheInterfaceSelected) {
-    SetAvailableMemoryForTests([] { return uint64_t{5000000}; });
+    SetAvailableMemoryForTests([] { return uint64_t {5000000}; });
     g_InterfaceSelected = 1;
     g_CardAddress = static_cast<int16_t>(0xC800);
     g_PollRate = 500;

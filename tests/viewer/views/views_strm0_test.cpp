@@ -2,9 +2,9 @@
 // tick, and the channel selection dialog in its multi-view purpose.
 #include <gtest/gtest.h>
 
-#include "views/view_refresh.h"
 #include "views/frmSelChan.h"
 #include "views/frmStrm0.h"
+#include "views/view_refresh.h"
 #include "views_fixture.h"
 
 namespace {
