@@ -181,6 +181,16 @@ void ViewerE2E::WriteIni(const std::string &excludeValue) {
     WriteFileBytes(home + "/TELLARC.INI", "[Exclude Addresses]\r\nAddress=" + excludeValue + "\r\n");
 }
 
+std::optional<int> ViewerE2E::StartOn(Link link, const std::string &scenario) {
+    if (link == Link::Serial)
+        StartSerial(scenario);
+    else
+        StartCard(scenario);
+    std::optional<int> ended = StartViewer();
+    boxes.clear();
+    return ended;
+}
+
 std::optional<int> ViewerE2E::StartViewer() {
     OpenWindow(false);
     return Run([this] { win->Form_Load(); });

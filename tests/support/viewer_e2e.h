@@ -46,6 +46,9 @@
 
 namespace viewer_e2e {
 
+// The two kinds of interface a test can put the simulated network behind.
+enum class Link { Serial, Card };
+
 // The card address C800 as the viewer holds it.
 inline constexpr int16_t kC800 = static_cast<int16_t>(0xC800);
 
@@ -90,6 +93,9 @@ protected:
     // Creates the main window (offscreen) and runs its load, as the program does. Answers the exit
     // status when the program ended during start-up, nullopt when it runs on.
     std::optional<int> StartViewer();
+    // The scenario's network behind a serial box or a card (StartSerial, StartCard), then the viewer
+    // (StartViewer), with the start-up's message boxes cleared.
+    std::optional<int> StartOn(Link link, const std::string &scenario);
     // Runs fn (an event handler, ExitTELLARC ...); answers the exit status when the program ended in it.
     std::optional<int> Run(const std::function<void()> &fn);
     // Processes the viewer's events (its timers, queued work) for ms milliseconds.

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config_dialogs/frmConfigQEP.h"
 #include "device_dialog_fixture.h"
@@ -25,6 +27,16 @@ protected:
         frmConfigQEP *f = OpenConfigQEP();
         if (f) Activate(f);
         return f;
+    }
+    // Saves the configuration through Config > "Save File..." as `name` in the test's folder; answers
+    // the file's lines from the device block that begins with `head` ("IM03;U1;20;") to the end, none
+    // when the file has no such block.
+    std::vector<std::string> SavedBlock(const std::string &name, const std::string &head) {
+        const std::string path = dir + "/" + name;
+        fileAnswers.push_back(QString::fromStdString(path));
+        if (Run([this] { main().mnuConfigItem_Click(5); }) != std::nullopt) return {};
+        const std::vector<std::string> lines = FileLines(ReadFileBytes(path));
+        return {std::find(lines.begin(), lines.end(), head), lines.end()};
     }
 };
 

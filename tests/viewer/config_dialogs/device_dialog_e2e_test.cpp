@@ -35,12 +35,8 @@ TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
     EXPECT_EQ(OpenConfigQEP(), nullptr);
     EXPECT_EQ(main().lblMsg->text(), " Configuration Changed - must be Transmitted to take Effect");
 
-    const std::string path = dir + "/PLANT.CFG";
-    fileAnswers.push_back(QString::fromStdString(path));
-    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(5); }), std::nullopt);
-    const std::vector<std::string> lines = FileLines(ReadFileBytes(path));
-    const auto block = std::find(lines.begin(), lines.end(), "IM04;K2;10;");
-    ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
+    const std::vector<std::string> block = SavedBlock("PLANT.CFG", "IM04;K2;10;");
+    ASSERT_FALSE(block.empty());
     const std::vector<std::string> expected = {
         "IM04;K2;10;",
         "AR;",
@@ -52,7 +48,8 @@ TEST_F(DeviceDialogE2E, ConfigureSaveAndTransmit) {
         "CH01OF0.125;2.5;",
         "CH02MO103;'Bridge V';'V';{1;0}",
     };
-    EXPECT_EQ(std::vector<std::string>(block, std::min(block + expected.size(), lines.end())), expected);
+    EXPECT_EQ(std::vector<std::string>(block.begin(), block.begin() + std::min(block.size(), expected.size())),
+              expected);
 
     SelectOnly(4);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(7); }), std::nullopt);

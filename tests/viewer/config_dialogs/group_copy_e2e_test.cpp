@@ -56,21 +56,17 @@ TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
     ASSERT_EQ(Run([f] { f->cmdOK->click(); }), std::nullopt);
     EXPECT_EQ(OpenConfigQEP(), nullptr);
 
-    const std::string path = dir + "/ALARMS.CFG";
-    fileAnswers.push_back(QString::fromStdString(path));
-    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(5); }), std::nullopt);
-    const std::vector<std::string> lines = FileLines(ReadFileBytes(path));
-    const auto block = std::find(lines.begin(), lines.end(), "IM03;U1;20;");
-    ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
+    const std::vector<std::string> block = SavedBlock("ALARMS.CFG", "IM03;U1;20;");
+    ASSERT_FALSE(block.empty());
     std::vector<std::string> channels;
-    std::copy_if(block, lines.end(), std::back_inserter(channels),
+    std::copy_if(block.begin(), block.end(), std::back_inserter(channels),
                  [](const std::string &l) { return l.rfind("CH", 0) == 0; });
     const std::vector<std::string> expected = {
         "CH01MO100;'Tank';'';{1;0}", "CH01HL,5.5,0.5;", "CH02MO100;'';'';{1;0}",     "CH02LL,-2,0.25;",
         "CH03MO100;'Tank';'';{1;0}", "CH03HL,5.5,0.5;", "CH05MO100;'Tank';'';{1;0}", "CH05HL,5.5,0.5;",
         "CH19GO1,01,H,02,L;",        "CH20GO0,02,L;",
     };
-    EXPECT_EQ(channels, expected) << ReadFileBytes(path);
+    EXPECT_EQ(channels, expected);
 
     SelectOnly(3);
     ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(7); }), std::nullopt);

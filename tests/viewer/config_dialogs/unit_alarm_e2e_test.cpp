@@ -62,17 +62,15 @@ TEST_F(UnitAlarmE2E, ScalingEquationAndAlarmsSavedAndTransmitted) {
     ASSERT_EQ(Run([f] { f->cmdOK->click(); }), std::nullopt);
     EXPECT_EQ(OpenConfigQEP(), nullptr);
 
-    const std::string path = dir + "/ALARMS.CFG";
-    fileAnswers.push_back(QString::fromStdString(path));
-    ASSERT_EQ(Run([this] { main().mnuConfigItem_Click(5); }), std::nullopt);
-    const std::vector<std::string> lines = FileLines(ReadFileBytes(path));
-    const auto block = std::find(lines.begin(), lines.end(), "IM07;U1;20;");
-    ASSERT_NE(block, lines.end()) << ReadFileBytes(path);
-    const auto has = [&](const std::string &line) { return std::find(block, lines.end(), line) != lines.end(); };
+    const std::vector<std::string> block = SavedBlock("ALARMS.CFG", "IM07;U1;20;");
+    ASSERT_FALSE(block.empty());
+    const auto has = [&](const std::string &line) {
+        return std::find(block.begin(), block.end(), line) != block.end();
+    };
     for (const char *line :
          {"PL1,0.25,0,0,0,2,0.5;", "CH01MO100;'';'';{2.5;-0.125}", "CH01UC,2.5,-0.125,1;", "CH01PL1;",
           "CH01HL,7.5,0.5;", "CH01LL,-2,0.25;", "CH03MO100;'';'';{1;0}", "CH19GO0,01,H;", "CH20GO1;"}) {
-        EXPECT_TRUE(has(line)) << line << "\n" << ReadFileBytes(path);
+        EXPECT_TRUE(has(line)) << line;
     }
     EXPECT_FALSE(has("CH03LL,1,0.1;"));
 

@@ -19,7 +19,7 @@ namespace {
 
 using viewer_e2e::ViewerE2E;
 
-enum class Link { Serial, Card };
+using viewer_e2e::Link;
 
 using polltest::Bytes;
 using polltest::EventAt;
@@ -28,14 +28,7 @@ using polltest::RecordingGraph;
 
 class PollE2E : public ViewerE2E, public ::testing::WithParamInterface<Link> {
 protected:
-    void start(const std::string &scenario) {
-        if (GetParam() == Link::Serial)
-            StartSerial(scenario);
-        else
-            StartCard(scenario);
-        ASSERT_EQ(StartViewer(), std::nullopt);
-        boxes.clear();
-    }
+    void start(const std::string &scenario) { ASSERT_EQ(StartOn(GetParam(), scenario), std::nullopt); }
     // Sends a command text to the devices given (by address), as the Tx Command dialog does.
     void send(const std::string &text, std::initializer_list<int> addresses) {
         int16_t saved[kMaxQeps];

@@ -20,7 +20,7 @@
 #include "shared/globals.h"
 #include "viewer_e2e.h"
 
-enum class Link { Serial, Card };
+using viewer_e2e::Link;
 
 class LogE2E : public viewer_e2e::ViewerE2E, public ::testing::WithParamInterface<Link> {
 protected:
@@ -28,14 +28,7 @@ protected:
         ResetLoggerForTests();
         viewer_e2e::ViewerE2E::TearDown();
     }
-    void start(const std::string &scenario) {
-        if (GetParam() == Link::Serial)
-            StartSerial(scenario);
-        else
-            StartCard(scenario);
-        ASSERT_EQ(StartViewer(), std::nullopt);
-        boxes.clear();
-    }
+    void start(const std::string &scenario) { ASSERT_EQ(StartOn(GetParam(), scenario), std::nullopt); }
     // Clicks device icons, as the user selects devices on the main window.
     void click(std::initializer_list<int> addresses) {
         for (int a : addresses)
