@@ -218,11 +218,6 @@ int main(int argc, char **argv) {
     std::printf("  ratio to the floor:       %.2f / %.2f / %.2f\n", fr.min, fr.median, fr.max);
 
     const bool ok = g_SessionErrorCount == 0 && watches[0].partial == 0 && watches[1].partial == 0;
-    win.reset();
-    CloseErrLog();
-    Cardlink::ResetBindingForTests();
-    dlclose(lib);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    EndStandInBench(win, lib, dir);
     return ok ? 0 : 1;
 }

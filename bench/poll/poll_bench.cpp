@@ -218,12 +218,7 @@ int runInstant(int ticks) {
                 kBudgetMs * 1000.0 / kDevices);
     std::printf("  driver calls per tick: %d (%s)\n", calls, complete ? "every stream read" : "INCOMPLETE");
     const int failures = g_SessionErrorCount != 0 || polledCount() != kDevices || !complete;
-    win.reset();
-    CloseErrLog();
-    Cardlink::ResetBindingForTests();
-    dlclose(lib);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    EndStandInBench(win, lib, dir);
     return failures;
 }
 #endif

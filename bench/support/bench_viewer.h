@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "core/cardlink_binder.h"
+#include "core/errlog.h"
+#include "core/frmMain.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 
@@ -47,6 +50,17 @@ inline void *LoadStandInDriver(const char *path, const char *name) {
     void *lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!lib) std::fprintf(stderr, "%s: %s\n", name, dlerror());
     return lib;
+}
+
+// Ends a benchmark on the stand-in driver: closes the main window and the error log, unloads the
+// driver and removes the program folder.
+inline void EndStandInBench(std::unique_ptr<frmMain> &win, void *lib, const std::string &dir) {
+    win.reset();
+    CloseErrLog();
+    Cardlink::ResetBindingForTests();
+    dlclose(lib);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 // The stand-in driver's script: what the next stream reads answer, and the calls made since last asked.

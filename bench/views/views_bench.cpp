@@ -279,11 +279,6 @@ int main(int argc, char **argv) {
         view->cmdToggle_Click();  // on to the single view
     }
     closeViews();
-    win.reset();
-    CloseErrLog();
-    Cardlink::ResetBindingForTests();
-    dlclose(lib);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    EndStandInBench(win, lib, dir);
     return failures;
 }
