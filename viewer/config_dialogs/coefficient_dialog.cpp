@@ -70,7 +70,7 @@ void CoefficientDialog::PlaceColumn(int column, const Captions &captions) {
         const int y = kRowY + row * kRowStep;
         const QString power = QString(QChar::fromLatin1(captions.powerLetters[column])) + QString::number(i);
         QLabel *label = MakeLabel(this, IndexedName(kPowerNames[column], i), power, x + 240, y, 360, kRowH);
-        FormTextBox *t = NumberBox(IndexedName(kBoxNames[column], i), x + 720, y, 3195, kRowH, kNotANumber, false,
+        FormTextBox *t = NumberBox(this, IndexedName(kBoxNames[column], i), x + 720, y, 3195, kRowH, kNotANumber, false,
                                    [this, column] { Run(kLostFocus[column], [&] { DisplayColumn(column); }); });
         t->setAccessibleName(frame + " " + power);
         label->setBuddy(t);

@@ -27,9 +27,9 @@ void DetailDialog::MarkChanged() { g_DialogChanged = 1; }
 
 void DetailDialog::Centre() { CentreOnScreen(this); }
 
-FormTextBox *DetailDialog::NumberBox(const QString &name, int x, int y, int w, int h, std::string message,
-                                     bool emptyPasses, std::function<void()> onPass) {
-    auto *box = new FormTextBox(this, name, x, y, w, h);
+FormTextBox *DetailDialog::NumberBox(QWidget *parent, const QString &name, int x, int y, int w, int h,
+                                     std::string message, bool emptyPasses, std::function<void()> onPass) {
+    auto *box = new FormTextBox(parent, name, x, y, w, h);
     box->setCheck([check = NumberCheck(std::move(message), emptyPasses),
                    onPass = std::move(onPass)](const QString &text) -> std::optional<std::string> {
         std::optional<std::string> refused = check(text);

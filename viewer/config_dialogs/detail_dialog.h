@@ -47,11 +47,11 @@ protected:
     // Centres the dialog on the screen.
     void Centre();
 
-    // A number box: it selects its text on entry and, when left for any control but Cancel, refuses
-    // a text (trimmed of blanks) that fails the viewer's number check with message. An empty box
-    // passes when emptyPasses. onPass, when given, runs each time a left box passes its check.
-    FormTextBox *NumberBox(const QString &name, int x, int y, int w, int h, std::string message, bool emptyPasses,
-                           std::function<void()> onPass = {});
+    // A number box in parent (the dialog or one of its frames): it selects its text on entry and, when left for any
+    // control but Cancel, refuses a text (trimmed of blanks) that fails the viewer's number check with message. An
+    // empty box passes when emptyPasses. onPass, when given, runs each time a left box passes its check.
+    FormTextBox *NumberBox(QWidget *parent, const QString &name, int x, int y, int w, int h, std::string message,
+                           bool emptyPasses, std::function<void()> onPass = {});
     // That check on its own, for a box that adds a rule of its own or a step after a passed check.
     static FormTextBox::Check NumberCheck(std::string message, bool emptyPasses);
     // The OK button (named cmdOK) runs onOk under the trap "<formName>/cmdOK_Click"; the Cancel

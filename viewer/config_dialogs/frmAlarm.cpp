@@ -43,7 +43,6 @@ constexpr int kOutputGroups = 2;
 
 frmAlarm::frmAlarm(QWidget *parent) : DetailDialog("frmAlarm", QStringLiteral("Set Alarm Limits"), 6120, 3330, parent) {
     lblChannel = MakeLabel(this, QStringLiteral("lblChannel"), QStringLiteral("Channel Number: "), 120, 150, 3000, 255);
-    const FormTextBox::Check limitCheck = NumberCheck(kLimitNotNumber, true);
     const FormTextBox::Check hystCheck = [number = NumberCheck(kHystNotPositive, true)](const QString &text) {
         std::optional<std::string> refusal = number(text);
         if (!refusal && LeadingValue(FromQ(text)) < 0) refusal = kHystNotPositive;
@@ -61,8 +60,8 @@ frmAlarm::frmAlarm(QWidget *parent) : DetailDialog("frmAlarm", QStringLiteral("S
 
         lblAlarmLimit[i] =
             MakeLabel(frame, IndexedName("lblAlarmLimit", i), QStringLiteral("Alarm Limit"), 120, 720, 2580, 255);
-        txtAlarmLimit[i] = new FormTextBox(frame, IndexedName("txtAlarmLimit", i), 120, 990, 2580, 330);
-        txtAlarmLimit[i]->setCheck(limitCheck);
+        txtAlarmLimit[i] =
+            NumberBox(frame, IndexedName("txtAlarmLimit", i), 120, 990, 2580, 330, kLimitNotNumber, true);
         lblHisteresisLimit[i] = MakeLabel(frame, IndexedName("lblHisteresisLimit", i),
                                           QStringLiteral("Hysteresis Limit"), 120, 1410, 2580, 255);
         txtHisteresisLimit[i] = new FormTextBox(frame, IndexedName("txtHisteresisLimit", i), 120, 1680, 2580, 330);

@@ -29,27 +29,16 @@ frmMx_c::frmMx_c(QWidget *parent) : DetailDialog("frmMx_c", QStringLiteral("Unit
     fmeMx_c->setObjectName(QStringLiteral("fmeMx_c"));
     PlaceTwips(fmeMx_c, 120, 120, 2700, 1620);
     lblMValue = MakeLabel(fmeMx_c, QStringLiteral("lblMValue"), QStringLiteral("&M Value:"), 120, 360, 960, 255);
-    txtMValue = new FormTextBox(fmeMx_c, QStringLiteral("txtMValue"), 1080, 315, 1470, 330);
+    txtMValue = NumberBox(fmeMx_c, QStringLiteral("txtMValue"), 1080, 315, 1470, 330, kMNotNumber, true,
+                          [this] { Run("txtMValue_LostFocus", [this] { ShowFormula(); }); });
     lblCValue = MakeLabel(fmeMx_c, QStringLiteral("lblCValue"), QStringLiteral("&C Value:"), 120, 780, 960, 255);
-    txtCValue = new FormTextBox(fmeMx_c, QStringLiteral("txtCValue"), 1080, 735, 1470, 330);
+    txtCValue = NumberBox(fmeMx_c, QStringLiteral("txtCValue"), 1080, 735, 1470, 330, kCNotNumber, true,
+                          [this] { Run("txtCValue_LostFocus", [this] { ShowFormula(); }); });
     lblMValue->setBuddy(txtMValue);
     lblCValue->setBuddy(txtCValue);
     lblMx_c = MakeLabel(fmeMx_c, QStringLiteral("lblMx_c"), QStringLiteral("Mx+C:"), 120, 1230, 600, 255);
     lblMx_cValue = MakeLabel(fmeMx_c, QStringLiteral("lblMx_cValue"), QString(), 720, 1230, 1830, 255);
     lblMx_cValue->setAccessibleDescription(QStringLiteral("Mx+C"));
-
-    const struct {
-        FormTextBox *box;
-        const char *message;
-        const char *handler;
-    } boxes[] = {{txtMValue, kMNotNumber, "txtMValue_LostFocus"}, {txtCValue, kCNotNumber, "txtCValue_LostFocus"}};
-    for (const auto &b : boxes) {
-        b.box->setCheck([this, check = NumberCheck(b.message, true), handler = b.handler](const QString &text) {
-            std::optional<std::string> refusal = check(text);
-            if (!refusal) Run(handler, [this] { ShowFormula(); });
-            return refusal;
-        });
-    }
 
     fmePostLin = new QGroupBox(QStringLiteral("Post Linearisation Options"), this);
     fmePostLin->setObjectName(QStringLiteral("fmePostLin"));
