@@ -6,13 +6,21 @@
 # target's folder under fuzz-runs/ in the build folder). Installs what it needs.
 #
 # Usage: tools/fuzz.sh [SECONDS]
+#        tools/fuzz.sh --corpus    builds every target the same way and runs each once over its corpus
+#                                  (what CI does: a target that clang cannot build, or an input of a
+#                                  corpus that now fails, fails the run)
 # The build goes to $TELLARC_FUZZ_BUILD_DIR (default build-fuzz/). The corpora in the source tree are
 # only read; inputs that reach new code are written to fuzz-runs/<target>/corpus.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+corpus_only=0
+if [ "${1:-}" = "--corpus" ]; then
+  corpus_only=1
+  shift
+fi
 seconds="${1:-60}"
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: tools/fuzz.sh [SECONDS]" >&2
+  echo "usage: tools/fuzz.sh [SECONDS | --corpus]" >&2
   exit 2
 fi
 
@@ -37,6 +45,24 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 runs="$build/fuzz-runs"
+
+if [ "$corpus_only" -eq 1 ]; then
+  failed=0
+  for line in "${targets[@]}"; do
+    read -r name program corpus <<<"$line"
+    dir="$runs/$name"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    # -runs=0: every input of the corpus once, then the end.
+    if (cd "$dir" && exec "$program" -runs=0 -artifact_prefix="$dir/" "$corpus" >"$dir/output.txt" 2>&1); then
+      echo "$name: $(find "$corpus" -type f | wc -l) corpus inputs passed"
+    else
+      echo "$name failed on its corpus: see $dir/output.txt" >&2
+      failed=1
+    fi
+  done
+  exit "$failed"
+fi
 pids=()
 for line in "${targets[@]}"; do
   read -r name program corpus <<<"$line"

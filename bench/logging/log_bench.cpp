@@ -8,7 +8,9 @@
 // against the tick without logs (its floor). Then it times FlushLogBuffer with a full scan buffer
 // (65524 bytes) against a plain write of as many bytes to a file of the same folder (its floor). While
 // the logs run it watches the files' sizes after every tick and counts the ticks at which a file grew
-// by anything but whole flushed buffers of records.
+// by anything but whole flushed buffers of records. Last, a small network (one K2 in the scan log, a
+// record a second) for 30 minutes of scripted ticks: the tick's cost with the log against without,
+// and how often the log file is written (records wait at most two seconds in the buffer).
 //
 //   log_bench [--rounds N] [--ticks N]
 #include <QApplication>
@@ -75,12 +77,13 @@ struct Script : StandInScript {
         events.resize(112, '\0');
         return StandInScript::bind(lib);
     }
-    void fill(int round) {
-        for (int a = 1; a <= kDevices; ++a) {
+    // A scan (and, with events, a full event text) from each of the first `devices` devices.
+    void fill(int round, int devices = kDevices, bool withEvents = true) {
+        for (int a = 1; a <= devices; ++a) {
             for (int ch = 0; ch < kChannels; ++ch)
                 scan[static_cast<std::size_t>(ch)] = static_cast<float>(a) + static_cast<float>(ch + round) / 1000.0f;
             queueNumeric(a, 0, 0, kChannels, scan.data(), status.data());
-            queueString(a, 2, 0, events.data(), static_cast<int>(events.size()));
+            if (withEvents) queueString(a, 2, 0, events.data(), static_cast<int>(events.size()));
         }
         takeCalls();
     }
@@ -216,6 +219,52 @@ int main(int argc, char **argv) {
     std::printf("  FlushLogBuffer:           %.3f / %.3f / %.3f ms (goal: at most 2 ms)\n", f.min, f.median, f.max);
     std::printf("  plain write (floor):      %.3f / %.3f / %.3f ms\n", p.min, p.median, p.max);
     std::printf("  ratio to the floor:       %.2f / %.2f / %.2f\n", fr.min, fr.median, fr.max);
+
+    // A small network: one K2 device (a scan record of 11 values a second) alone in the scan log, for 30
+    // minutes of 100 ms ticks on the scripted clock.
+    for (int i = 0; i < kDevices; ++i) {
+        g_PollTab[i] = 0;
+        g_QepTable[i].InScanLog = 0;
+        g_QepTable[i].InEventLog = 0;
+    }
+    SetUpD2Network(1, 10, 1000);
+    g_QepTable[0].Ident = "K2CA 0  V1.0";
+    g_QepTable[0].InScanLog = 1;
+    g_ScanLog.FileName = dir + "/small.DAT";
+    g_PollRestart = 0;
+    constexpr int kMinutes = 30;
+    auto runSmall = [&](Watch *watch) {
+        std::vector<double> costs;
+        for (int k = 0; k < kMinutes * 600; ++k) {
+            script.fill(k, 1, false);
+            tick += 100;
+            const auto t0 = Clock::now();
+            win->tmrPoll_Timer();
+            costs.push_back(msSince(t0));
+            if (watch) watch->after(true);
+        }
+        return mean(costs);
+    };
+    std::vector<double> smallWithout, smallWith, smallRatio, smallWrites;
+    for (int r = 0; r < rounds; ++r) {
+        smallWithout.push_back(runSmall(nullptr));
+        fs::remove(g_ScanLog.FileName);
+        Start_Log_File(0);
+        Watch watch {g_ScanLog.FileName, sizeOf(g_ScanLog.FileName)};
+        smallWith.push_back(runSmall(&watch));
+        Stop_Log_File(0);
+        smallRatio.push_back(smallWith.back() / smallWithout.back());
+        smallWrites.push_back(static_cast<double>(watch.growths) / kMinutes);
+    }
+    const Spread sw = spread(smallWithout), sl = spread(smallWith), sq = spread(smallRatio), sn = spread(smallWrites);
+    std::printf(
+        "small network: one K2, its scan log taking a record a second, %d simulated minutes of 100 ms "
+        "ticks, %d rounds (min / median / max of the rounds)\n",
+        kMinutes, rounds);
+    std::printf("  tick without the log (floor): %.4f / %.4f / %.4f ms\n", sw.min, sw.median, sw.max);
+    std::printf("  tick with the log:            %.4f / %.4f / %.4f ms\n", sl.min, sl.median, sl.max);
+    std::printf("  ratio to the floor:           %.3f / %.3f / %.3f\n", sq.min, sq.median, sq.max);
+    std::printf("  writes to the log file:       %.2f / %.2f / %.2f a minute\n", sn.min, sn.median, sn.max);
 
     const bool ok = g_SessionErrorCount == 0 && watches[0].partial == 0 && watches[1].partial == 0;
     EndStandInBench(win, lib, dir);

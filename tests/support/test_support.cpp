@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/install_rooms.h"
+#include "core/end_signals.h"
 #include "core/errlog.h"
 #include "core/runtime_error.h"
 #include "shared/globals.h"
@@ -17,6 +18,8 @@ QApplication &TestApp() {
     static char *argv[] = {arg0, nullptr};
     static QApplication *app = [] {
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // As the program does: a write past the file-size limit is an error, not the end.
+        IgnoreFileSizeSignal();
         auto *a = new QApplication(argc, argv);
         setlocale(LC_NUMERIC, "C");
         return a;

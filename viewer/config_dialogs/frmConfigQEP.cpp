@@ -239,7 +239,7 @@ void frmConfigQEP::ConnectHandlers() {
         {cboRange, &F::cboRange_Click},
     };
     for (const auto &[list, handler] : lists) {
-        connect(list, &QComboBox::activated, this, [this, list, handler] {
+        connect(list, &QComboBox::activated, this, [this, list = list, handler = handler] {
             UserAction(
                 list, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
         });
@@ -258,7 +258,7 @@ void frmConfigQEP::ConnectHandlers() {
         {cmdViewChans, &F::cmdViewChans_Click},
     };
     for (const auto &[button, handler] : buttons) {
-        connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
+        connect(button, &QAbstractButton::clicked, this, [this, button = button, handler = handler] {
             UserAction(
                 button, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
         });

@@ -106,8 +106,9 @@ public:
           chunk_(std::make_unique<CsvChunk>()) {}
     ~CsvOut() { Close(false); }
     bool Create(const std::string &path, std::string *error) {
-        fd_ = OpenOwnFileForAppend(path, true);
-        if (fd_ < 0) *error = std::strerror(errno);
+        const WriteOpenResult opened = OpenOwnFileForAppend(path, true);
+        fd_ = opened.fd;
+        if (fd_ < 0) *error = opened.why;
         return fd_ >= 0;
     }
     // The piece being built.
@@ -253,6 +254,12 @@ void Converter::prepareColumns() {
 ConversionResult Converter::Run() {
     result_.CsvPath = CsvPathFor(sel_.LogPath);
     if (!in_.Open(sel_.LogPath, &result_.Error)) return finish(ConversionEnd::CannotRead, true);
+    // Only an ordinary file at the CSV's name is overwritten; a link (never followed), a pipe or a
+    // device there is left alone.
+    if (std::string kind = NotOrdinaryFileText(result_.CsvPath); !kind.empty()) {
+        result_.Error = std::move(kind);
+        return finish(ConversionEnd::CannotWrite, true);
+    }
     struct stat st {};
     if (::lstat(result_.CsvPath.c_str(), &st) == 0) {
         if (!host_.ConfirmOverwrite(result_.CsvPath)) return finish(ConversionEnd::OverwriteDeclined, true);

@@ -1,15 +1,56 @@
-// The orderly end of the program (ExitTELLARC).
+// The orderly end of the program (ExitTELLARC) and the end on a signal from outside (EndOnSignal).
+#include <csignal>
+
 #include "core/MSGBOX.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
 #include "core/exit.h"
+#include "core/fatal_error.h"
 #include "core/frmMain.h"
 #include "core/room_services.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
+
+namespace {
+// Stops polling and lets go of the interface: powered off when so set, then disconnected.
+void stopPollingAndRelease() {
+    if (frmMain *f = MainForm()) {
+        f->tmrPoll->setEnabled(false);
+        f->tmrTimeOut->setEnabled(false);
+    }
+    if (g_PowerOffOnExit == 1) Cardlink::Qep_PowerOff(&g_CardHandle);
+    Cardlink::Qep_Disconnect(&g_CardHandle);
+}
+
+std::string signalName(int Signal) {
+    switch (Signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    default: return "signal " + DecText(Signal);
+    }
+}
+
+// The error log's last word on an end by a signal: kept, with a line saying so, when it holds errors
+// or the configuration had unsaved changes; deleted as at an exit otherwise.
+void settleErrLogOnSignal(int Signal) {
+    const bool unsaved = g_ConfigUnsaved == 1;
+    if (ErrLogIsOpen() && (unsaved || g_SessionErrorCount != 0)) {
+        std::string line = "TELLARC ended by " + signalName(Signal);
+        if (unsaved) line += ": the configuration changes made were not saved";
+        try {
+            WriteErrLog(line);
+        } catch (const RuntimeError &) {
+            // A log that cannot take the line keeps what it has.
+        }
+    }
+    CloseErrLog();
+    if (g_SessionErrorCount == 0 && !unsaved) DeleteErrLog();
+}
+}  // namespace
 
 void ExitTELLARC() {
     Trap("TELLARC/ExitTELLARC", [] {
@@ -32,18 +73,24 @@ void ExitTELLARC() {
 
         // From here on there is no way back.
         if (g_SessionErrorCount == 0) DeleteErrLog();
-        if (frmMain *f = MainForm()) {
-            f->tmrPoll->setEnabled(false);
-            f->tmrTimeOut->setEnabled(false);
-        }
-        if (g_PowerOffOnExit == 1) Cardlink::Qep_PowerOff(&g_CardHandle);
-        Cardlink::Qep_Disconnect(&g_CardHandle);
+        stopPollingAndRelease();
         Unload_Msg_Box();
         if (g_SessionErrorCount != 0) {
             const std::string question = DecText(g_SessionErrorCount) + "  ERRORS Occurred during " + "TELLARC" +
                                          " Operation.\n\nWould you like to View the Error Log File?";
             if (ShowMessageBox(question, mb::YesNo | mb::Question, "TELLARC") == mb::IdYes) ShowTextFile(ErrLogPath());
         }
+        EndProgram(0);
+    });
+}
+
+void EndOnSignal(int Signal) {
+    Trap("TELLARC/EndOnSignal", [&] {
+        if (FatalReportRunning()) EndProgram(kExitFatalError);
+        Logging().FlushAndStopLogs();
+        settleErrLogOnSignal(Signal);
+        // Before start-up loaded the driver there is no interface to let go.
+        if (Cardlink::IsLoaded()) stopPollingAndRelease();
         EndProgram(0);
     });
 }

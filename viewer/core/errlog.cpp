@@ -21,9 +21,9 @@ void CreateErrLog() {
     CloseErrLog();
     const std::string path = ErrLogPath();
     // The name is replaced, never written through: a link standing there is removed, not followed.
-    const int fd = OpenOwnFileForAppend(path, true);
-    if (fd < 0) RaiseFileError(errno, path);
-    g_errLogFd = fd;
+    const WriteOpenResult opened = OpenOwnFileForAppend(path, true);
+    if (opened.fd < 0) RaiseOpenError(opened, path);
+    g_errLogFd = opened.fd;
     WriteErrLog(GeneralDateText(Now()));
     WriteErrLog("");
     WriteErrLog("---- TELLARC Error file ----");
@@ -51,7 +51,7 @@ void DeleteErrLog() {
 
 bool AppendErrLogEntryAndClose(const std::string &text) {
     CloseErrLog();
-    const int fd = OpenOwnFileForAppend(ErrLogPath(), false);
+    const int fd = OpenOwnFileForAppend(ErrLogPath(), false).fd;
     if (fd < 0) return false;
     const bool ok = WriteAllBytes(fd, text + "\r\n") == 0 && ::fsync(fd) == 0;
     ::close(fd);

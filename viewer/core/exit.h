@@ -7,4 +7,11 @@
 // show the error log, and ends the program. Returns when the exit was refused or cancelled.
 void ExitTELLARC();
 
+// The end on a signal from outside (SIGTERM, SIGHUP, SIGINT; core/end_signals.h), when no one may be
+// there to answer: flushes and closes the running logs, settles the error log, stops polling, powers
+// off and disconnects the interface as ExitTELLARC does, and ends with status 0, asking nothing. An
+// unsaved configuration is not saved; the error log says so and is kept. During a fatal-error report
+// the program ends with that report's status instead.
+void EndOnSignal(int Signal);
+
 #endif

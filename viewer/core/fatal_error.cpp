@@ -10,6 +10,8 @@
 #include "core/seams.h"
 
 namespace {
+bool g_reportRunning = false;
+
 std::vector<std::function<void()>> &closers() {
     static std::vector<std::function<void()>> list;
     return list;
@@ -50,11 +52,18 @@ std::string FatalErrorMessage(int16_t ErrNum, const std::string &ProcName, const
 
 void RegisterFatalEndCloser(std::function<void()> closer) { closers().push_back(std::move(closer)); }
 
+bool FatalReportRunning() { return g_reportRunning; }
+
 void ReportFatalError(int16_t ErrNum, const std::string &ProcName) {
     ReportFatalError(ErrNum, ProcName, ErrorDescription(ErrNum));
 }
 
 void ReportFatalError(int16_t ErrNum, const std::string &ProcName, const std::string &Description) {
+    // Over when the program ends; a test's end of the program returns by throwing.
+    struct Running {
+        Running() { g_reportRunning = true; }
+        ~Running() { g_reportRunning = false; }
+    } running;
     const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
     if (gui) {
         RestoreNormalPointer();

@@ -15,6 +15,10 @@
 // registered, right after the report's entry is in ERR_LOG.TXT; a closer that fails is passed over.
 void RegisterFatalEndCloser(std::function<void()> closer);
 
+// True while the fatal-error report runs (its box waits for an answer): the program is ending with
+// the report's status.
+bool FatalReportRunning();
+
 // The report's text for an error number, its description and the failing procedure's name.
 std::string FatalErrorMessage(int16_t ErrNum, const std::string &ProcName, const std::string &Description);
 

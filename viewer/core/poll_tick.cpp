@@ -193,6 +193,8 @@ void pollTick(frmMain &f) {
             writeLogFile(1, now);
         }
     }
+    // Records wait in a log's buffer a few seconds at most.
+    if (g_ScanLogActive == 1 || g_EventLogActive == 1) Logging().FlushAgedLogBuffers();
 
     GraphSamplePush(s.TickGraphElapsed);
 }

@@ -29,6 +29,7 @@ class NoViews final : public ViewsRoom {
 };
 class NoLogging final : public LoggingRoom {
     void Write_Log_File(int16_t, int16_t, int32_t) override {}
+    void FlushAgedLogBuffers() override {}
     void FlushAndStopLogs() override {}
     void mnuLoggingItem_Click(int16_t) override {}
     void mnuLoggingItemSetup_Click(int16_t) override {}

@@ -99,6 +99,9 @@ public:
     // taken at tick count Tick. The poll tick calls it with Flush 0: the scan log at its interval, the
     // event log when events arrived.
     virtual void Write_Log_File(int16_t LogNo, int16_t Flush, int32_t Tick) = 0;
+    // Writes the buffered records of every running log whose oldest record has waited long enough
+    // (logging/LOGFILE.h); the poll tick calls it while a log runs.
+    virtual void FlushAgedLogBuffers() = 0;
     // Flushes and stops every running log at once (its buffered records written, its file closed),
     // without waiting and without raising an error, and sets the Logging menu for no running log.
     // Initialise runs it before it resets the device records that the logs write from (a move to

@@ -79,3 +79,8 @@ void RaiseFileError(int err, const std::string &path) {
     const int16_t n = FileErrorNumber(err);
     RaiseError(n, ErrorDescription(n) + " (" + path + ": " + std::strerror(err) + ")");
 }
+
+void RaiseOpenError(const WriteOpenResult &r, const std::string &path) {
+    const int16_t n = r.refused ? kErrPathFileAccess : FileErrorNumber(r.err);
+    RaiseError(n, ErrorDescription(n) + " (" + path + ": " + r.why + ")");
+}

@@ -31,6 +31,8 @@
 #include <string>
 #include <utility>
 
+#include "shared/files.h"
+
 inline constexpr int16_t kErrOverflow = 6;
 inline constexpr int16_t kErrOutOfMemory = 7;
 inline constexpr int16_t kErrSubscript = 9;
@@ -74,6 +76,10 @@ private:
 int16_t FileErrorNumber(int err);
 // Raises that error, its description followed by the file and the system's text.
 [[noreturn]] void RaiseFileError(int err, const std::string &path);
+// Raises the error of a file that could not be opened for writing (shared/files.h): 75 when the name
+// holds something other than an ordinary file, else by its errno; the description ends with the file
+// and the reason ("a symbolic link, which is not followed", "Permission denied").
+[[noreturn]] void RaiseOpenError(const WriteOpenResult &r, const std::string &path);
 
 // Ends the program through the fatal-error report (declared here so that Trap can use it; defined
 // with the report in fatal_error.cpp).

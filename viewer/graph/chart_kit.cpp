@@ -7,7 +7,10 @@
 #include "graph/chart_kit.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QPageSetupDialog>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -23,6 +26,7 @@
 #include <memory>
 
 #include "core/room_services.h"
+#include "shared/files.h"
 
 namespace {
 
@@ -101,15 +105,15 @@ public:
     QRectF plotArea {0.0, 0.0, 1.0, 1.0};
     int replots = 0;
 
-    // Draws the graph on one page of the printer, fitted to the page's printable area.
-    bool printTo(QPrinter &printer) {
+    // Draws the graph on one page of a printer or a PDF file, fitted to the page's printable area.
+    bool printTo(QPagedPaintDevice &printer, int resolution) {
         QCPPainter painter;
         if (!painter.begin(&printer)) return false;
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
         // The thinnest lines of the screen are one screen pixel wide on paper, not a hairline.
         painter.setMode(QCPPainter::pmNonCosmetic);
-        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        const QRect page = printer.pageLayout().paintRectPixels(resolution);
         const QRect old = viewport();
         setViewport(QRect(0, 0, page.width(), page.height()));
         updateLayout();
@@ -313,6 +317,34 @@ bool runPrinterDialog(bool setup) {
     }
     QPrintDialog d(&p, QApplication::activeWindow());
     return d.exec() == QDialog::Accepted;
+}
+
+// The printed page as the bytes of a PDF file, drawn as on the printer's page.
+bool pdfBytes(KitPlot &plot, const QPrinter &printer, QByteArray &bytes) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setPageLayout(printer.pageLayout());
+    pdf.setResolution(printer.resolution());
+    pdf.setTitle(printer.docName());
+    pdf.setCreator(printer.creator());
+    return plot.printTo(pdf, pdf.resolution());
+}
+
+// Prints the graph on the printer, or into the PDF file it names. The file is written only whole, and
+// never through a link or into a pipe or a device; a failure leaves no file.
+bool printGraph(KitPlot &plot, QPrinter &printer, std::string *why) {
+    const QString file = printer.outputFileName();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
+        QByteArray bytes;
+        if (pdfBytes(plot, printer, bytes))
+            return WriteWholeFile(QFile::encodeName(file).toStdString(), bytes.toStdString(), why);
+        *why = "the page could not be drawn";
+        return false;
+    }
+    if (plot.printTo(printer, printer.resolution())) return true;
+    *why = "the printer " + printer.printerName().toStdString() + " cannot be used";
+    return false;
 }
 
 }  // namespace
@@ -685,11 +717,14 @@ void WRFreeDynDataSet(int32_t dataSet) {
     if (DataSet *s = dataSetOf(dataSet)) *s = DataSet {};
 }
 
-void WGPrintGraph(int32_t graph) {
+bool WGPrintGraph(int32_t graph, std::string *failure) {
     KitGraph *g = graphOf(graph);
-    if (!g) return;
-    if (!runPrinterDialog(false)) return;
-    if (!g->plot->printTo(kitPrinter())) fail(kiterr::PrintFailed);
+    if (!g || !runPrinterDialog(false)) return true;
+    std::string why;
+    if (printGraph(*g->plot, kitPrinter(), &why)) return true;
+    fail(kiterr::PrintFailed);
+    if (failure) *failure = why;
+    return false;
 }
 
 void WGPrinterSetup(int16_t) { runPrinterDialog(true); }

@@ -117,7 +117,11 @@ void frmGraph::Form_Unload() {
 }
 
 void frmGraph::cmdPrint_Click() {
-    Trap("frmGraph/cmdPrint_Click", [&] { WGPrintGraph(g_GraphHandle); });
+    Trap("frmGraph/cmdPrint_Click", [&] {
+        std::string why;
+        if (!WGPrintGraph(g_GraphHandle, &why))
+            Msg_Box("The Graph could not be Printed: " + why, mb::Exclamation, "TELLARC");
+    });
 }
 
 void frmGraph::cmdExit_Click() {

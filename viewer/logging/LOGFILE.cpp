@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/TELLARC.h"
+#include "core/colours.h"
 #include "core/fatal_error.h"
 #include "core/frmMain.h"
 #include "core/runtime_error.h"
@@ -33,6 +35,8 @@ struct LogRun {
     std::vector<float> buffer;            // g_ScanLogBuffer / g_EventLogBuffer
     int16_t index = -1;                   // g_ScanLogIndex / g_EventLogIndex
     std::vector<std::size_t> recordEnds;  // where each record in the buffer ends (bytes)
+    uint32_t oldestTick = 0;              // when the oldest record in the buffer was taken
+    std::string header;                   // a recording header due ahead of the records (a new file)
     std::vector<Member> members;          // the devices of the device record, in address order
     int32_t chanTotal = 0;                // ScanChanTotal
     int16_t devCount = 0;                 // ScanDevCount / EventDevCount
@@ -44,7 +48,12 @@ struct LogRun {
         buffer.shrink_to_fit();
         recordEnds.clear();
         members.clear();
+        header.clear();
         index = -1;
+    }
+    // Before a record is put: the first record in an empty buffer starts its wait.
+    void beginRecord() {
+        if (index < 0) oldestTick = GetTickCount();
     }
 };
 
@@ -164,34 +173,67 @@ void startRecording(int16_t LogNo, std::vector<Member> members) {
     (void)closerRegistered;
 }
 
-// Writes the buffer's records at the file's end and empties it. When the write fails, the records
-// that reached the file leave the buffer before the error is raised, so that a later flush (the
-// fatal-error report's) never writes them twice.
-void flushBuffer(LogRun &run) {
-    if (run.index < 0 || !run.file.IsOpen()) return;
-    const std::size_t singles = static_cast<std::size_t>(run.index) + 1;
-    std::string_view bytes;
+// The file of a running log is no longer at its name (deleted, or another file put there): the
+// records go on in the file now opened at the name, behind a recording header of their own so that
+// they still convert, and the user is told on the status line.
+void reopenAtName(LogRun &run, int16_t LogNo) {
+    const std::string &name = infoOf(LogNo).FileName;
+    run.file.Open(name);
+    run.header = headerOf(LogNo, run.members);
+    DispMsg(" Log File " + name + " was deleted or replaced - Logging continues in a new File", kColourRed);
+}
+
+// The first `singles` singles of the buffer as the file takes them: little-endian.
+std::string_view packedRecords(LogRun &run, std::size_t singles) {
     if constexpr (std::endian::native == std::endian::little) {
-        bytes = std::string_view(reinterpret_cast<const char *>(run.buffer.data()), 4 * singles);
+        return std::string_view(reinterpret_cast<const char *>(run.buffer.data()), 4 * singles);
     } else {
         run.scratch.clear();
         dat::PutSingles(run.scratch, run.buffer.data(), singles);
-        bytes = run.scratch;
+        return run.scratch;
+    }
+}
+
+// After a failed write: the records whose `kept` bytes reached the file leave the buffer, so that a
+// later flush (the fatal-error report's) never writes them twice.
+void dropWritten(LogRun &run, std::size_t kept, std::size_t singles) {
+    const std::size_t keptSingles = kept / 4;
+    std::copy(run.buffer.begin() + static_cast<std::ptrdiff_t>(keptSingles),
+              run.buffer.begin() + static_cast<std::ptrdiff_t>(singles), run.buffer.begin());
+    run.index = static_cast<int16_t>(singles - keptSingles - 1);
+    std::vector<std::size_t> rest;
+    for (std::size_t end : run.recordEnds)
+        if (end > kept) rest.push_back(end - kept);
+    run.recordEnds = std::move(rest);
+}
+
+// Writes the buffer's records at the file's end, with one write, and empties it; a header that is due
+// goes ahead of them in the same write. When the write fails, what reached the file leaves the buffer
+// before the error is raised.
+void flushBuffer(LogRun &run, int16_t LogNo) {
+    if (run.index < 0 || !run.file.IsOpen()) return;
+    if (!run.file.StillAtName()) reopenAtName(run, LogNo);
+    const std::size_t singles = static_cast<std::size_t>(run.index) + 1;
+    std::string_view bytes = packedRecords(run, singles);
+    const std::size_t head = run.header.size();
+    std::string joined;
+    std::vector<std::size_t> joinedEnds;
+    if (head > 0) {
+        joined = run.header;
+        joined.append(bytes);
+        bytes = joined;
+        joinedEnds.push_back(head);
+        for (std::size_t end : run.recordEnds) joinedEnds.push_back(head + end);
     }
     std::size_t kept = 0;
     try {
-        run.file.Append(bytes, run.recordEnds, &kept);
+        run.file.Append(bytes, head > 0 ? joinedEnds : run.recordEnds, &kept);
     } catch (...) {
-        const std::size_t keptSingles = kept / 4;
-        std::copy(run.buffer.begin() + static_cast<std::ptrdiff_t>(keptSingles),
-                  run.buffer.begin() + static_cast<std::ptrdiff_t>(singles), run.buffer.begin());
-        run.index = static_cast<int16_t>(singles - keptSingles - 1);
-        std::vector<std::size_t> rest;
-        for (std::size_t end : run.recordEnds)
-            if (end > kept) rest.push_back(end - kept);
-        run.recordEnds = std::move(rest);
+        if (kept >= head) run.header.clear();
+        dropWritten(run, kept >= head ? kept - head : 0, singles);
         throw;
     }
+    run.header.clear();
     run.index = -1;
     run.recordEnds.clear();
 }
@@ -208,6 +250,7 @@ void appendScanRecord(uint32_t tick) {
     const auto time =
         static_cast<float>(dat::TimeOfDayField(c.ClockHours, c.ClockMinutes, c.ClockSeconds, c.ClockMillis));
     if (run.index + run.chanTotal + run.devCount + 3 >= kLogBufferLastIndex) FlushLogBuffer(0);
+    run.beginRecord();
     run.put(dat::kTagData);
     run.put(time);
     run.put(0.0f);
@@ -235,6 +278,7 @@ void appendEventRecord() {
     for (const Member &m : run.members)
         if (eventsWaiting(m)) waiting += lastEventOf(m.index) + 1;
     if (run.index + 2 * run.devCount + 3 * waiting + 3 >= kLogBufferLastIndex) FlushLogBuffer(1);
+    run.beginRecord();
     run.put(dat::kTagData);
     run.put(0.0f);
     run.put(0.0f);
@@ -260,7 +304,7 @@ void stopRun(int16_t LogNo) {
     LogRun &run = runOf(LogNo);
     activeOf(LogNo) = 0;
     try {
-        flushBuffer(run);
+        flushBuffer(run, LogNo);
         run.file.Close();
     } catch (...) {
         run.file.CloseQuietly();
@@ -311,7 +355,15 @@ void Write_Log_File(int16_t LogNo, int16_t Flush, int32_t Tick) {
 }
 
 void FlushLogBuffer(int16_t LogNo) {
-    Trap("LOGFILE/FlushLogBuffer", [&] { flushBuffer(runOf(LogNo)); });
+    Trap("LOGFILE/FlushLogBuffer", [&] { flushBuffer(runOf(LogNo), LogNo); });
+}
+
+void FlushAgedLogBuffers() {
+    const uint32_t now = GetTickCount();
+    for (int16_t LogNo : {int16_t {0}, int16_t {1}}) {
+        const LogRun &run = runOf(LogNo);
+        if (activeOf(LogNo) == 1 && run.index >= 0 && now - run.oldestTick >= kLogFlushAgeMs) FlushLogBuffer(LogNo);
+    }
 }
 
 void FlushAndStopLogs() {

@@ -3,9 +3,12 @@
 // The log set-up dialog chooses each log's file, interval, comment and devices; the Logging menu
 // starts and stops the logs; the poll tick hands the logger a scan record at every logging interval and
 // an event record whenever events arrived. Records are built in a memory buffer of 16381 singles per
-// log and reach the file only when the next record might not fit and when the log stops, as one write
-// of the whole buffer each time. A file that cannot be created or written ends the program through the
-// fatal-error report; the file then keeps every whole record that reached it.
+// log and reach the file when the next record might not fit, when the oldest record in the buffer has
+// waited kLogFlushAgeMs (the poll tick asks), and when the log stops, as one write of the whole buffer
+// each time. A file that cannot be created or written ends the program through the fatal-error report;
+// the file then keeps every whole record that reached it. A file deleted or replaced while its log
+// runs is noticed at the next flush: the records go on in a file opened at the name again, behind a
+// recording header of their own, and the status line says so.
 #ifndef TELLARC_LOGGING_LOGFILE_H
 #define TELLARC_LOGGING_LOGFILE_H
 
@@ -14,6 +17,8 @@
 // Singles in a log's buffer, and its last index.
 inline constexpr int kLogBufferSingles = 16381;
 inline constexpr int kLogBufferLastIndex = kLogBufferSingles - 1;
+// The longest a record waits in the buffer, in milliseconds of the tick count.
+inline constexpr uint32_t kLogFlushAgeMs = 2000;
 
 // 1 while Write_Log_File appends a record.
 extern int16_t g_LogWriteBusy;
@@ -31,6 +36,9 @@ void Stop_Log_File(int16_t LogNo);
 void Write_Log_File(int16_t LogNo, int16_t Flush, int32_t Tick);
 // Writes the records in log LogNo's buffer at the end of its file and empties the buffer.
 void FlushLogBuffer(int16_t LogNo);
+// Flushes the buffer of every running log whose oldest record has waited kLogFlushAgeMs or longer by
+// the tick count (GetTickCount). The poll tick calls it.
+void FlushAgedLogBuffers();
 
 // Flushes and stops every running log at once, without waiting and without raising an error (a log
 // that cannot be written keeps what reached its file), and puts the Logging menu in its state for no

@@ -7,20 +7,28 @@
 #include <cerrno>
 
 #include "core/runtime_error.h"
+#include "shared/files.h"
 
 void DatFile::Open(const std::string &path) {
     CloseQuietly();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) RaiseFileError(errno, path);
+    const WriteOpenResult opened = OpenFileForWriting(path, O_RDWR | O_CREAT);
+    if (opened.fd < 0) RaiseOpenError(opened, path);
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISREG(st.st_mode) ? errno : EISDIR;
-        ::close(fd);
+    if (fstat(opened.fd, &st) != 0) {
+        const int err = errno;
+        ::close(opened.fd);
         RaiseFileError(err, path);
     }
-    fd_ = fd;
+    fd_ = opened.fd;
     end_ = static_cast<int64_t>(st.st_size);
     path_ = path;
+}
+
+bool DatFile::StillAtName() const {
+    struct stat open {
+    }, named {};
+    if (fstat(fd_, &open) != 0 || lstat(path_.c_str(), &named) != 0) return false;
+    return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 void DatFile::Append(std::string_view bytes, const std::vector<std::size_t> &recordEnds, std::size_t *kept) {

@@ -21,9 +21,14 @@ public:
     DatFile &operator=(const DatFile &) = delete;
     ~DatFile() { CloseQuietly(); }
 
-    // Opens path; raises a run-time error (permission denied, path not found, a folder) when it cannot.
+    // Opens path, never through a symbolic link and only when it holds an ordinary file or nothing;
+    // raises a run-time error (permission denied, path not found, a link, a folder, a pipe or a
+    // device at the name) when it cannot.
     void Open(const std::string &path);
     bool IsOpen() const { return fd_ >= 0; }
+    // False once the open file is no longer the one at its name: deleted, or another file (or a link)
+    // put there.
+    bool StillAtName() const;
     // Where the next append goes: the file's size.
     int64_t End() const { return end_; }
 

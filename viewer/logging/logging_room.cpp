@@ -9,6 +9,7 @@
 namespace {
 class LoggingRoomImpl final : public LoggingRoom {
     void Write_Log_File(int16_t LogNo, int16_t Flush, int32_t Tick) override { ::Write_Log_File(LogNo, Flush, Tick); }
+    void FlushAgedLogBuffers() override { ::FlushAgedLogBuffers(); }
     void FlushAndStopLogs() override { ::FlushAndStopLogs(); }
     void mnuLoggingItem_Click(int16_t Index) override { ::mnuLoggingItem_Click(Index); }
     void mnuLoggingItemSetup_Click(int16_t Index) override { ::mnuLoggingItemSetup_Click(Index); }

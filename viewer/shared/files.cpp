@@ -24,10 +24,19 @@ std::string resolveTarget(const std::string &path) {
     return path;
 }
 
-}  // namespace
+// Whatever stands at a name other than an ordinary file, in words; nullptr for an ordinary file.
+const char *notOrdinaryKind(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISLNK(mode)) return "a symbolic link, which is not followed";
+    if (S_ISDIR(mode)) return "a folder, not a file";
+    if (S_ISFIFO(mode)) return "a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+    return "a socket, not a file";
+}
 
-bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std::string *Error) {
-    const std::string target = resolveTarget(Path);
+// Writes Bytes to a temporary file beside target, flushes it to the disk and renames it over target;
+// on any failure the temporary file goes again and target is as it was.
+bool replaceAt(const std::string &target, const std::string &Bytes, std::string *Error) {
     auto fail = [&](const std::string &why) {
         if (Error) *Error = why;
         return false;
@@ -70,6 +79,21 @@ bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std:
     return true;
 }
 
+}  // namespace
+
+bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std::string *Error) {
+    return replaceAt(resolveTarget(Path), Bytes, Error);
+}
+
+bool WriteWholeFile(const std::string &Path, const std::string &Bytes, std::string *Error) {
+    // The rename replaces whatever stands at the name by then; it never writes through a link.
+    if (const std::string kind = NotOrdinaryFileText(Path); !kind.empty()) {
+        if (Error) *Error = Path + ": " + kind;
+        return false;
+    }
+    return replaceAt(Path, Bytes, Error);
+}
+
 bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::string *Error) {
     const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     int err = fd < 0 ? errno : WriteAllBytes(fd, Bytes);
@@ -109,24 +133,57 @@ int OpenOrdinaryFile(const std::string &path, std::string *why) {
     return -1;
 }
 
-int OpenOwnFileForAppend(const std::string &path, bool fresh) {
-    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    if (fresh) {
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
-        flags |= O_EXCL;
-    }
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return -1;
+std::string NotOrdinaryFileText(const std::string &path) {
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISREG(st.st_mode) ? errno : EINVAL;
+    if (lstat(path.c_str(), &st) != 0) return {};
+    const char *kind = notOrdinaryKind(st.st_mode);
+    return kind ? kind : "";
+}
+
+namespace {
+// A failure at a name: what stands there when it is not an ordinary file (a link, a folder, a pipe
+// without a reader), else the system's text.
+WriteOpenResult failedAt(const std::string &path, int err) {
+    WriteOpenResult r;
+    r.err = err;
+    r.why = NotOrdinaryFileText(path);
+    r.refused = !r.why.empty();
+    if (!r.refused) r.why = errnoText(err);
+    return r;
+}
+}  // namespace
+
+WriteOpenResult OpenFileForWriting(const std::string &path, int flags) {
+    WriteOpenResult r;
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return failedAt(path, errno);
+    struct stat st {};
+    const char *kind = nullptr;
+    if (fstat(fd, &st) != 0) {
+        r.err = errno;
+        r.why = errnoText(r.err);
+    } else if ((kind = notOrdinaryKind(st.st_mode)) != nullptr) {
+        r.err = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        r.refused = true;
+        r.why = kind;
+    }
+    if (r.err != 0) {
         ::close(fd);
-        errno = err;
-        return -1;
+        return r;
     }
     // Writes to the file itself wait as usual.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    r.fd = fd;
+    return r;
+}
+
+WriteOpenResult OpenOwnFileForAppend(const std::string &path, bool fresh) {
+    int flags = O_WRONLY | O_APPEND | O_CREAT;
+    if (fresh) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return failedAt(path, errno);
+        flags |= O_EXCL;
+    }
+    return OpenFileForWriting(path, flags);
 }
 
 FileCloser::~FileCloser() {

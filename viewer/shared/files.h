@@ -17,6 +17,11 @@ int WriteAllBytes(int fd, const std::string &bytes);
 // written is refused. Answers true, or false with the reason in *Error.
 bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std::string *Error);
 
+// The same for a file written on the user's choice of name, where nothing but an ordinary file may
+// stand: a symbolic link (never followed), a folder, a pipe or a device at Path is refused, and the
+// bytes reach the name only whole.
+bool WriteWholeFile(const std::string &Path, const std::string &Bytes, std::string *Error);
+
 // Appends Bytes to the file at Path (created when missing), opening and closing it for this one write.
 // Answers true, or false with the reason in *Error.
 bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::string *Error);
@@ -26,11 +31,30 @@ bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::str
 // file", or the system's text).
 int OpenOrdinaryFile(const std::string &path, std::string *why);
 
-// Opens a file that the program keeps on its own account for appending, never through a symbolic link
-// and never a pipe or a device (refused at once, without waiting). Fresh: whatever stands at the name
-// is removed first (a link itself, not what it points to) and the file is created anew. Answers the
-// descriptor, or -1 with errno set.
-int OpenOwnFileForAppend(const std::string &path, bool fresh);
+// What stands at a name when it is not an ordinary file: "a symbolic link, which is not followed",
+// "a folder, not a file", "a named pipe, not a file", "a device, not a file" or "a socket, not a
+// file"; empty when the name holds an ordinary file or nothing.
+std::string NotOrdinaryFileText(const std::string &path);
+
+// What opening a file for writing gave: the descriptor, or -1 with the errno in err and the reason in
+// why. refused: the name holds something other than an ordinary file, and why says what
+// (NotOrdinaryFileText).
+struct WriteOpenResult {
+    int fd = -1;
+    int err = 0;
+    bool refused = false;
+    std::string why;
+};
+
+// Opens a file for writing when its name holds an ordinary file or nothing: never through a symbolic
+// link, and a pipe or a device is refused at once, without waiting. flags: O_WRONLY or O_RDWR, with
+// O_CREAT, O_EXCL and O_APPEND as wanted; a file made anew has mode 0666 less the umask.
+WriteOpenResult OpenFileForWriting(const std::string &path, int flags);
+
+// Opens a file that the program keeps on its own account for appending (OpenFileForWriting). Fresh:
+// whatever stands at the name is removed first (a link itself, not what it points to) and the file is
+// created anew.
+WriteOpenResult OpenOwnFileForAppend(const std::string &path, bool fresh);
 
 // Closes a descriptor when it goes out of scope.
 class FileCloser {

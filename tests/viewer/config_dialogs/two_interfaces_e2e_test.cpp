@@ -50,6 +50,7 @@ struct LogStopRecorder final : LoggingRoom {
         inScanLogAtStop.push_back(g_QepTable[0].InScanLog);
     }
     void Write_Log_File(int16_t, int16_t, int32_t) override {}
+    void FlushAgedLogBuffers() override {}
     void mnuLoggingItem_Click(int16_t) override {}
     void mnuLoggingItemSetup_Click(int16_t) override {}
     void mnuLoggingItemStart_Click(int16_t) override {}

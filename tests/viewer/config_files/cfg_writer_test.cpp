@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "cfg_fixture.h"
@@ -352,7 +351,6 @@ TEST_F(SaveFileTest, WriteThatFailsPartWayKeepsTheOldFileWhole) {
     WriteFileBytes(path, "the previous configuration");
     g_ConfigFileName = path;
     g_ConfigUnsaved = 1;
-    std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit small {64, limit.rlim_max};

@@ -4,7 +4,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "conversion/frmCSVConv.h"
 #include "conversion/frmCSVProg.h"
@@ -253,6 +258,57 @@ TEST_F(CsvDialogTest, ConvertWritesTheCsvFile) {
     EXPECT_EQ(boxes[0].flags & (mb::ButtonMask | mb::IconMask), mb::OKCancel | mb::Question);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(ReadFileBytes(csvPath), "old");
+}
+
+// Only an ordinary file at the CSV's name is overwritten: a symbolic link there (never followed) or a
+// pipe is refused with a message that says what stands there, before any question, and left alone.
+TEST_F(CsvDialogTest, CsvNameThatIsNoOrdinaryFileIsRefused) {
+    const std::string target = home + "/target.txt";
+    WriteFileBytes(target, "kept");
+    using std::filesystem::file_type;
+    struct Case {
+        std::function<void()> make;
+        file_type kind;
+        const char *says;
+    } cases[] = {
+        {[&] { ASSERT_EQ(::symlink(target.c_str(), csvPath.c_str()), 0); }, file_type::symlink,
+         "a symbolic link, which is not followed"},
+        {[&] { ASSERT_EQ(::mkfifo(csvPath.c_str(), 0600), 0); }, file_type::fifo, "a named pipe, not a file"},
+    };
+    frmCSVConv *f = Open(Log({NumberedDevice(3, "K1", 20)}));
+    Move(f, {0});
+    f->chkChanTop[1]->click();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        std::filesystem::remove(csvPath);
+        c.make();
+        boxes.clear();
+        f->cmdConvert->click();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "The file " + csvPath + " could not be written: " + c.says);
+        EXPECT_EQ(std::filesystem::symlink_status(csvPath).type(), c.kind) << "left as it stands";
+    }
+    EXPECT_EQ(ReadFileBytes(target), "kept");
+}
+
+// A write past the file-size limit fails like one to a full disk: the conversion stops, says why, and
+// leaves no CSV file.
+TEST_F(CsvDialogTest, WriteThatFailsPartWayLeavesNoCsv) {
+    DatFile file;
+    file.Comment(0, "run").Devices(20240101, {NumberedDevice(3, "K1", 20)});
+    for (int i = 0; i < 200; ++i) file.Scan(1000.0f * i, {{3, Readings(20)}});
+    frmCSVConv *f = Open(file);
+    Move(f, {0});
+    for (int k = 0; k < 10; ++k) f->chkChanTop[k]->click();
+    rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small {4096, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    f->cmdConvert->click();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The file " + csvPath + " could not be written: File too large");
+    EXPECT_FALSE(FileExists(csvPath));
 }
 
 TEST_F(CsvDialogTest, CorruptRecordStopsTheConversion) {

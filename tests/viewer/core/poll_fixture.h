@@ -33,11 +33,13 @@ using HandOffLog = std::vector<std::string>;
 // Recorders installed in place of the logging and views rooms.
 struct LogRecorder final : LoggingRoom {
     HandOffLog *out;
+    int ageChecks = 0;  // FlushAgedLogBuffers calls, kept apart from the hand-offs
     explicit LogRecorder(HandOffLog *o) : out(o) {}
     void Write_Log_File(int16_t log, int16_t flush, int32_t t) override {
         out->push_back("log " + std::to_string(log) + " " + std::to_string(flush) + " " +
                        std::to_string(static_cast<uint32_t>(t)));
     }
+    void FlushAgedLogBuffers() override { ++ageChecks; }
     void FlushAndStopLogs() override { out->push_back("stop logs"); }
     void mnuLoggingItem_Click(int16_t) override {}
     void mnuLoggingItemSetup_Click(int16_t) override {}

@@ -153,9 +153,12 @@ TEST_F(PollTest, ALateTickWorksOffItsBacklogOneBoundaryATick) {
     }
 }
 
+// The scan log takes a record at the boundaries where its interval is due; every tick of a running log
+// asks the logger to write the records that have waited long enough.
 TEST_F(PollTest, ScanLogIsWrittenAtBoundariesWhenItsIntervalIsDue) {
     for (uint32_t t0 : kStarts) {
         handedOn.clear();
+        logs.ageChecks = 0;
         PollTick().TickLastScanLog = t0 - 100000;
         g_ScanLogActive = 1;
         g_ScanLog.EffInterval = 2000;
@@ -167,7 +170,10 @@ TEST_F(PollTest, ScanLogIsWrittenAtBoundariesWhenItsIntervalIsDue) {
         const HandOffLog expected = {"log 0 0 " + std::to_string(t0 + 1000), "log 0 0 " + std::to_string(t0 + 3000),
                                      "log 0 0 " + std::to_string(t0 + 5000)};
         EXPECT_EQ(handedOn, expected) << t0;
+        EXPECT_EQ(logs.ageChecks, 51) << t0;  // the first tick and the fifty after it
         g_ScanLogActive = 0;
+        tickAt(t += 100);
+        EXPECT_EQ(logs.ageChecks, 51) << "no log runs: nothing to ask";
     }
 }
 

@@ -6,7 +6,12 @@
 #include <QImage>
 #include <QPrinter>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -309,6 +314,55 @@ TEST_F(GraphWindowTest, PrintsTheGraphAsDrawingOnOnePdfPage) {
     EXPECT_EQ(pdfPages(bytes), 1);
     EXPECT_NE(bytes.find("/Font"), std::string::npos);            // texts stay text
     EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos);  // not a picture of the screen
+}
+
+// A print into a PDF file that cannot be made says why in a message box and leaves no file, empty or
+// partial: a missing folder, a symbolic link (never followed) or a pipe at the name, and a write that
+// fails part way (the file-size limit standing in for a full disk).
+TEST_F(GraphWindowTest, PrintThatCannotBeMadeSaysWhyAndLeavesNoFile) {
+    graph({{0, 0}});
+    QuinnCurtis();
+    const std::string target = home + "/target.pdf", link = home + "/link.pdf", fifo = home + "/fifo.pdf";
+    WriteFileBytes(target, "kept");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string pdf;
+        rlim_t limit;
+        std::string says;
+    } cases[] = {
+        {home + "/missing/graph.pdf", RLIM_INFINITY, home + "/missing: No such file or directory"},
+        {link, RLIM_INFINITY, link + ": a symbolic link, which is not followed"},
+        {fifo, RLIM_INFINITY, fifo + ": a named pipe, not a file"},
+        {home + "/graph.pdf", 512, home + "/graph.pdf: File too large"},
+    };
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto &e : std::filesystem::directory_iterator(home)) found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = names();
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pdf);
+        SetPrinterDialogHandler([&](QPrinter &p, bool) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(QString::fromStdString(c.pdf));
+            return true;
+        });
+        boxes.clear();
+        const rlimit limit {c.limit, saved.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        GraphWindow()->cmdPrint->click();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "The Graph could not be Printed: " + c.says);
+        EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Exclamation);
+    }
+    EXPECT_EQ(ReadFileBytes(target), "kept");
+    EXPECT_EQ(names(), before) << "no file is left, whole or in part";
 }
 
 TEST_F(GraphWindowTest, CancelledPrintDialogPrintsNothing) {

@@ -31,7 +31,7 @@ TEST_P(LogE2E, ScansAndEventsReachTheirFilesAndReadBack) {
     EXPECT_EQ(g_QepTable[4].IconState, ICON_LOG_SELECTED);
     EXPECT_EQ(main().img_QEP[4]->pictureKey(), main().PictureSourceFor(ICON_LOG_SELECTED)->pictureKey());
     EXPECT_FALSE(main().mnuLoggingItem[0]->isEnabled());
-    const int64_t scanHeader = sizeOf(scans), eventHeader = sizeOf(events);
+    const int64_t scanHeader = sizeOf(scans);
 
     trigger({2, 9});
     scriptClock(5000);
@@ -44,9 +44,13 @@ TEST_P(LogE2E, ScansAndEventsReachTheirFilesAndReadBack) {
     ASSERT_TRUE(network().AddEvent(5, {4, false, true, 6, 15, 12, 30, 46, 20}));
     for (int k = 0; k < 50 && network().Info(5)->waiting[2] > 0; ++k) tickAfter(100);
     ASSERT_EQ(g_EventCount[4], 1);
-    for (int k = 0; k < 12; ++k) tickAfter(100);  // another boundary: a scan record with no new scan
-    EXPECT_EQ(sizeOf(scans), scanHeader) << "no data record before a flush or stop";
-    EXPECT_EQ(sizeOf(events), eventHeader);
+    // More boundaries (scan records with no new scan), and the event record's two seconds.
+    for (int k = 0; k < 21; ++k) tickAfter(100);
+    // No record waits in a buffer longer than two seconds: the files hold whole records while the
+    // logs run.
+    EXPECT_GT(sizeOf(scans), scanHeader);
+    EXPECT_FALSE(datread::ReadAll(ReadFileBytes(scans))[0].records.empty());
+    EXPECT_EQ(datread::ReadAll(ReadFileBytes(events))[0].records.size(), 1u);
 
     EXPECT_EQ(g_QepTable[1].IconState, ICON_LOG_DATA);
     EXPECT_EQ(g_QepTable[4].IconState, ICON_LOG_SELECTED_DATA);

@@ -4,10 +4,11 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
-#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "core/frmMain.h"
@@ -283,6 +284,98 @@ TEST_F(LoggerTest, RecordsReachTheFileOnlyWhenTheBufferIsFlushed) {
     EXPECT_EQ(recs[0].records[8].singles[1649], 8.0f);
 }
 
+// The flush rules at their edges, with one K2 device (its record is 3 + 1 + 10 singles): the buffer is
+// written when the next record might not fit (its last index plus 14 reaches 16380, the buffer's last
+// index) and when its oldest record has waited 2000 ms by the tick count. Each flush writes whole
+// records, and the poll tick asks for the age after its records, as done here.
+TEST_F(LoggerTest, FlushRulesAtTheirEdges) {
+    addDevice(1, "K2");
+    struct Case {
+        const char *what;
+        int withData, empty;  // records put before the last one: with the device's block, and empty
+        uint32_t waited;      // ms from the first record to the last
+        std::size_t inFile;   // records in the file afterwards
+    } cases[] = {
+        {"one value short of full", 1169, 0, 0, 0},  // last index 16365, and 16365 + 14 = 16379
+        {"exactly full", 1168, 5, 0, 1173},          // 16366 + 14 = 16380
+        {"one value over", 1167, 10, 0, 1177},       // 16367 + 14 = 16381
+        {"oldest record 1999 ms old", 1, 0, 1999, 0}, {"oldest record 2000 ms old", 1, 0, 2000, 2},
+        {"oldest record 2001 ms old", 1, 0, 2001, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(g_ScanLog.FileName);
+        Start_Log_File(0);
+        const int64_t header = fileSize(g_ScanLog.FileName);
+        for (int r = 0; r < c.withData + c.empty; ++r) {
+            if (r < c.withData) scan(1, {static_cast<float>(r)});
+            writeScan(50000);
+        }
+        scan(1, {-1.0f});
+        writeScan(50000 + c.waited);
+        FlushAgedLogBuffers();
+        const auto now = readBack(g_ScanLog.FileName);
+        ASSERT_EQ(now.size(), 1u);
+        EXPECT_EQ(now[0].records.size(), c.inFile);
+        if (c.inFile == 0) {
+            EXPECT_EQ(fileSize(g_ScanLog.FileName), header);
+        }
+        Stop_Log_File(0);
+        const auto all = readBack(g_ScanLog.FileName);
+        ASSERT_EQ(all[0].records.size(), static_cast<std::size_t>(c.withData + c.empty + 1));
+        EXPECT_EQ(all[0].records.back().singles[1], -1.0f);
+    }
+}
+
+// A log's file deleted, or replaced by another file, while the log runs: noticed at the next flush.
+// The status line says so (in red, with a beep), and the records go on in the file now at the log's
+// name, behind a recording header of their own, so that everything there still reads as recordings.
+TEST_F(LoggerTest, AFileDeletedOrReplacedWhileItsLogRunsGetsTheRecordsAfterANewHeader) {
+    auto win = std::make_unique<frmMain>();
+    addDevice(1, "K2");
+    const std::string &name = g_ScanLog.FileName;
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        std::filesystem::remove(name);
+        Start_Log_File(0);
+        scan(1, {1.0f});
+        writeScan(10000);
+        FlushLogBuffer(0);
+        const std::string first = ReadFileBytes(name);
+        if (replaced) {
+            WriteFileBytes(home + "/copy.dat", first);
+            std::filesystem::rename(home + "/copy.dat", name);
+        } else {
+            std::filesystem::remove(name);
+        }
+        beeps = 0;
+        clock = QDateTime(QDate(2024, 3, 6), QTime(0, 0, 5));
+        scan(1, {2.0f});
+        writeScan(11000);
+        FlushLogBuffer(0);
+        EXPECT_EQ(win->lblMsg->text().toStdString(),
+                  " Log File " + name + " was deleted or replaced - Logging continues in a new File");
+        EXPECT_EQ(beeps, 1);
+        scan(1, {3.0f});
+        writeScan(12000);
+        Stop_Log_File(0);
+
+        const std::string bytes = ReadFileBytes(name);
+        const auto recs = datread::ReadAll(bytes);
+        ASSERT_EQ(recs.size(), replaced ? 2u : 1u);
+        if (replaced) {
+            EXPECT_EQ(bytes.substr(0, first.size()), first) << "the file put there is kept";
+        }
+        const auto &fresh = recs.back();
+        EXPECT_EQ(fresh.date, 20240306);
+        ASSERT_EQ(fresh.devices.size(), 1u);
+        ASSERT_EQ(fresh.records.size(), 2u);
+        EXPECT_EQ(fresh.records[0].singles[1], 2.0f);
+        EXPECT_EQ(fresh.records[1].singles[1], 3.0f);
+        clock = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+    }
+}
+
 TEST_F(LoggerTest, StartWritesNothingWithoutFileOrDevicesOrWhenRunning) {
     addDevice(1, "K2");
     g_ScanLog.FileName.clear();
@@ -339,22 +432,35 @@ TEST_F(LoggerTest, IconsSwitchToTheLoggingPicturesAndBack) {
     EXPECT_EQ(win->img_QEP[3]->pictureKey(), win->PictureSourceFor(3)->pictureKey());
 }
 
+// The report says what stands at the name; a link is never followed, so its target stays as it was
+// (or is not made), and a pipe is refused at once, without waiting for a reader.
 TEST_F(LoggerTest, AFileThatCannotBeOpenedEndsTheProgramThroughTheReport) {
     addDevice(1, "K2");
+    const std::string target = home + "/target.dat", fifo = home + "/fifo.dat";
+    WriteFileBytes(target, "not a log");
+    ASSERT_EQ(::symlink(target.c_str(), (home + "/link.dat").c_str()), 0);
+    ASSERT_EQ(::symlink((home + "/made.dat").c_str(), (home + "/dangling.dat").c_str()), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
-        const char *expect;
+        std::string says;
     } cases[] = {
-        {home, "Error code : 75"},                        // a folder
+        {home, "Error code : 75, Path/File access error (" + home + ": a folder, not a file)"},
         {home + "/missing/scan.dat", "Error code : 76"},  // no such folder
+        {home + "/link.dat",
+         "Error code : 75, Path/File access error (" + home + "/link.dat: a symbolic link, which is not followed)"},
+        {home + "/dangling.dat", "a symbolic link, which is not followed"},
+        {fifo, "Error code : 75, Path/File access error (" + fifo + ": a named pipe, not a file)"},
     };
     for (const Case &c : cases) {
         g_ScanLog.FileName = c.path;
         const std::string report = fatalReport([] { Start_Log_File(0); });
         EXPECT_NE(report.find("LOGFILE/Start_Log_File"), std::string::npos) << report;
-        EXPECT_NE(report.find(c.expect), std::string::npos) << report;
+        EXPECT_NE(report.find(c.says), std::string::npos) << report;
         EXPECT_EQ(g_ScanLogActive, 0);
     }
+    EXPECT_EQ(ReadFileBytes(target), "not a log");
+    EXPECT_FALSE(FileExists(home + "/made.dat"));
 }
 
 // A file size limit stands in for a full disk: the flush writes what fits, the file is cut back to the
@@ -367,7 +473,6 @@ TEST_F(LoggerTest, AShortWriteLeavesOnlyWholeRecords) {
         for (int a = 1; a <= 50; ++a) scan(a, std::vector<float>(32, 1.5f));
         writeScan(1000 + 100 * r);
     }
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     rlimit small = limit;
@@ -375,7 +480,6 @@ TEST_F(LoggerTest, AShortWriteLeavesOnlyWholeRecords) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string report = fatalReport([&] { writeScan(9000); });
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_NE(report.find("LOGFILE/FlushLogBuffer"), std::string::npos) << report;
     EXPECT_EQ(g_ScanLogActive, 0) << "the report's closers stopped the log";
