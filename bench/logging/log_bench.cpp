@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "app/install_rooms.h"
 #include "bench_viewer.h"
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
@@ -59,6 +60,10 @@ double mean(const std::vector<double> &v) {
     double s = 0;
     for (double x : v) s += x;
     return s / static_cast<double>(v.size());
+}
+// One line of figures: its label, then min / median / max with the given decimals, then what follows.
+void printRow(const char *label, const Spread &s, int decimals, const char *after = "") {
+    std::printf("  %-30s %.*f / %.*f / %.*f%s\n", label, decimals, s.min, decimals, s.median, decimals, s.max, after);
 }
 int64_t sizeOf(const std::string &path) {
     struct stat st {};
@@ -134,6 +139,8 @@ int main(int argc, char **argv) {
     Script script;
     if (!lib || !script.bind(lib)) return 1;
     const std::unique_ptr<QApplication> app = OffscreenApplication("log_bench");
+    // The logging room, which the poll tick hands its records to.
+    InstallRooms();
     SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
     SetBeepHandler([] {});
     uint32_t tick = 100000;
@@ -187,13 +194,15 @@ int main(int argc, char **argv) {
         "poll tick with both logs, 50 D2 devices x 32 channels, poll rate 100 ms, a scan and 26 events "
         "from every device every tick; %d rounds of %d ticks (min / median / max of the rounds' means)\n",
         rounds, ticks);
-    std::printf("  tick without logs (floor): %.3f / %.3f / %.3f ms\n", w.min, w.median, w.max);
-    std::printf("  tick with both logs:       %.3f / %.3f / %.3f ms\n", l.min, l.median, l.max);
-    std::printf("  added by logging:          %.3f / %.3f / %.3f ms a tick (goal: at most 0.1 ms)\n", a.min, a.median,
-                a.max);
-    std::printf("  ratio to the floor:        %.3f / %.3f / %.3f\n", q.min, q.median, q.max);
+    printRow("tick without logs (floor):", w, 3, " ms");
+    printRow("tick with both logs:", l, 3, " ms");
+    printRow("added by logging:", a, 3, " ms a tick (goal: at most 0.1 ms)");
+    printRow("ratio to the floor:", q, 3);
     std::printf("  file growth outside a flush: scan log %d, event log %d (of %d and %d growths)\n", watches[0].partial,
                 watches[1].partial, watches[0].growths, watches[1].growths);
+    const double loggedMinutes = rounds * ticks * 100.0 / 60000.0;
+    std::printf("  writes a minute of logging: scan log %.1f, event log %.1f\n", watches[0].growths / loggedMinutes,
+                watches[1].growths / loggedMinutes);
 
     // One flush of a full scan buffer: nine records of 1653 singles, then FlushLogBuffer.
     std::vector<double> flushes, plains, flushRatio;
@@ -216,9 +225,9 @@ int main(int argc, char **argv) {
     }
     const Spread f = spread(flushes), p = spread(plains), fr = spread(flushRatio);
     std::printf("one buffer flush of %zu bytes, %d times (min / median / max)\n", bytes.size(), 5 * rounds);
-    std::printf("  FlushLogBuffer:           %.3f / %.3f / %.3f ms (goal: at most 2 ms)\n", f.min, f.median, f.max);
-    std::printf("  plain write (floor):      %.3f / %.3f / %.3f ms\n", p.min, p.median, p.max);
-    std::printf("  ratio to the floor:       %.2f / %.2f / %.2f\n", fr.min, fr.median, fr.max);
+    printRow("FlushLogBuffer:", f, 3, " ms (goal: at most 2 ms)");
+    printRow("plain write (floor):", p, 3, " ms");
+    printRow("ratio to the floor:", fr, 2);
 
     // A small network: one K2 device (a scan record of 11 values a second) alone in the scan log, for 30
     // minutes of 100 ms ticks on the scripted clock.
@@ -261,10 +270,10 @@ int main(int argc, char **argv) {
         "small network: one K2, its scan log taking a record a second, %d simulated minutes of 100 ms "
         "ticks, %d rounds (min / median / max of the rounds)\n",
         kMinutes, rounds);
-    std::printf("  tick without the log (floor): %.4f / %.4f / %.4f ms\n", sw.min, sw.median, sw.max);
-    std::printf("  tick with the log:            %.4f / %.4f / %.4f ms\n", sl.min, sl.median, sl.max);
-    std::printf("  ratio to the floor:           %.3f / %.3f / %.3f\n", sq.min, sq.median, sq.max);
-    std::printf("  writes to the log file:       %.2f / %.2f / %.2f a minute\n", sn.min, sn.median, sn.max);
+    printRow("tick without the log (floor):", sw, 4, " ms");
+    printRow("tick with the log:", sl, 4, " ms");
+    printRow("ratio to the floor:", sq, 3);
+    printRow("writes to the log file:", sn, 2, " a minute");
 
     const bool ok = g_SessionErrorCount == 0 && watches[0].partial == 0 && watches[1].partial == 0;
     EndStandInBench(win, lib, dir);

@@ -109,6 +109,4 @@ int ChildProcess::Wait() {
     return status;
 }
 
-int ExitStatusOf(int waitStatus) {
-    return waitStatus != -1 && WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-}
+int ExitStatusOf(int waitStatus) { return waitStatus != -1 && WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
