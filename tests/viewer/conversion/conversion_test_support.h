@@ -61,7 +61,7 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
     // Writes the log file and makes a selection of its first recording's devices.
-    ConversionSelection Select(const DatFile &file) {
+    ConversionSelection Select(const DatBytes &file) {
         Write(logPath, file.bytes);
         LogHeader header;
         std::string error;

@@ -12,12 +12,12 @@
 namespace {
 
 // Two K1/K2 devices, two recordings: the fixture of the scan tests.
-DatFile ScanLog() {
+DatBytes ScanLog() {
     DatDevice k1 = NumberedDevice(3, "K1", 20);
     k1.channels[0] = {"  Flow in ", " m3/h"};
     DatDevice k2 = NumberedDevice(7, "K2", 10);
     k2.channels[1] = {"Pressure", "bar"};
-    DatFile f;
+    DatBytes f;
     f.Comment(0, "  Boiler test  ").Devices(20051231, {k1, k2});
     f.Scan(143015120.0f,
            {{3, Readings(20, {1.5f, ErrorMarker(), 0.0f, 1.0f, 2.0f, 3.0f})}, {7, Readings(10, {9.0f, -2.5e-7f})}});
@@ -56,9 +56,9 @@ TEST_F(ConversionTest, ScanLogLines) {
     EXPECT_EQ(CsvLines(), expected);
 }
 
-DatFile EventLog() {
-    using E = DatFile::Event;
-    DatFile f;
+DatBytes EventLog() {
+    using E = DatBytes::Event;
+    DatBytes f;
     f.Comment(1, "Events").Devices(20241130, {NumberedDevice(4, "D1", 20), NumberedDevice(9, "K1", 32)});
     f.Events({{4,
                {E {30, 11, 2, 13, 5, 9, 7, 0, 0},    // first chosen channel: one comma
@@ -100,8 +100,8 @@ TEST_F(ConversionTest, EventLogLines) {
 }
 
 TEST_F(ConversionTest, JanuaryWithoutDecemberKeepsTheYear) {
-    using E = DatFile::Event;
-    DatFile f;
+    using E = DatBytes::Event;
+    DatBytes f;
     f.Comment(1, "").Devices(20240101, {NumberedDevice(4, "D1", 20)});
     f.Events({{4, {E {1, 12, 7, 0, 0, 0, 0, 0, 0}, E {2, 1, 1, 0, 0, 0, 0, 0, 0}}}});
     ConversionSelection s = Select(f);
@@ -117,47 +117,47 @@ TEST_F(ConversionTest, CorruptRecordsLeaveNoCsv) {
     struct Case {
         const char *name;
         int16_t logNo;
-        std::function<void(DatFile &)> bad;
+        std::function<void(DatBytes &)> bad;
     } cases[] = {
         {"block beyond N", 0,
-         [](DatFile &f) {
+         [](DatBytes &f) {
              f.Single(3).Single(2000).Single(5).Single(3);
              for (float v : Readings(20)) f.Single(v);
          }},
-        {"negative N", 0, [](DatFile &f) { f.Single(3).Single(1000).Single(-1); }},
-        {"N not whole", 0, [](DatFile &f) { f.Single(3).Single(1000).Single(2.5f); }},
-        {"N not a number", 0, [nan](DatFile &f) { f.Single(3).Single(1000).Single(nan); }},
-        {"negative time", 0, [](DatFile &f) { f.Single(3).Single(-5).Single(0); }},
-        {"time beyond nine digits", 0, [](DatFile &f) { f.Single(3).Single(1.5e9f).Single(0); }},
-        {"negative comment length", 0, [](DatFile &f) { f.Single(1).Int16(0).Int16(-4); }},
-        {"51 devices", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(51); }},
-        {"negative device count", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(-1); }},
-        {"33 channels", 0, [](DatFile &f) { f.Single(2).Int32(20240101).Int16(1).Int16(3).Text("K1", 2).Int16(33); }},
+        {"negative N", 0, [](DatBytes &f) { f.Single(3).Single(1000).Single(-1); }},
+        {"N not whole", 0, [](DatBytes &f) { f.Single(3).Single(1000).Single(2.5f); }},
+        {"N not a number", 0, [nan](DatBytes &f) { f.Single(3).Single(1000).Single(nan); }},
+        {"negative time", 0, [](DatBytes &f) { f.Single(3).Single(-5).Single(0); }},
+        {"time beyond nine digits", 0, [](DatBytes &f) { f.Single(3).Single(1.5e9f).Single(0); }},
+        {"negative comment length", 0, [](DatBytes &f) { f.Single(1).Int16(0).Int16(-4); }},
+        {"51 devices", 0, [](DatBytes &f) { f.Single(2).Int32(20240101).Int16(51); }},
+        {"negative device count", 0, [](DatBytes &f) { f.Single(2).Int32(20240101).Int16(-1); }},
+        {"33 channels", 0, [](DatBytes &f) { f.Single(2).Int32(20240101).Int16(1).Int16(3).Text("K1", 2).Int16(33); }},
         {"device address 0", 0,
-         [](DatFile &f) { f.Single(2).Int32(20240101).Int16(1).Int16(0).Text("K1", 2).Int16(0); }},
+         [](DatBytes &f) { f.Single(2).Int32(20240101).Int16(1).Int16(0).Text("K1", 2).Int16(0); }},
         {"event index beyond N", 1,
-         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(1).Single(10101).Single(0).Single(0); }},
-        {"negative event index", 1, [](DatFile &f) { f.Single(3).Single(0).Single(2).Single(3).Single(-1); }},
-        {"odd count", 1, [](DatFile &f) { f.Single(3).Single(0).Single(1).Single(3); }},
+         [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(3).Single(1).Single(10101).Single(0).Single(0); }},
+        {"negative event index", 1, [](DatBytes &f) { f.Single(3).Single(0).Single(2).Single(3).Single(-1); }},
+        {"odd count", 1, [](DatBytes &f) { f.Single(3).Single(0).Single(1).Single(3); }},
         {"event address 0", 1,
-         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(0).Single(0).Single(10101).Single(0).Single(0); }},
+         [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(0).Single(0).Single(10101).Single(0).Single(0); }},
         {"event address 51", 1,
-         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(51).Single(0).Single(10101).Single(0).Single(0); }},
+         [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(51).Single(0).Single(10101).Single(0).Single(0); }},
         {"event channel 0", 1,
-         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10100).Single(0).Single(0); }},
+         [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10100).Single(0).Single(0); }},
         {"event channel 33", 1,
-         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10133).Single(0).Single(0); }},
+         [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10133).Single(0).Single(0); }},
         {"event value not whole", 1,
-         [](DatFile &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10101).Single(0.5f).Single(0); }},
+         [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10101).Single(0.5f).Single(0); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        DatFile f;
+        DatBytes f;
         f.Comment(c.logNo, "x").Devices(20240101, {NumberedDevice(3, "K1", 20)});
         if (c.logNo == 0)
             f.Scan(1000, {{3, Readings(20)}});
         else
-            f.Events({{3, {DatFile::Event {1, 1, 1, 0, 0, 0, 0, 0, 0}}}});
+            f.Events({{3, {DatBytes::Event {1, 1, 1, 0, 0, 0, 0, 0, 0}}}});
         c.bad(f);
         ConversionSelection s = Select(f);
         Choose(s, 0, {1});
@@ -168,7 +168,7 @@ TEST_F(ConversionTest, CorruptRecordsLeaveNoCsv) {
 
 // A file cut at any byte converts every whole record before the cut and ends without failing.
 TEST_F(ConversionTest, FileCutAnywhereKeepsTheWholeRecords) {
-    for (const DatFile &full : {ScanLog(), EventLog()}) {
+    for (const DatBytes &full : {ScanLog(), EventLog()}) {
         ConversionSelection s = Select(full);
         Choose(s, 0, {1, 2});
         Choose(s, 1, {1, 3});
@@ -209,7 +209,7 @@ TEST_F(ConversionTest, CancelKeepsTheRowsWritten) {
 }
 
 TEST_F(ConversionTest, ProgressGrowsFromZeroToAHundred) {
-    DatFile f;
+    DatBytes f;
     f.Comment(0, "").Devices(20240101, {NumberedDevice(3, "K1", 20)});
     for (int i = 0; i < 400; ++i) f.Scan(1000.0f * i, {{3, Readings(20)}});
     ConversionSelection s = Select(f);
@@ -226,7 +226,7 @@ TEST_F(ConversionTest, ProgressGrowsFromZeroToAHundred) {
 // A day step on a date that is no calendar date asks once whether to go on; No ends the conversion and
 // keeps the rows. A date of fewer than eight digits is taken as its digits stand.
 TEST_F(ConversionTest, WrongDates) {
-    DatFile f;
+    DatBytes f;
     f.Comment(0, "").Devices(20051332, {NumberedDevice(3, "K1", 20)});
     for (float t : {5000.0f, 4000.0f, 3000.0f}) f.Scan(t, {{3, Readings(20)}});
     f.Comment(0, "").Devices(123, {NumberedDevice(3, "K1", 20)});
@@ -268,7 +268,7 @@ TEST_F(ConversionTest, FilesThatCannotBeReadOrWritten) {
 
 // Mends of the conversion of data from devices the list does not describe.
 TEST_F(ConversionTest, UnknownTypeIsPassedOverByItsOwnChannelCount) {
-    DatFile f;
+    DatBytes f;
     f.Comment(0, "").Devices(20240101,
                              {NumberedDevice(2, "K1", 20), NumberedDevice(5, "ZZ", 20), NumberedDevice(9, "K1", 20)});
     f.Scan(1000, {{2, Readings(20)}, {5, Readings(20, {1.0f, 2.0f, 3.0f, 9.0f})}, {9, Readings(20, {9.5f})}});
@@ -282,7 +282,7 @@ TEST_F(ConversionTest, UnknownTypeIsPassedOverByItsOwnChannelCount) {
 }
 
 TEST_F(ConversionTest, DevicesBeyondTheListGiveNoColumns) {
-    DatFile f;
+    DatBytes f;
     f.Comment(0, "").Devices(20240101, {NumberedDevice(2, "K1", 20)});
     f.Comment(0, "").Devices(20240102, {NumberedDevice(2, "K1", 20, "A"), NumberedDevice(6, "K1", 20, "B")});
     // Device 6's readings look like tags; they are passed over with their record.
@@ -299,8 +299,8 @@ TEST_F(ConversionTest, DevicesBeyondTheListGiveNoColumns) {
 }
 
 TEST_F(ConversionTest, EventOfADeviceNotInTheListIsDropped) {
-    using E = DatFile::Event;
-    DatFile f;
+    using E = DatBytes::Event;
+    DatBytes f;
     f.Comment(1, "").Devices(20240101, {NumberedDevice(4, "D1", 20)});
     f.Events({{12, {E {1, 1, 1, 0, 0, 0, 0, 0, 0}}}, {4, {E {1, 1, 1, 1, 0, 0, 0, 1, 1}}}});
     ConversionSelection s = Select(f);
@@ -314,17 +314,17 @@ TEST_F(ConversionTest, EventOfADeviceNotInTheListIsDropped) {
 // The readings' numbers written in on worker threads, piece by piece (down to a piece per record),
 // give the same file as the conversion on one thread, however the conversion ends.
 TEST_F(ConversionTest, PiecesFormattedApartGiveTheSameFile) {
-    DatFile scans = ScanLog();
+    DatBytes scans = ScanLog();
     for (int i = 0; i < 300; ++i) {
         const float wide = std::ldexp(1.2345678f, i % 90 - 45), small = -static_cast<float>(i) / 7;
         scans.Scan(60000000.0f + 1000.0f * (i % 200),
                    {{3, Readings(20, {wide, ErrorMarker(), small})}, {7, Readings(10)}});
     }
-    DatFile cut = scans;
+    DatBytes cut = scans;
     cut.bytes.resize(cut.bytes.size() - 30);
     struct Source {
         const char *name;
-        DatFile file;
+        DatBytes file;
         int cancelAt;
     } sources[] = {{"scans", scans, 0}, {"cut short", cut, 0}, {"cancelled", scans, 120}, {"events", EventLog(), 0}};
     struct Way {

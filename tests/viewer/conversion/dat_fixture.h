@@ -17,36 +17,36 @@ struct DatDevice {
     std::vector<DatChannel> channels;  // as many as the record's channel count
 };
 
-class DatFile {
+class DatBytes {
 public:
-    DatFile &Single(float v) {
+    DatBytes &Single(float v) {
         uint32_t u;
         std::memcpy(&u, &v, 4);
         return Bits(u);
     }
-    DatFile &Bits(uint32_t u) {
+    DatBytes &Bits(uint32_t u) {
         for (int i = 0; i < 4; ++i) bytes += static_cast<char>(u >> (8 * i) & 0xFF);
         return *this;
     }
-    DatFile &Int16(int16_t v) {
+    DatBytes &Int16(int16_t v) {
         bytes += static_cast<char>(v & 0xFF);
         bytes += static_cast<char>((v >> 8) & 0xFF);
         return *this;
     }
-    DatFile &Int32(int32_t v) { return Bits(static_cast<uint32_t>(v)); }
-    DatFile &Text(const std::string &s, std::size_t width) {
+    DatBytes &Int32(int32_t v) { return Bits(static_cast<uint32_t>(v)); }
+    DatBytes &Text(const std::string &s, std::size_t width) {
         std::string t = s.substr(0, width);
         t.resize(width, ' ');
         bytes += t;
         return *this;
     }
 
-    DatFile &Comment(int16_t logNo, const std::string &comment) {
+    DatBytes &Comment(int16_t logNo, const std::string &comment) {
         Single(1.0f).Int16(logNo).Int16(static_cast<int16_t>(comment.size()));
         bytes += comment;
         return *this;
     }
-    DatFile &Devices(int32_t date, const std::vector<DatDevice> &devices) {
+    DatBytes &Devices(int32_t date, const std::vector<DatDevice> &devices) {
         Single(2.0f).Int32(date).Int16(static_cast<int16_t>(devices.size()));
         for (const auto &d : devices) {
             Int16(d.address).Text(d.typeCode, 2).Int16(static_cast<int16_t>(d.channels.size()));
@@ -59,7 +59,7 @@ public:
         float address;
         std::vector<float> values;
     };
-    DatFile &Scan(float time, const std::vector<Block> &blocks) {
+    DatBytes &Scan(float time, const std::vector<Block> &blocks) {
         float n = 0;
         for (const auto &b : blocks) n += 1.0f + static_cast<float>(b.values.size());
         Single(3.0f).Single(time).Single(n);
@@ -76,7 +76,7 @@ public:
         float address;
         std::vector<Event> events;
     };
-    DatFile &Events(const std::vector<EventBlock> &blocks) {
+    DatBytes &Events(const std::vector<EventBlock> &blocks) {
         float n = 0;
         for (const auto &b : blocks) n += 2.0f + 3.0f * static_cast<float>(b.events.size());
         Single(3.0f).Single(0.0f).Single(n);

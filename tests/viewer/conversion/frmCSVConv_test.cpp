@@ -31,7 +31,7 @@ protected:
         ViewerTest::TearDown();
     }
     // Opens the dialog and chooses a log file holding the given bytes.
-    frmCSVConv *Open(const DatFile &file, const std::string &path = "") {
+    frmCSVConv *Open(const DatBytes &file, const std::string &path = "") {
         const std::string p = path.empty() ? logPath : path;
         WriteFileBytes(p, file.bytes);
         LoadCSVConverter();
@@ -55,11 +55,11 @@ protected:
         for (int k = 0; k < 16; ++k) n += !f->chkChanTop[k]->isHidden() + !f->chkChanBot[k]->isHidden();
         return n;
     }
-    static DatFile Log(std::vector<DatDevice> devices, int16_t logNo = 0) {
-        DatFile f;
+    static DatBytes Log(std::vector<DatDevice> devices, int16_t logNo = 0) {
+        DatBytes f;
         f.Comment(logNo, "run").Devices(20240101, devices);
         if (logNo == 0) {
-            std::vector<DatFile::Block> blocks;
+            std::vector<DatBytes::Block> blocks;
             for (const auto &d : devices)
                 blocks.push_back({static_cast<float>(d.address), Readings(static_cast<int>(d.channels.size()))});
             f.Scan(1000, blocks);
@@ -133,7 +133,7 @@ TEST_F(CsvDialogTest, FileChoice) {
 TEST_F(CsvDialogTest, FileWithNoDeviceOrNoLogAtAll) {
     for (const std::string &bytes : {Log({}).bytes, std::string("not a log file")}) {
         boxes.clear();
-        DatFile file;
+        DatBytes file;
         file.bytes = bytes;
         frmCSVConv *f = Open(file);
         ASSERT_EQ(boxes.size(), 1u);
@@ -294,7 +294,7 @@ TEST_F(CsvDialogTest, CsvNameThatIsNoOrdinaryFileIsRefused) {
 // A write past the file-size limit fails like one to a full disk: the conversion stops, says why, and
 // leaves no CSV file.
 TEST_F(CsvDialogTest, WriteThatFailsPartWayLeavesNoCsv) {
-    DatFile file;
+    DatBytes file;
     file.Comment(0, "run").Devices(20240101, {NumberedDevice(3, "K1", 20)});
     for (int i = 0; i < 200; ++i) file.Scan(1000.0f * i, {{3, Readings(20)}});
     frmCSVConv *f = Open(file);
@@ -312,7 +312,7 @@ TEST_F(CsvDialogTest, WriteThatFailsPartWayLeavesNoCsv) {
 }
 
 TEST_F(CsvDialogTest, CorruptRecordStopsTheConversion) {
-    DatFile file = Log({NumberedDevice(3, "K1", 20)});
+    DatBytes file = Log({NumberedDevice(3, "K1", 20)});
     file.Single(3).Single(2000).Single(2).Single(3);  // N = 2 cannot hold the device's 20 readings
     for (float v : Readings(20)) file.Single(v);
     frmCSVConv *f = Open(file);
@@ -329,7 +329,7 @@ TEST_F(CsvDialogTest, CorruptRecordStopsTheConversion) {
 // While Convert runs, the dialog takes no input and cannot close; only the progress window's Cancel
 // works, and the CSV file keeps the rows written before it.
 TEST_F(CsvDialogTest, WhileConvertingOnlyCancelWorks) {
-    DatFile file;
+    DatBytes file;
     file.Comment(0, "").Devices(20240101, {NumberedDevice(3, "K1", 20)});
     for (int i = 0; i < 50; ++i) file.Scan(1000.0f * i, {{3, Readings(20)}});
     frmCSVConv *f = Open(file);
@@ -364,7 +364,7 @@ TEST_F(CsvDialogTest, WhileConvertingOnlyCancelWorks) {
 }
 
 TEST_F(CsvDialogTest, ProgressWindowDrawsEachWholePercentOnce) {
-    DatFile file;
+    DatBytes file;
     file.Comment(0, "").Devices(20240101, {NumberedDevice(3, "K1", 20)});
     for (int i = 0; i < 300; ++i) file.Scan(1000.0f * i, {{3, Readings(20)}});
     frmCSVConv *f = Open(file);

@@ -7,7 +7,7 @@
 namespace {
 
 TEST_F(ConversionTest, HeaderListsTheFirstRecordingsDevices) {
-    DatFile f;
+    DatBytes f;
     f.Comment(1, "abc").Devices(20240101, {NumberedDevice(3, "K2", 32), NumberedDevice(50, "XY", 0)});
     f.Comment(0, "").Devices(20240101, {NumberedDevice(7, "K1", 20)});
     Write(logPath, f.bytes);
@@ -26,26 +26,26 @@ TEST_F(ConversionTest, HeaderOfAFileThatIsNoLog) {
     const DatDevice k1 = NumberedDevice(3, "K1", 1);
     struct Case {
         const char *name;
-        std::function<void(DatFile &)> build;
+        std::function<void(DatBytes &)> build;
     } cases[] = {
-        {"no device", [](DatFile &f) { f.Comment(0, "x").Devices(20240101, {}); }},
-        {"empty file", [](DatFile &) {}},
-        {"first tag", [&](DatFile &f) { f.Single(2).Int16(0).Int16(0).Devices(20240101, {k1}); }},
-        {"negative comment length", [](DatFile &f) { f.Single(1).Int16(0).Int16(-1); }},
-        {"comment beyond the end", [](DatFile &f) { f.Single(1).Int16(0).Int16(200).Text("x", 10); }},
-        {"second tag", [&](DatFile &f) { f.Comment(0, "").Single(3).Int32(0).Int16(1); }},
-        {"51 devices", [](DatFile &f) { f.Comment(0, "").Single(2).Int32(0).Int16(51); }},
-        {"address 0", [](DatFile &f) { f.Comment(0, "").Devices(20240101, {NumberedDevice(0, "K1", 1)}); }},
-        {"33 channels", [](DatFile &f) { f.Comment(0, "").Devices(20240101, {NumberedDevice(3, "D2", 33)}); }},
+        {"no device", [](DatBytes &f) { f.Comment(0, "x").Devices(20240101, {}); }},
+        {"empty file", [](DatBytes &) {}},
+        {"first tag", [&](DatBytes &f) { f.Single(2).Int16(0).Int16(0).Devices(20240101, {k1}); }},
+        {"negative comment length", [](DatBytes &f) { f.Single(1).Int16(0).Int16(-1); }},
+        {"comment beyond the end", [](DatBytes &f) { f.Single(1).Int16(0).Int16(200).Text("x", 10); }},
+        {"second tag", [&](DatBytes &f) { f.Comment(0, "").Single(3).Int32(0).Int16(1); }},
+        {"51 devices", [](DatBytes &f) { f.Comment(0, "").Single(2).Int32(0).Int16(51); }},
+        {"address 0", [](DatBytes &f) { f.Comment(0, "").Devices(20240101, {NumberedDevice(0, "K1", 1)}); }},
+        {"33 channels", [](DatBytes &f) { f.Comment(0, "").Devices(20240101, {NumberedDevice(3, "D2", 33)}); }},
         {"labels cut short",
-         [&](DatFile &f) {
+         [&](DatBytes &f) {
              f.Comment(0, "").Devices(20240101, {k1});
              f.bytes.resize(f.bytes.size() - 1);
          }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        DatFile f;
+        DatBytes f;
         c.build(f);
         Write(logPath, f.bytes);
         LogHeader h;
