@@ -26,6 +26,9 @@ fi
 
 "$top/tools/deps.sh" --fuzz
 build="${TELLARC_FUZZ_BUILD_DIR:-$top/build-fuzz}"
+# An absolute path: the targets run inside folders of their own.
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCARDLINK_FUZZ=ON >/dev/null
 
 list="$build/fuzz_targets.txt"
