@@ -65,6 +65,14 @@ double mean(const std::vector<double> &v) {
 void printRow(const char *label, const Spread &s, int decimals, const char *after = "") {
     std::printf("  %-30s %.*f / %.*f / %.*f%s\n", label, decimals, s.min, decimals, s.median, decimals, s.max, after);
 }
+// The tick's cost without the logs (its floor) and with them, and their ratio.
+void printTicks(const char *logs, const Spread &floor, const Spread &logged, const Spread &ratio, int decimals) {
+    const std::string without = std::string("tick without ") + logs + " (floor):",
+                      with = "tick with " + std::string(logs) + ":";
+    printRow(without.c_str(), floor, decimals, " ms");
+    printRow(with.c_str(), logged, decimals, " ms");
+    printRow("ratio to the floor:", ratio, 3);
+}
 int64_t sizeOf(const std::string &path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
@@ -194,10 +202,8 @@ int main(int argc, char **argv) {
         "poll tick with both logs, 50 D2 devices x 32 channels, poll rate 100 ms, a scan and 26 events "
         "from every device every tick; %d rounds of %d ticks (min / median / max of the rounds' means)\n",
         rounds, ticks);
-    printRow("tick without logs (floor):", w, 3, " ms");
-    printRow("tick with both logs:", l, 3, " ms");
+    printTicks("logs", w, l, q, 3);
     printRow("added by logging:", a, 3, " ms a tick (goal: at most 0.1 ms)");
-    printRow("ratio to the floor:", q, 3);
     std::printf("  file growth outside a flush: scan log %d, event log %d (of %d and %d growths)\n", watches[0].partial,
                 watches[1].partial, watches[0].growths, watches[1].growths);
     const double loggedMinutes = rounds * ticks * 100.0 / 60000.0;
@@ -270,9 +276,7 @@ int main(int argc, char **argv) {
         "small network: one K2, its scan log taking a record a second, %d simulated minutes of 100 ms "
         "ticks, %d rounds (min / median / max of the rounds)\n",
         kMinutes, rounds);
-    printRow("tick without the log (floor):", sw, 4, " ms");
-    printRow("tick with the log:", sl, 4, " ms");
-    printRow("ratio to the floor:", sq, 3);
+    printTicks("the log", sw, sl, sq, 4);
     printRow("writes to the log file:", sn, 2, " a minute");
 
     const bool ok = g_SessionErrorCount == 0 && watches[0].partial == 0 && watches[1].partial == 0;

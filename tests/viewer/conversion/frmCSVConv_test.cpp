@@ -66,6 +66,13 @@ protected:
         }
         return f;
     }
+    // A scan log of one K1 device (address 3) with `count` scans a second apart.
+    static DatBytes Scans(int count) {
+        DatBytes f;
+        f.Comment(0, "").Devices(20240101, {NumberedDevice(3, "K1", 20)});
+        for (int i = 0; i < count; ++i) f.Scan(1000.0f * i, {{3, Readings(20)}});
+        return f;
+    }
     std::string logPath, csvPath;
 };
 
@@ -294,10 +301,7 @@ TEST_F(CsvDialogTest, CsvNameThatIsNoOrdinaryFileIsRefused) {
 // A write past the file-size limit fails like one to a full disk: the conversion stops, says why, and
 // leaves no CSV file.
 TEST_F(CsvDialogTest, WriteThatFailsPartWayLeavesNoCsv) {
-    DatBytes file;
-    file.Comment(0, "run").Devices(20240101, {NumberedDevice(3, "K1", 20)});
-    for (int i = 0; i < 200; ++i) file.Scan(1000.0f * i, {{3, Readings(20)}});
-    frmCSVConv *f = Open(file);
+    frmCSVConv *f = Open(Scans(200));
     Move(f, {0});
     for (int k = 0; k < 10; ++k) f->chkChanTop[k]->click();
     rlimit limit {};
@@ -329,10 +333,7 @@ TEST_F(CsvDialogTest, CorruptRecordStopsTheConversion) {
 // While Convert runs, the dialog takes no input and cannot close; only the progress window's Cancel
 // works, and the CSV file keeps the rows written before it.
 TEST_F(CsvDialogTest, WhileConvertingOnlyCancelWorks) {
-    DatBytes file;
-    file.Comment(0, "").Devices(20240101, {NumberedDevice(3, "K1", 20)});
-    for (int i = 0; i < 50; ++i) file.Scan(1000.0f * i, {{3, Readings(20)}});
-    frmCSVConv *f = Open(file);
+    frmCSVConv *f = Open(Scans(50));
     Move(f, {0});
     f->chkChanTop[0]->click();
     f->Options.PumpIntervalMs = 0;
@@ -364,10 +365,7 @@ TEST_F(CsvDialogTest, WhileConvertingOnlyCancelWorks) {
 }
 
 TEST_F(CsvDialogTest, ProgressWindowDrawsEachWholePercentOnce) {
-    DatBytes file;
-    file.Comment(0, "").Devices(20240101, {NumberedDevice(3, "K1", 20)});
-    for (int i = 0; i < 300; ++i) file.Scan(1000.0f * i, {{3, Readings(20)}});
-    frmCSVConv *f = Open(file);
+    frmCSVConv *f = Open(Scans(300));
     Move(f, {0});
     f->chkChanTop[0]->click();
     f->Options.PumpIntervalMs = 0;

@@ -18,6 +18,7 @@
 #include "core/TELLARC.h"
 #include "core/common_dialog.h"
 #include "core/errlog.h"
+#include "core/exit.h"
 #include "core/fatal_error.h"
 #include "core/frmMain.h"
 #include "core/frmWinMsg.h"
@@ -256,6 +257,22 @@ TEST_F(ErrorLogTest, FatalReportStopsTimersAndRunsTheClosers) {
     EXPECT_NE(logAtClose.find("at TELLARC/PollTick"), std::string::npos) << "the entry is in the log first";
     ASSERT_EQ(boxes.size(), 1u);
     logPath = nullptr;
+}
+
+// A shutdown's SIGTERM while the fatal-error report waits for its answer ends the program with the
+// report's status, and the report stays in the error log.
+TEST_F(ErrorLogTest, EndingSignalDuringTheFatalReportKeepsTheReportAndItsStatus) {
+    SetMessageBoxHandler([](const MessageBoxRequest &) -> int {
+        EndOnSignal(SIGTERM);
+        return mb::IdOK;
+    });
+    try {
+        Trap("TX/TXString", [] { RaiseError(kErrTypeMismatch); });
+        FAIL() << "the program must end";
+    } catch (const ProgramEnded &e) {
+        EXPECT_EQ(e.status, kExitFatalError);
+    }
+    EXPECT_NE(log().find("A serious error has occurred in TELLARC at TX/TXString"), std::string::npos) << log();
 }
 
 TEST_F(ErrorLogTest, TextViewerThatCannotStartIsAMessage) {
