@@ -1,6 +1,7 @@
 // The viewer's file operations: safe replacement of a file, appending, writing everything, opening an
-// ordinary file for reading and the bounded line reader. Errors are answered, never thrown: a caller
-// decides whether one ends the program.
+// ordinary file for reading or for writing (never through a symbolic link, never a pipe or a device)
+// and the bounded line reader. Errors are answered, never thrown: a caller decides whether one ends
+// the program.
 #ifndef TELLARC_SHARED_FILES_H
 #define TELLARC_SHARED_FILES_H
 
