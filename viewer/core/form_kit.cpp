@@ -1,9 +1,12 @@
 #include "core/form_kit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "core/seams.h"
 #include "core/text.h"
@@ -84,4 +87,27 @@ void BusyPointer::Release() {
         QGuiApplication::restoreOverrideCursor();
         active_ = false;
     }
+}
+
+void LetWindowsPaint() {
+    static bool running = false;
+    if (running || !QCoreApplication::instance()) return;
+    running = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    running = false;
+}
+
+void ShowPainted(QWidget *w) {
+    w->show();
+    // The window system draws a window only once it has put it on the screen (exposed it).
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        LetWindowsPaint();
+        const QWindow *handle = w->windowHandle();
+        if (!handle || handle->isExposed() || waited.elapsed() >= kShowPaintedLimitMs) break;
+        QThread::msleep(2);
+    }
+    w->repaint();
 }
