@@ -21,25 +21,22 @@ const CodeList kUniversalHigh = {0, 70, 74, 75, 80, 90, 91};
 
 enum Parity { Any, Odd, Even };
 struct ModeListRow {
-    int16_t type;
+    std::vector<int16_t> types;
     int first, last;  // channel numbers
     Parity parity;
     const CodeList *modes;
+
+    bool Holds(int16_t type) const { return std::find(types.begin(), types.end(), type) != types.end(); }
 };
 const ModeListRow kModeLists[] = {
-    {QEP_TYPE_K1, 1, 20, Any, &kRelay},
-    {QEP_TYPE_K2, 1, 10, Any, &kK2},
-    {QEP_TYPE_K3, 1, 20, Any, &kRelay},
-    {QEP_TYPE_K4, 1, 20, Any, &kRelay},
-    {QEP_TYPE_D1, 1, 20, Any, &kD1},
-    {QEP_TYPE_D2, 1, 28, Any, &kD2Low},
-    {QEP_TYPE_D2, 29, 32, Any, &kD2High},
-    {QEP_TYPE_U1, 1, 17, Odd, &kUniversalOdd},
-    {QEP_TYPE_U1, 2, 18, Even, &kUniversalEven},
-    {QEP_TYPE_U1, 19, 20, Any, &kUniversalHigh},
-    {QEP_TYPE_U2, 1, 17, Odd, &kUniversalOdd},
-    {QEP_TYPE_U2, 2, 18, Even, &kUniversalEven},
-    {QEP_TYPE_U2, 19, 20, Any, &kUniversalHigh},
+    {{QEP_TYPE_K1, QEP_TYPE_K3, QEP_TYPE_K4}, 1, 20, Any, &kRelay},
+    {{QEP_TYPE_K2}, 1, 10, Any, &kK2},
+    {{QEP_TYPE_D1}, 1, 20, Any, &kD1},
+    {{QEP_TYPE_D2}, 1, 28, Any, &kD2Low},
+    {{QEP_TYPE_D2}, 29, 32, Any, &kD2High},
+    {{QEP_TYPE_U1, QEP_TYPE_U2}, 1, 17, Odd, &kUniversalOdd},
+    {{QEP_TYPE_U1, QEP_TYPE_U2}, 2, 18, Even, &kUniversalEven},
+    {{QEP_TYPE_U1, QEP_TYPE_U2}, 19, 20, Any, &kUniversalHigh},
 };
 const int16_t kTypes[] = {QEP_TYPE_K1, QEP_TYPE_K2, QEP_TYPE_K3, QEP_TYPE_K4,
                           QEP_TYPE_D1, QEP_TYPE_D2, QEP_TYPE_U1, QEP_TYPE_U2};
@@ -47,7 +44,7 @@ const int16_t kTypes[] = {QEP_TYPE_K1, QEP_TYPE_K2, QEP_TYPE_K3, QEP_TYPE_K4,
 const ModeListRow &RowOf(int16_t type, int channel) {
     for (const ModeListRow &r : kModeLists) {
         const bool parity = r.parity == Any || (channel % 2 == 1) == (r.parity == Odd);
-        if (r.type == type && channel >= r.first && channel <= r.last && parity) return r;
+        if (r.Holds(type) && channel >= r.first && channel <= r.last && parity) return r;
     }
     ADD_FAILURE() << "no mode list for type " << type << " channel " << channel;
     return kModeLists[0];
@@ -133,7 +130,7 @@ protected:
             const int16_t type = kTypes[k];
             Pick(f.cboQEPNo, static_cast<int>(k));
             for (const ModeListRow &row : kModeLists) {
-                if (row.type != type) continue;
+                if (!row.Holds(type)) continue;
                 for (int channel : {row.first, row.last}) {
                     PickChannel(f, channel);
                     CodeList picks(row.modes->begin() + 1, row.modes->end());
