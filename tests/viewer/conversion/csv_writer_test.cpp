@@ -246,6 +246,62 @@ TEST_F(ConversionTest, WrongDates) {
     EXPECT_EQ(lines.back(), "\"23-01-00\",\"00:00:02\",000,1");
 }
 
+// The day step at its limits, one recording of two scan records a case: only a time lower than the one
+// before moves the date on; the step runs through the last day of every month, the 29th of February of
+// leap years (every fourth year, not a century unless it divides by 400) and the end of the year; a day
+// or month outside the calendar is no date, which is asked about and kept.
+TEST_F(ConversionTest, DayStepAtItsLimits) {
+    const struct {
+        int32_t date;
+        float first, second;  // times of day, hhmmssmmm
+        const char *secondDate;
+        bool asked;
+    } cases[] = {
+        {20240310, 5000000, 5000000, "10-03-24", false},  // the same time
+        {20240310, 5000000, 4999999, "11-03-24", false},  // one less
+        {20240310, 5000000, 5000001, "10-03-24", false},  // one more
+        {20240310, 0, 0, "10-03-24", false},              // a recording that starts at midnight
+        {20230131, 5000000, 4000000, "01-02-23", false},
+        {20230227, 5000000, 4000000, "28-02-23", false},
+        {20230228, 5000000, 4000000, "01-03-23", false},
+        {20230331, 5000000, 4000000, "01-04-23", false},
+        {20230430, 5000000, 4000000, "01-05-23", false},
+        {20230531, 5000000, 4000000, "01-06-23", false},
+        {20230630, 5000000, 4000000, "01-07-23", false},
+        {20230731, 5000000, 4000000, "01-08-23", false},
+        {20230831, 5000000, 4000000, "01-09-23", false},
+        {20230930, 5000000, 4000000, "01-10-23", false},
+        {20231030, 5000000, 4000000, "31-10-23", false},
+        {20231031, 5000000, 4000000, "01-11-23", false},
+        {20231130, 5000000, 4000000, "01-12-23", false},
+        {20231231, 5000000, 4000000, "01-01-24", false},
+        {19991231, 5000000, 4000000, "01-01-00", false},
+        {20240228, 5000000, 4000000, "29-02-24", false},
+        {20240229, 5000000, 4000000, "01-03-24", false},
+        {20000228, 5000000, 4000000, "29-02-00", false},
+        {21000228, 5000000, 4000000, "01-03-00", false},
+        {20230229, 5000000, 4000000, "29-02-23", true},
+        {20240431, 5000000, 4000000, "31-04-24", true},
+        {20240132, 5000000, 4000000, "32-01-24", true},
+        {20240100, 5000000, 4000000, "00-01-24", true},
+        {20240001, 5000000, 4000000, "01-00-24", true},
+        {20241301, 5000000, 4000000, "01-13-24", true},
+    };
+    for (const auto &c : cases) {
+        DatFile f;
+        f.Comment(0, "").Devices(c.date, {NumberedDevice(3, "K1", 20)});
+        f.Scan(c.first, {}).Scan(c.second, {});
+        ConversionSelection s = Select(f);
+        Choose(s, 0, {1});
+        host = RecordingHost {};
+        ASSERT_EQ(Convert(s).End, ConversionEnd::Completed) << c.date;
+        const std::vector<std::string> lines = CsvLines();
+        ASSERT_EQ(lines.size(), 7u) << c.date;
+        EXPECT_EQ(lines[6].substr(1, 8), c.secondDate) << c.date << " " << c.first << " " << c.second;
+        EXPECT_EQ(host.dateQuestions, c.asked ? 1 : 0) << c.date;
+    }
+}
+
 TEST_F(ConversionTest, FilesThatCannotBeReadOrWritten) {
     ConversionSelection s = Select(ScanLog());
     Choose(s, 0, {1});

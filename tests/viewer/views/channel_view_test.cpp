@@ -77,6 +77,8 @@ TEST_F(ChannelViewTest, CellsOfAUniversalDevice) {
     r.Digital.Timeout[18] = 6;
     r.Chan[5].Mode = 70;  // digital settings show only from channel 19 on
     r.Digital.SampleRate[5] = 1;
+    r.Chan[17].Mode = 70;
+    r.Digital.SampleRate[17] = 1;
     frmViewChan *v = show(r);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->windowTitle(), "View Channels");
@@ -98,6 +100,7 @@ TEST_F(ChannelViewTest, CellsOfAUniversalDevice) {
     EXPECT_EQ(v->cell(18, 6), "1KHz");
     EXPECT_EQ(v->cell(18, 7), "Default");
     EXPECT_EQ(v->cell(5, 6), "");
+    EXPECT_EQ(v->cell(17, 6), "");
     EXPECT_EQ(v->cell(19, 6), "");  // mode 0
     EXPECT_EQ(v->lblExtraA[0]->text(), "Sample");
     EXPECT_EQ(v->lblExtraB[1]->text(), "Out");
