@@ -1,6 +1,7 @@
 #include "core/form_kit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -8,7 +9,9 @@
 #include <QGuiApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
@@ -138,4 +141,27 @@ void BusyPointer::Release() {
         QGuiApplication::restoreOverrideCursor();
         active_ = false;
     }
+}
+
+void LetWindowsPaint() {
+    static bool running = false;
+    if (running || !QCoreApplication::instance()) return;
+    running = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    running = false;
+}
+
+void ShowPainted(QWidget *w) {
+    w->show();
+    // The window system draws a window only once it has put it on the screen (exposed it).
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        LetWindowsPaint();
+        const QWindow *handle = w->windowHandle();
+        if (!handle || handle->isExposed() || waited.elapsed() >= kShowPaintedLimitMs) break;
+        QThread::msleep(2);
+    }
+    w->repaint();
 }

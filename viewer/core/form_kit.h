@@ -8,6 +8,7 @@
 //   MakeLabel, MakeButton,        a label, a command button and a 3D status panel, named and placed
 //   MakePanel
 //   BusyPointer                   the hourglass pointer while a form builds itself or works
+//   ShowPainted, LetWindowsPaint  windows drawn before and during work that runs no event loop
 //   FormTextBox                   the dialogs' text box: selects its whole text when it gets the focus
 //                                 and checks its value when it loses it
 //
@@ -94,5 +95,16 @@ public:
 private:
     bool active_ = false;
 };
+
+// Shows a window and draws it before the caller goes on with work that runs no event loop (the
+// interface search): lets the window system's events through, user input excepted, until the window
+// is on the screen (at most kShowPaintedLimitMs), then paints it at once.
+inline constexpr int kShowPaintedLimitMs = 500;
+void ShowPainted(QWidget *w);
+
+// Lets through the events that draw windows, so that a window shown, uncovered or changed during a long
+// stretch of work without an event loop is drawn: the window system's events and posted events, but no
+// user input, no timer and no socket. A call made while one runs does nothing.
+void LetWindowsPaint();
 
 #endif

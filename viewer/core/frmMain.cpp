@@ -44,6 +44,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
     buildControls();
     buildPictures();
     buildMenus();
+    buildAccessKeys();
     // Fixed single border: the window keeps the size of its client area and menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
