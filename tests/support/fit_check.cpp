@@ -142,7 +142,9 @@ void comboBox(Findings &f, const QComboBox *c) {
 }
 
 // The font an item view draws an item in: the item's own, else the view's.
-QFont itemFont(const QAbstractItemView *v, const QVariant &own) { return own.isValid() ? own.value<QFont>() : v->font(); }
+QFont itemFont(const QAbstractItemView *v, const QVariant &own) {
+    return own.isValid() ? own.value<QFont>() : v->font();
+}
 
 // An item view's room for text: its cell less the style's text margin on each side.
 int itemTextMargins(const QAbstractItemView *v) {
@@ -153,7 +155,8 @@ void list(Findings &f, const QListWidget *l) {
     const int room = l->viewport()->width() - itemTextMargins(l);
     for (int i = 0; i < l->count(); ++i) {
         const QString t = l->item(i)->text();
-        f.need(l, "entry " + std::to_string(i), t, textWidth(itemFont(l, l->item(i)->data(Qt::FontRole)), t, false), room);
+        f.need(l, "entry " + std::to_string(i), t, textWidth(itemFont(l, l->item(i)->data(Qt::FontRole)), t, false),
+               room);
     }
 }
 
@@ -169,8 +172,8 @@ void table(Findings &f, const QTableWidget *t) {
         right += width;
         const QTableWidgetItem *h = t->horizontalHeaderItem(c);
         if (header->isVisible() && h) {
-            f.need(t, "header " + std::to_string(c), h->text(), textWidth(header->font(), h->text(), false) + headerMargins,
-                   width);
+            f.need(t, "header " + std::to_string(c), h->text(),
+                   textWidth(header->font(), h->text(), false) + headerMargins, width);
         }
         for (int r = 0; r < t->rowCount(); ++r) {
             const QTableWidgetItem *item = t->item(r, c);
@@ -192,16 +195,19 @@ void lineEdit(Findings &f, const QLineEdit *e) {
     // The box's text area: inside its frame, two pixels in from each side.
     const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
     const QMargins m = e->textMargins();
-    const QRect area = e->rect().adjusted(frame + 2 + m.left(), frame + m.top(), -(frame + 2 + m.right()),
-                                          -(frame + m.bottom()));
+    const QRect area =
+        e->rect().adjusted(frame + 2 + m.left(), frame + m.top(), -(frame + 2 + m.right()), -(frame + m.bottom()));
     textInRect(f, e, "text", e->displayText(), area, false);
 }
 
 void plainText(Findings &f, const QPlainTextEdit *e) {
-    // Lines too long for the box make it scroll sideways (or wrap onto more lines).
-    const int wrapped = e->document()->lineCount() - e->document()->blockCount();
-    f.need(e, "lines", e->toPlainText().section(QLatin1Char('\n'), 0, 0), e->horizontalScrollBar()->maximum(), 0);
-    f.need(e, "wrapped lines", e->toPlainText(), wrapped, 0);
+    // Lines too long for the box make it scroll sideways (its widest line is that much wider than the
+    // box) or wrap onto more lines than the text has.
+    const int room = e->viewport()->width();
+    f.need(e, "lines", e->toPlainText().section(QLatin1Char('\n'), 0, 0), room + e->horizontalScrollBar()->maximum(),
+           room);
+    const int lines = e->document()->blockCount();
+    f.need(e, "lines after wrapping", e->toPlainText(), e->document()->lineCount(), lines);
 }
 
 // The controls inside another control (a list's scroll bars, a combo box's parts) are that control's.

@@ -44,8 +44,8 @@ TEST(FitCheck, ReportsTheCutTextOfEveryKindOfControl) {
     table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Strain 3 Wire Brdge .8mA")));
     auto *panel = named(new Panel3D(&window), "pnlPanel");
     panel->setCaption("CONT SCAN");
-    auto *text = named(new QPlainTextEdit(QStringLiteral("01\tK1 Solid State 3 Pole\tDigital\tYes\tYes"), &window),
-                       "txtLines");
+    auto *text =
+        named(new QPlainTextEdit(QStringLiteral("01\tK1 Solid State 3 Pole\tDigital\tYes\tYes"), &window), "txtLines");
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto *inner = named(new QLabel(QStringLiteral("x"), frame), "lblInner");
     // Each control, its place where its text is cut (or, for lblInner, where it leaves its frame), and
@@ -79,7 +79,8 @@ TEST(FitCheck, ReportsTheCutTextOfEveryKindOfControl) {
     QCoreApplication::processEvents();
     std::set<std::string> reported;
     for (const CutText &cut : FindCutTexts(&window)) reported.insert(cut.control.substr(cut.control.rfind('/') + 1));
-    for (const auto &c : controls) EXPECT_EQ(reported.count(c.control->objectName().toStdString()), 1u) << c.control->objectName().toStdString();
+    for (const auto &c : controls)
+        EXPECT_EQ(reported.count(c.control->objectName().toStdString()), 1u) << c.control->objectName().toStdString();
 
     for (const auto &c : controls) c.control->setGeometry(c.roomy);
     table->setColumnWidth(0, 60);

@@ -158,8 +158,7 @@ void WindowTour::TourMainWindow(const WindowVisitor &visit) {
     {
         // The message the interface search shows while it runs.
         frmWinMsg wait;
-        wait.lblWinMsg->setText(
-            QStringLiteral(" Searching for Interface Card and Connected QEP(s).   Please wait..."));
+        wait.lblWinMsg->setText(QStringLiteral(" Searching for Interface Card and Connected QEP(s).   Please wait..."));
         wait.show();
         see(visit, "frmWinMsg", &wait);
     }
@@ -169,24 +168,24 @@ void WindowTour::TourMainWindow(const WindowVisitor &visit) {
 
 void WindowTour::deviceDialogOn(const WindowVisitor &visit, int address, const std::string &type) {
     select({address});
-    modeless(visit, "frmConfigQEP_" + type, "frmConfigQEP", [&] { main().mnuConfigItem_Click(1); },
-             [&](QWidget *w) {
-                 auto *d = static_cast<frmConfigQEP *>(w);
-                 // Every mode of channel 1 with its range list; on a universal device also channel 19,
-                 // the first of its digital channels.
-                 for (int chan : {1, 19}) {
-                     if (chan > d->cboChannel->count()) continue;
-                     pick(d->cboChannel, chan - 1);
-                     const std::string on = "frmConfigQEP_" + type + "_ch" + std::to_string(chan);
-                     if (chan == 19 && type == "U1") see(visit, on, d);
-                     for (int m = 0; m < d->cboChanMode->count(); ++m) {
-                         pick(d->cboChanMode, m);
-                         see(visit, on + "_mode" + d->cboChanMode->itemData(m).toString().toStdString(), d,
-                             false);
-                     }
-                 }
-                 answers.assign({mb::IdNo});  // "Keep changes?": no
-             });
+    modeless(
+        visit, "frmConfigQEP_" + type, "frmConfigQEP", [&] { main().mnuConfigItem_Click(1); },
+        [&](QWidget *w) {
+            auto *d = static_cast<frmConfigQEP *>(w);
+            // Every mode of channel 1 with its range list; on a universal device also channel 19,
+            // the first of its digital channels.
+            for (int chan : {1, 19}) {
+                if (chan > d->cboChannel->count()) continue;
+                pick(d->cboChannel, chan - 1);
+                const std::string on = "frmConfigQEP_" + type + "_ch" + std::to_string(chan);
+                if (chan == 19 && type == "U1") see(visit, on, d);
+                for (int m = 0; m < d->cboChanMode->count(); ++m) {
+                    pick(d->cboChanMode, m);
+                    see(visit, on + "_mode" + d->cboChanMode->itemData(m).toString().toStdString(), d, false);
+                }
+            }
+            answers.assign({mb::IdNo});  // "Keep changes?": no
+        });
 }
 
 void WindowTour::TourDeviceDialog(const WindowVisitor &visit) {
@@ -198,33 +197,33 @@ void WindowTour::TourDeviceDialog(const WindowVisitor &visit) {
 void WindowTour::TourChannelDialogs(const WindowVisitor &visit) {
     // Channel 1 of the universal device as a user thermocouple, so that every detail button works.
     select({7});
-    modeless(visit, "frmConfigQEP_U1_thermocouple", "frmConfigQEP", [&] { main().mnuConfigItem_Click(1); },
-             [&](QWidget *w) {
-                 auto *d = static_cast<frmConfigQEP *>(w);
-                 pick(d->cboChanMode, d->cboChanMode->findData(39));
-                 const std::pair<QPushButton *, const char *> details[] = {
-                     {d->cmdMx_c, "frmMx_c"},   {d->cmdPostLin, "frmPost"}, {d->cmdCoeff, "frmCoeff"},
-                     {d->cmdAlarm, "frmAlarm"}, {d->cmdGroup, "frmGroup"},  {d->cmdCopyChan, "frmCopyChan"},
-                 };
-                 for (const auto &[button, name] : details)
-                     modal(visit, name, name, [button] { button->click(); });
-                 modal(visit, "frmViewChan_U1", "frmViewChan", [d] { d->cmdViewChans->click(); });
-                 answers.assign({mb::IdNo});
-             });
+    modeless(
+        visit, "frmConfigQEP_U1_thermocouple", "frmConfigQEP", [&] { main().mnuConfigItem_Click(1); },
+        [&](QWidget *w) {
+            auto *d = static_cast<frmConfigQEP *>(w);
+            pick(d->cboChanMode, d->cboChanMode->findData(39));
+            const std::pair<QPushButton *, const char *> details[] = {
+                {d->cmdMx_c, "frmMx_c"},   {d->cmdPostLin, "frmPost"}, {d->cmdCoeff, "frmCoeff"},
+                {d->cmdAlarm, "frmAlarm"}, {d->cmdGroup, "frmGroup"},  {d->cmdCopyChan, "frmCopyChan"},
+            };
+            for (const auto &[button, name] : details) modal(visit, name, name, [button] { button->click(); });
+            modal(visit, "frmViewChan_U1", "frmViewChan", [d] { d->cmdViewChans->click(); });
+            answers.assign({mb::IdNo});
+        });
     // The channel views of a strain device and a digital device, in the modes that fill their extra
     // columns.
     g_QepConfig[1].Chan[0].Mode = 60;
     g_QepConfig[1].Strain[0] = StrainConfigRec {2.1f, -0.5f, 12.345f};
     for (const auto &[address, type] : {std::pair {2, "K2"}, std::pair {5, "D1"}}) {
         select({address});
-        modeless(visit, std::string("frmConfigQEP_") + type, "frmConfigQEP", [&] { main().mnuConfigItem_Click(1); },
-                 [&](QWidget *w) {
-                     auto *d = static_cast<frmConfigQEP *>(w);
-                     modal(visit, std::string("frmViewChan_") + type, "frmViewChan",
-                           [d] { d->cmdViewChans->click(); });
-                     answers.assign({mb::IdNo});
-                 },
-                 false);
+        modeless(
+            visit, std::string("frmConfigQEP_") + type, "frmConfigQEP", [&] { main().mnuConfigItem_Click(1); },
+            [&](QWidget *w) {
+                auto *d = static_cast<frmConfigQEP *>(w);
+                modal(visit, std::string("frmViewChan_") + type, "frmViewChan", [d] { d->cmdViewChans->click(); });
+                answers.assign({mb::IdNo});
+            },
+            false);
     }
 }
 
@@ -260,48 +259,54 @@ void WindowTour::TourLogsAndGraphs(const WindowVisitor &visit) {
     select({5, 7});
     for (const auto &[index, name] : {std::pair {0, "frmLogFile_scans"}, std::pair {1, "frmLogFile_events"}}) {
         fileAnswers.push_back(QString::fromStdString(home + (index == 0 ? "/BOILER SCANS.DAT" : "/EVENTS.DAT")));
-        modal(visit, name, "frmLogFile", [&] { main().mnuLoggingItemSetup_Click(static_cast<int16_t>(index)); },
-              [&, name = std::string(name)](QWidget *w) {
-                  static_cast<frmLogFile *>(w)->cmdFile->click();
-                  see(visit, name + "_chosen", w);
-              });
+        modal(
+            visit, name, "frmLogFile", [&] { main().mnuLoggingItemSetup_Click(static_cast<int16_t>(index)); },
+            [&, name = std::string(name)](QWidget *w) {
+                static_cast<frmLogFile *>(w)->cmdFile->click();
+                see(visit, name + "_chosen", w);
+            });
     }
 
     // A log of a universal device and a D2, long enough for the progress window to show.
     const std::string log = home + "/BOILER TRIAL.DAT";
     DatFile file;
-    file.Comment(0, "Boiler trial, second week").Devices(20240305, {NumberedDevice(7, "U1", 20), NumberedDevice(6, "D2", 32)});
+    file.Comment(0, "Boiler trial, second week")
+        .Devices(20240305, {NumberedDevice(7, "U1", 20), NumberedDevice(6, "D2", 32)});
     for (int i = 0; i < 400; ++i) file.Scan(1000.0f * i, {{7, Readings(20)}, {6, Readings(32)}});
     WriteFileBytes(log, file.bytes);
     fileAnswers.push_back(QString::fromStdString(log));
-    modeless(visit, "frmCSVConv", "frmCSVConv", [&] { main().mnuUtilitiesItem_Click(0); }, [&](QWidget *w) {
-        auto *f = static_cast<frmCSVConv *>(w);
-        f->cmdFile->click();
-        f->lstQEPFile->item(0)->setSelected(true);
-        f->cmdCopyFromFile->click();
-        f->lstQEPConv->item(0)->setSelected(true);
-        f->cmdSelect->click();
-        see(visit, "frmCSVConv_chosen", f);
-        f->Options.PumpIntervalMs = 0;
-        bool seen = false;
-        QTimer::singleShot(0, f, [&] {
-            if (frmCSVProg *p = CSVProgForm()) {
-                seen = true;
-                see(visit, "frmCSVProg", p);
-            }
+    modeless(
+        visit, "frmCSVConv", "frmCSVConv", [&] { main().mnuUtilitiesItem_Click(0); },
+        [&](QWidget *w) {
+            auto *f = static_cast<frmCSVConv *>(w);
+            f->cmdFile->click();
+            f->lstQEPFile->item(0)->setSelected(true);
+            f->cmdCopyFromFile->click();
+            f->lstQEPConv->item(0)->setSelected(true);
+            f->cmdSelect->click();
+            see(visit, "frmCSVConv_chosen", f);
+            f->Options.PumpIntervalMs = 0;
+            bool seen = false;
+            QTimer::singleShot(0, f, [&] {
+                if (frmCSVProg *p = CSVProgForm()) {
+                    seen = true;
+                    see(visit, "frmCSVProg", p);
+                }
+            });
+            f->cmdConvert->click();
+            EXPECT_TRUE(seen) << "no frmCSVProg came up";
         });
-        f->cmdConvert->click();
-        EXPECT_TRUE(seen) << "no frmCSVProg came up";
-    });
 
-    modeless(visit, "frmQCSetup", "frmQCSetup", [&] { main().mnuTrendItem_Click(0); }, [&](QWidget *w) {
-        auto *setup = static_cast<frmQCSetup *>(w);
-        setup->cboQEP->setCurrentIndex(setup->cboQEP->findText(QStringLiteral("07"), Qt::MatchStartsWith));
-        for (int k : {0, 1, 2}) setup->chkChan[k]->click();
-        see(visit, "frmQCSetup_chosen", setup);
-        modeless(visit, "frmViewChan_graph", "frmViewChan", [setup] { setup->cmdViewChan->click(); });
-        setup->cmdOK->click();
-    });
+    modeless(
+        visit, "frmQCSetup", "frmQCSetup", [&] { main().mnuTrendItem_Click(0); },
+        [&](QWidget *w) {
+            auto *setup = static_cast<frmQCSetup *>(w);
+            setup->cboQEP->setCurrentIndex(setup->cboQEP->findText(QStringLiteral("07"), Qt::MatchStartsWith));
+            for (int k : {0, 1, 2}) setup->chkChan[k]->click();
+            see(visit, "frmQCSetup_chosen", setup);
+            modeless(visit, "frmViewChan_graph", "frmViewChan", [setup] { setup->cmdViewChan->click(); });
+            setup->cmdOK->click();
+        });
     ASSERT_EQ(g_GraphReady, 1);
     select({7});
     for (int kind : {0, 1}) {
