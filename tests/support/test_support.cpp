@@ -8,6 +8,7 @@
 
 #include "app/install_rooms.h"
 #include "core/errlog.h"
+#include "core/form_kit.h"
 #include "core/runtime_error.h"
 #include "shared/globals.h"
 
@@ -19,6 +20,7 @@ QApplication &TestApp() {
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         auto *a = new QApplication(argc, argv);
         setlocale(LC_NUMERIC, "C");
+        SetUpFormLook();  // the viewer's own form font and style, as main() sets them
         return a;
     }();
     return *app;

@@ -9,6 +9,7 @@
 #include <clocale>
 
 #include "app/install_rooms.h"
+#include "core/form_kit.h"
 #include "core/frmMain.h"
 #include "core/program_folder.h"
 #include "core/seams.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv) {
     // Numbers in files, commands and on screen never follow the locale's decimal mark.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("tellarc"));
+    SetUpFormLook();
 
     std::string error;
     if (!EnsureProgramFolder(&error)) {

@@ -2,6 +2,8 @@
 // (15 a pixel); each control gets its objectName, which for elements of control arrays is name_index
 // (IndexedName, controls.h).
 //
+//   SetUpFormLook, FormFont       the one form font (and style) every window draws its texts in
+//   TextWidth                     the pixels a text takes across
 //   Twips, PlaceTwips             twips to pixels, and a control's place and size in twips
 //   MakeLabel, MakeButton,        a label, a command button and a 3D status panel, named and placed
 //   MakePanel
@@ -16,6 +18,7 @@
 #ifndef TELLARC_CORE_FORM_KIT_H
 #define TELLARC_CORE_FORM_KIT_H
 
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +29,23 @@
 #include <string>
 
 #include "core/controls.h"
+
+// The form font: Liberation Sans, 11 pixels high (8.25 point at 15 twips a pixel), plain; the main
+// window draws it bold. Liberation Sans has the character widths of the design's sans serif face, so
+// the forms' twips geometry holds their texts. The viewer loads the face from its installed file
+// (fonts-liberation2, else fonts-liberation), and sizes it in pixels with vertical hinting only, so the
+// widths of its texts do not depend on the machine's fonts, its dots per inch or its desktop settings.
+inline constexpr int kFormFontPixels = 11;
+QFont FormFont();
+
+// Makes the form font the application's font and Fusion its style (so the controls' frames and
+// margins are the same on every desktop). Runs once the QApplication exists, before any window is
+// built. Answers false when no file of the face was found: then a line on standard error says so and
+// the viewer draws in the nearest face the machine has.
+bool SetUpFormLook();
+
+// The pixels a one-line text takes across in a font; a fraction of a pixel counts as a whole one.
+int TextWidth(const QFont &font, const QString &text);
 
 // Twips to pixels: 15 twips a pixel.
 inline constexpr int Twips(int twips) { return twips / 15; }
