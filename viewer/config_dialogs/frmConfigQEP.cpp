@@ -241,7 +241,9 @@ void frmConfigQEP::ConnectHandlers() {
         {cboSampleRate, &F::cboSampleRate_Click}, {cboTimeout, &F::cboTimeout_Click},
         {cboRange, &F::cboRange_Click},
     };
-    for (const auto &[list, handler] : lists) {
+    for (const auto &entry : lists) {
+        QComboBox *list = entry.first;
+        const auto handler = entry.second;
         connect(list, &QComboBox::activated, this, [this, list, handler] {
             UserAction(
                 list, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
@@ -260,7 +262,9 @@ void frmConfigQEP::ConnectHandlers() {
         {cmdGroup, &F::cmdGroup_Click},         {cmdCopyChan, &F::cmdCopyChan_Click},
         {cmdViewChans, &F::cmdViewChans_Click},
     };
-    for (const auto &[button, handler] : buttons) {
+    for (const auto &entry : buttons) {
+        QAbstractButton *button = entry.first;
+        const auto handler = entry.second;
         connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
             UserAction(
                 button, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
