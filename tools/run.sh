@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the system, and starts the viewer against a simulated instrument
+# Installs what is missing, builds what it starts (the viewer, the two driver libraries and the
+# simulator, not the tests), and starts the viewer against a simulated instrument
 # network: qepsim plays a small mixed network behind a serial interface box on a pseudo-terminal (a
 # link COM5 in a temporary port folder), a registry file names that port for the interface at card
 # address C800, and build/bin/tellarc starts with CARDLINK_REGISTRY, CARDLINK_PORT_DIR and
@@ -13,10 +14,12 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/tools/deps.sh"
-"$top/tools/build.sh" "$@"
+"$top/tools/build.sh" --target tellarc --target cardlink --target cardlink_real --target qepsim \
+  --say "Building the viewer, the two driver libraries and the simulator (a first build takes a few minutes)" \
+  "$@"
 build="${TELLARC_BUILD_DIR:-$top/build}"
 bin="$build/bin"
-for f in tellarc qepsim libcardlink.so; do
+for f in tellarc qepsim libcardlink.so libcardlink_real.so; do
   if [ ! -e "$bin/$f" ]; then
     echo "run.sh: $bin/$f was not built" >&2
     exit 1
@@ -97,6 +100,14 @@ start_sim "$work/second.scn" COM6
 export CARDLINK_REGISTRY="$work/cardlink.reg"
 export CARDLINK_PORT_DIR="$work/ports"
 export TELLARC_HOME="${TELLARC_HOME:-$build/run-home}"
+# The build carries the sanitizers; a leak report at exit would only hide the viewer's own status.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+# Qt keeps its runtime files in XDG_RUNTIME_DIR; a session without one (a virtual display, a root
+# shell) gets a private folder of this run.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+fi
 echo "Simulated network on $CARDLINK_PORT_DIR/COM5 at C800 (byte log $work/ports/COM5.log)"
 echo "Second network on $CARDLINK_PORT_DIR/COM6 at CA00 (byte log $work/ports/COM6.log)"
 echo "Program folder $TELLARC_HOME"

@@ -20,6 +20,7 @@
 
 #include "config_dialogs/confqep.h"
 #include "config_dialogs/frmConfigQEP.h"
+#include "core/form_kit.h"
 #include "core/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
@@ -87,6 +88,7 @@ double PlainOpenOnce(int widgets) {
 int main(int argc, char **argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    SetUpFormLook();
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
     SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
     ConfigureD2();

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/form_kit.h"
 #include "core/graph_feed.h"
 #include "core/seams.h"
 #include "graph/QC_GRAPH.h"
@@ -260,6 +261,7 @@ int main(int argc, char **argv) {
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    SetUpFormLook();
     std::setlocale(LC_NUMERIC, "C");
     SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
 

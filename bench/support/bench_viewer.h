@@ -17,13 +17,15 @@
 
 #include "core/cardlink_binder.h"
 #include "core/errlog.h"
+#include "core/form_kit.h"
 #include "core/frmMain.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 
 namespace fs = std::filesystem;
 
-// A QApplication on the offscreen platform (unless the caller chose one), numbers in the C locale.
+// A QApplication on the offscreen platform (unless the caller chose one), numbers in the C locale, the
+// viewer's form font and style.
 inline std::unique_ptr<QApplication> OffscreenApplication(const char *name) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
@@ -32,6 +34,7 @@ inline std::unique_ptr<QApplication> OffscreenApplication(const char *name) {
     std::snprintf(arg0, sizeof arg0, "%s", name);
     auto app = std::make_unique<QApplication>(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    SetUpFormLook();
     return app;
 }
 

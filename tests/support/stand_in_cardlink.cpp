@@ -12,6 +12,8 @@
 //     item: its ErrorFlag, and for flag 0 its values and status words or its bytes (no more than the
 //     item holds); with nothing queued a read gives ErrorFlag 2.
 //   - Every data call is recorded as a line ("T 3 0", "N 3 0 20", "S 3 3 12").
+//   - A test's hook, when set, hears every Qep_Connect ("C 51200", the address as unsigned) and every
+//     data call (its line) as it is made, so it can look at the viewer while the driver holds it.
 // Built once complete and once without Qep_PowerOff (STAND_IN_OMIT_POWEROFF), for the binder's test of
 // an entry point the library lacks.
 //
@@ -53,14 +55,19 @@ std::map<std::pair<int, int>, std::deque<Item>> g_queues;
 std::map<std::pair<int, int>, int16_t> g_forced;
 std::string g_calls;  // one call a line
 std::string g_taken;  // the calls StandIn_TakeCalls handed out last
+void (*g_hook)(const char *call) = nullptr;
+
+void Hear(const std::string &call) {
+    if (g_hook) g_hook(call.c_str());
+}
 
 std::deque<Item> &Queue(int address, int stream) { return g_queues[{address, stream}]; }
 
 void Record(char what, int address, int stream, int count = -1) {
-    g_calls += what;
-    g_calls += " " + std::to_string(address) + " " + std::to_string(stream);
-    if (count >= 0) g_calls += " " + std::to_string(count);
-    g_calls += '\n';
+    std::string line = std::string(1, what) + " " + std::to_string(address) + " " + std::to_string(stream);
+    if (count >= 0) line += " " + std::to_string(count);
+    g_calls += line + '\n';
+    Hear(line);
 }
 
 // Takes the next item queued for a read: its flag goes to *flag (2 when nothing is queued); answers
@@ -99,6 +106,7 @@ EXPORT void Qep_DLLVersion(char *pszVersion) {
 }
 
 EXPORT void Qep_Connect(int16_t *pCardAddress, int16_t *pCurHand) {
+    Hear("C " + std::to_string(static_cast<uint16_t>(*pCardAddress)));
     if (*pCardAddress == static_cast<int16_t>(0xC800)) *pCurHand = 0;
 }
 
@@ -152,6 +160,7 @@ EXPORT void Qep_String(int16_t *a, int16_t *s, char *buffer, int16_t *n, int16_t
 // --- The script ---
 
 EXPORT void StandIn_Reset(void) {
+    g_hook = nullptr;
     std::fill(std::begin(g_failing), std::end(g_failing), false);
     g_units.clear();
     g_queues.clear();
@@ -221,3 +230,6 @@ EXPORT const char *StandIn_TakeCalls(void) {
     g_calls.clear();
     return g_taken.c_str();
 }
+
+// Sets the hook that hears the calls (nullptr: none).
+EXPORT void StandIn_SetCallHook(void (*hook)(const char *call)) { g_hook = hook; }

@@ -68,6 +68,10 @@ void StandInDriver::QueueString(int address, int stream, int flag, const std::st
                                                                               static_cast<int>(bytes.size()));
 }
 
+void StandInDriver::SetCallHook(void (*hook)(const char *call)) {
+    Lookup<void (*)(void (*)(const char *))>("StandIn_SetCallHook")(hook);
+}
+
 void StandInDriver::ForceTest(int address, int stream, int flag) {
     Lookup<void (*)(int, int, int)>("StandIn_ForceTest")(address, stream, flag);
 }

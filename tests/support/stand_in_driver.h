@@ -47,6 +47,9 @@ public:
     void QueueString(int address, int stream, int flag, const std::string &bytes);
     void ForceTest(int address, int stream, int flag);  // 99: the queue answers again
 
+    // A function that hears each Qep_Connect ("C 51200") and data call as it is made (nullptr: none).
+    void SetCallHook(void (*hook)(const char *call));
+
     // The data calls since they were last cleared ("T 3 0", "N 3 0 20", "S 3 3 12").
     std::vector<std::string> Calls();
     // The same, and cleared.

@@ -9,6 +9,7 @@
 #include "app/install_rooms.h"
 #include "core/end_signals.h"
 #include "core/errlog.h"
+#include "core/form_kit.h"
 #include "core/runtime_error.h"
 #include "shared/globals.h"
 
@@ -22,6 +23,7 @@ QApplication &TestApp() {
         IgnoreFileSizeSignal();
         auto *a = new QApplication(argc, argv);
         setlocale(LC_NUMERIC, "C");
+        SetUpFormLook();  // the viewer's own form font and style, as main() sets them
         return a;
     }();
     return *app;

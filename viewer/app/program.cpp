@@ -7,6 +7,7 @@
 
 #include "app/install_rooms.h"
 #include "core/end_signals.h"
+#include "core/form_kit.h"
 #include "core/frmMain.h"
 #include "core/program_folder.h"
 #include "core/seams.h"
@@ -18,6 +19,7 @@ int RunTellarc(int argc, char **argv, const std::function<void()> &loaded) {
     // Numbers in files, commands and on screen never follow the locale's decimal mark.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("tellarc"));
+    SetUpFormLook();
 
     std::string error;
     if (!EnsureProgramFolder(&error)) {

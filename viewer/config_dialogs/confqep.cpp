@@ -448,9 +448,14 @@ void change_chan_no(frmConfigQEP &F) {
             change_channel_mode(F);
         }
         if (IsUniversal(t) && g_CurChan % 2 == 1) {
+            // A record that breaks the 6-pole pairing holds such a mode here: its entry goes, and the
+            // list shows no mode rather than the entry that moves into its place; the record keeps its
+            // mode until the user chooses one.
+            const bool selectedGoes = IsSixPoleMode(static_cast<int16_t>(F.cboChanMode->currentData().toInt()));
             for (int i = F.cboChanMode->count() - 1; i >= 1; --i) {
                 if (IsSixPoleMode(F.cboChanMode->itemData(i).toInt())) F.cboChanMode->removeItem(i);
             }
+            if (selectedGoes) F.cboChanMode->setCurrentIndex(-1);
         }
     });
 }
@@ -499,16 +504,23 @@ void ShowChannelTexts(frmConfigQEP &F) {
 void UniversalButtons(frmConfigQEP &F, int m) {
     if (m != 0 && g_CurChan <= 17) {
         set_analog_on(F);
-        for (QPushButton *b : {F.cmdAlarm, F.cmdMx_c, F.cmdPostLin}) b->setEnabled(true);
+        for (QPushButton *b : {F.cmdAlarm, F.cmdMx_c}) b->setEnabled(true);
     } else {
         set_analog_off(F);
     }
     F.cmdCoeff->setEnabled(m == 39 || m == 30);
     F.cmdGroup->setEnabled(true);
     if (m == 70) {
-        SetEnabled({F.cmdAlarm, F.cmdMx_c, F.cmdPostLin}, false);
+        SetEnabled({F.cmdAlarm, F.cmdMx_c}, false);
         Chan().HighAlarmOn = Chan().LowAlarmOn = 0;
     }
+}
+
+// The post-linearisation equations belong to universal devices: the button is offered on their
+// channels 1 to 18 in a mode other than "Skip" and "Digital Status", and nowhere else, whatever
+// device, type or channel the dialog showed before.
+void PostLinButton(frmConfigQEP &F, int16_t t, int m) {
+    F.cmdPostLin->setEnabled(IsUniversal(t) && g_CurChan <= 17 && m != 0 && m != 70);
 }
 
 void ShowDigitalSettings(frmConfigQEP &F, int16_t t) {
@@ -557,6 +569,7 @@ void change_channel_mode(frmConfigQEP &F) {
             set_thermo_off(F);
         }
         if (IsUniversal(t)) UniversalButtons(F, m);
+        PostLinButton(F, t, m);
         DigitalFrameForMode(F, t, m);
     });
 }

@@ -58,22 +58,25 @@ const ControlSpec kControls[] = {
     {&F::chkContScan, "chkContScan", "&Cont Scan (CO)", nullptr, 5400, 600, 1800, 300},
     {&F::cmdDefault, "cmdDefault", "&Default", nullptr, 7440, 570, 1350, 360},
 
-    {&F::fmeAnalogQEPs, "fmeAnalogQEPs", " Analog QEPs: ", nullptr, 120, 1050, 2850, 1350},
-    {&F::lblIntegration, "lblIntegration", "&Integration:", &F::fmeAnalogQEPs, 120, 360, 1050, 255},
-    {&F::cboIntegration, "cboIntegration", "", &F::fmeAnalogQEPs, 1200, 315, 1530, 330},
+    // The integration list is wide enough for its longest entry with its code, "16.67ms 60Hz (FR1)"; the
+    // thermocouple frame, whose controls need less room, gives up the width.
+    {&F::fmeAnalogQEPs, "fmeAnalogQEPs", " Analog QEPs: ", nullptr, 120, 1050, 3060, 1350},
+    {&F::lblIntegration, "lblIntegration", "&Integration:", &F::fmeAnalogQEPs, 120, 360, 855, 255},
+    {&F::cboIntegration, "cboIntegration", "", &F::fmeAnalogQEPs, 1005, 315, 1935, 330},
     {&F::chkDegF, "chkDegF", "Deg &F", &F::fmeAnalogQEPs, 120, 810, 1500, 300},
 
-    {&F::fmeThermoQEPs, "fmeThermoQEPs", " Thermo QEPs: ", nullptr, 3060, 1050, 2850, 1350},
+    {&F::fmeThermoQEPs, "fmeThermoQEPs", " Thermo QEPs: ", nullptr, 3270, 1050, 2640, 1350},
     {&F::optAmbTemp, "optAmbTemp", "Am&b Temp Ref", &F::fmeThermoQEPs, 120, 300, 1800, 300},
     {&F::optExtTemp, "optExtTemp", "&Ext Temp Ref:", &F::fmeThermoQEPs, 120, 630, 1500, 300},
     {&F::txtExtTemp, "txtExtTemp", "", &F::fmeThermoQEPs, 1650, 615, 900, 330},
     {&F::chkOpenTC, "chkOpenTC", "&Open TC Check", &F::fmeThermoQEPs, 120, 990, 1950, 300},
 
     {&F::fmeDigitalQEPs, "fmeDigitalQEPs", " Digital QEPs: ", nullptr, 6000, 1050, 2850, 1770},
-    {&F::lblSampleRate, "lblSampleRate", "&Sample Rate:", &F::fmeDigitalQEPs, 120, 360, 1140, 255},
-    {&F::cboSampleRate, "cboSampleRate", "", &F::fmeDigitalQEPs, 1290, 315, 1440, 330},
-    {&F::lblTimeout, "lblTimeout", "&Timeout:", &F::fmeDigitalQEPs, 120, 750, 1140, 255},
-    {&F::cboTimeout, "cboTimeout", "", &F::fmeDigitalQEPs, 1290, 705, 1440, 330},
+    // The sample rate and time-out lists start nearer their labels, to hold "100KHz (RA4)" whole.
+    {&F::lblSampleRate, "lblSampleRate", "&Sample Rate:", &F::fmeDigitalQEPs, 120, 360, 1020, 255},
+    {&F::cboSampleRate, "cboSampleRate", "", &F::fmeDigitalQEPs, 1170, 315, 1560, 330},
+    {&F::lblTimeout, "lblTimeout", "&Timeout:", &F::fmeDigitalQEPs, 120, 750, 1020, 255},
+    {&F::cboTimeout, "cboTimeout", "", &F::fmeDigitalQEPs, 1170, 705, 1560, 330},
     {&F::chkHWWatch, "chkHWWatch", "&HW Watchdog", &F::fmeDigitalQEPs, 120, 1110, 2250, 300},
     {&F::chkSWWatch, "chkSWWatch", "&SW Watchdog (Sec)", &F::fmeDigitalQEPs, 120, 1410, 1920, 300},
     {&F::txtSWWatchTime, "txtSWWatchTime", "", &F::fmeDigitalQEPs, 2040, 1395, 690, 330},
@@ -238,8 +241,10 @@ void frmConfigQEP::ConnectHandlers() {
         {cboSampleRate, &F::cboSampleRate_Click}, {cboTimeout, &F::cboTimeout_Click},
         {cboRange, &F::cboRange_Click},
     };
-    for (const auto &[list, handler] : lists) {
-        connect(list, &QComboBox::activated, this, [this, list = list, handler = handler] {
+    for (const auto &entry : lists) {
+        QComboBox *list = entry.first;
+        const auto handler = entry.second;
+        connect(list, &QComboBox::activated, this, [this, list, handler] {
             UserAction(
                 list, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
         });
@@ -257,8 +262,10 @@ void frmConfigQEP::ConnectHandlers() {
         {cmdGroup, &F::cmdGroup_Click},         {cmdCopyChan, &F::cmdCopyChan_Click},
         {cmdViewChans, &F::cmdViewChans_Click},
     };
-    for (const auto &[button, handler] : buttons) {
-        connect(button, &QAbstractButton::clicked, this, [this, button = button, handler = handler] {
+    for (const auto &entry : buttons) {
+        QAbstractButton *button = entry.first;
+        const auto handler = entry.second;
+        connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
             UserAction(
                 button, [this, handler] { (this->*handler)(); }, [this] { ReshowAll(); });
         });

@@ -194,7 +194,11 @@ private:
     Step scanRecord();
     Step eventRecord();
     Step dayStep();
-    bool readCount(float &nf, int64_t &n, Step &fail);
+    bool readCount(int64_t &n, Step &fail);
+    // Passes over the rest of a data record, `singles` values, and goes on with the next record.
+    Step passOver(int64_t singles) {
+        return in_.Skip(static_cast<uint64_t>(singles) * 4) ? Step::Next : Step::Truncated;
+    }
     // Writes pieces of the CSV file as they are finished while the reading waits for them (all: until
     // none is on its way), letting window messages run every PumpIntervalMs; the ending that came of it.
     std::optional<ConversionEnd> awaitPieces(bool all);
@@ -355,14 +359,17 @@ ConversionResult Converter::finish(ConversionEnd end, bool keepCsv) {
     return result_;
 }
 
-// A count N of singles: whole, not negative; a value beyond any file is not a count.
-bool Converter::readCount(float &nf, int64_t &n, Step &fail) {
+// A data record's count N of singles: whole, not negative; a value beyond any file is not a count. False
+// when the record ends here: cut short (fail = Truncated), or with a count that cannot be used, whose
+// record's end is then unknown: what follows is passed over as filler up to the next tag (fail = Next).
+bool Converter::readCount(int64_t &n, Step &fail) {
+    float nf;
     if (!in_.Single(nf)) {
         fail = Step::Truncated;
         return false;
     }
     if (!isWhole(nf) || nf < 0 || nf > 2147483647.0f) {
-        fail = Step::Corrupt;
+        fail = Step::Next;
         return false;
     }
     n = static_cast<int64_t>(nf);
@@ -373,7 +380,8 @@ Step Converter::commentRecord() {
     int16_t logNo, n;
     std::string comment;
     if (!in_.Int16(logNo) || !in_.Int16(n)) return Step::Truncated;
-    if (n < 0) return Step::Corrupt;
+    // A negative length gives no comment; what follows is passed over as filler up to the next tag.
+    if (n < 0) n = 0;
     if (!in_.Bytes(static_cast<std::size_t>(n), comment)) return Step::Truncated;
     logNo_ = logNo;
     putQuoted(out_.Text(), TrimBlanks(comment));
@@ -387,7 +395,6 @@ Step Converter::deviceRecord() {
     int32_t date;
     int16_t count;
     if (!in_.Int32(date) || !in_.Int16(count)) return Step::Truncated;
-    if (count < 0 || count > kMaxLogDevices) return Step::Corrupt;
     date_.SetFromLog(date);
     dateText_.clear();
     date_.put(dateText_);
@@ -397,19 +404,25 @@ Step Converter::deviceRecord() {
     recChanCount_.fill(-1);
     std::string labels = ",,", units = ",,";
     const std::size_t listed = sel_.DevAddress.size();
-    for (std::size_t d = 0; d < static_cast<std::size_t>(count); ++d) {
+    // A negative count lists no device. Every device listed is read whole, so that the record ends
+    // where it ends; a negative channel count leaves that end unknown, and the rest of the record is
+    // passed over as filler up to the next tag.
+    for (std::size_t d = 0; d < static_cast<std::size_t>(std::max<int16_t>(count, 0)); ++d) {
         int16_t address, channels;
         if (!in_.Int16(address) || !in_.Skip(2) || !in_.Int16(channels)) return Step::Truncated;
-        if (address < 1 || address > kMaxLogDevices || channels < 0 || channels > kMaxLogChannels) return Step::Corrupt;
-        for (std::size_t k = 0; k < listed; ++k) {
-            if (sel_.DevAddress[k] == address) {
-                addressMap_[address - 1] = static_cast<int16_t>(k);
-                break;
+        if (channels < 0) break;
+        // A device of no network address is matched with no device of the list.
+        if (address >= 1 && address <= kMaxLogDevices) {
+            for (std::size_t k = 0; k < listed; ++k) {
+                if (sel_.DevAddress[k] == address) {
+                    addressMap_[address - 1] = static_cast<int16_t>(k);
+                    break;
+                }
             }
+            recChanCount_[address - 1] = channels;
         }
-        recChanCount_[address - 1] = channels;
         // The d-th device of a record takes the choices of the d-th device of the list; a device
-        // beyond the list has none.
+        // beyond the list, and a channel beyond the 32nd, has none.
         for (int c = 0; c < channels; ++c) {
             const unsigned char *p = in_.Take(kLabelBytes + kUnitBytes);
             if (!p) return Step::Truncated;
@@ -443,18 +456,20 @@ Step Converter::dayStep() {
 }
 
 Step Converter::scanRecord() {
-    float time, nf;
+    float time;
     int64_t n;
     Step fail;
     if (!in_.Single(time)) return Step::Truncated;
     const double whole = std::isfinite(time) ? std::nearbyint(static_cast<double>(time)) : -1;
-    if (whole < 0 || whole > 999999999) return Step::Corrupt;
-    if (time < previousTime_) {
+    const bool timeOfDay = whole >= 0 && whole <= 999999999;
+    if (timeOfDay && time < previousTime_) {
         const Step s = dayStep();
         if (s != Step::Next) return s;
     }
-    previousTime_ = time;
-    if (!readCount(nf, n, fail)) return fail;
+    if (timeOfDay) previousTime_ = time;
+    if (!readCount(n, fail)) return fail;
+    // A time that is no time of day gives no row: the record is passed over by its count.
+    if (!timeOfDay) return passOver(n);
 
     // The row is built at the end of the piece of the CSV file (the record's whole text is taken back
     // when the record is cut short); its readings are written in later.
@@ -491,8 +506,11 @@ Step Converter::scanRecord() {
             // the channel count of its own device record.
             int64_t readings = sel_.DevChanCount[i];
             if (readings == 0) readings = std::max<int16_t>(recChanCount_[sel_.DevAddress[i] - 1], 0);
+            // Device blocks that use more values than the record holds: the log file is corrupt.
             if (consumed + readings > n) return Step::Corrupt;
-            const unsigned char *p = in_.Take(static_cast<std::size_t>(readings) * 4);
+            // Readings beyond the 32 channels a device can have are passed over after the chosen ones.
+            const int64_t held = std::min<int64_t>(readings, kMaxLogChannels);
+            const unsigned char *p = in_.Take(static_cast<std::size_t>(held) * 4);
             if (!p) return Step::Truncated;
             // Each chosen reading is "," and its number; an error marker leaves the field empty.
             const std::size_t base = out.size() + 1;
@@ -503,6 +521,7 @@ Step Converter::scanRecord() {
                 chunk.at.push_back(static_cast<uint32_t>(base + j));
                 chunk.bits.push_back(bits);
             }
+            if (readings > held && !in_.Skip(static_cast<uint64_t>(readings - held) * 4)) return Step::Truncated;
             consumed += readings;
             if (consumed < n) {
                 if (!in_.Single(address)) return Step::Truncated;
@@ -520,36 +539,41 @@ Step Converter::scanRecord() {
 
 Step Converter::eventRecord() {
     static const char *const kEventText[2][2] = {{"Hi to Lo", "Lo to Hi"}, {"Low", "High"}};
-    float slot, nf;
+    float slot;
     int64_t n;
     Step fail;
     if (!in_.Single(slot)) return Step::Truncated;
-    if (!readCount(nf, n, fail)) return fail;
+    if (!readCount(n, fail)) return fail;
     // A record cut short leaves none of its rows.
     std::string &rows = out_.Text();
     int64_t consumed = 0;
     while (consumed < n) {
         float a, e;
-        if (consumed + 2 > n) return Step::Corrupt;
+        // A block that does not fit in the rest of the record, or whose event index cannot be used:
+        // the rest of the record is passed over; the rows of the blocks before it stay.
+        if (consumed + 2 > n) return passOver(n - consumed);
         if (!in_.Single(a) || !in_.Single(e)) return Step::Truncated;
         consumed += 2;
-        // The address names a device of the network; the event index leaves room for its events.
-        if (!isWhole(a) || a < 1 || a > kMaxLogDevices || !isWhole(e) || e < 0 ||
-            static_cast<double>(e) + 1 > static_cast<double>((n - consumed) / 3))
-            return Step::Corrupt;
-        const int16_t k = addressMap_[static_cast<int>(a) - 1];
+        if (!isWhole(e) || e < 0 || static_cast<double>(e) + 1 > static_cast<double>((n - consumed) / 3))
+            return passOver(n - consumed);
+        // Events of an address outside the network give no row, like those of a device not in the list.
+        const bool onNetwork = isWhole(a) && a >= 1 && a <= kMaxLogDevices;
+        const int16_t k = onNetwork ? addressMap_[static_cast<int>(a) - 1] : int16_t {-1};
         for (int64_t ev = 0; ev <= static_cast<int64_t>(e); ++ev) {
             const unsigned char *p = in_.Take(12);
             if (!p) return Step::Truncated;
             consumed += 3;
             const float v1 = LogReader::F32(p), v2 = LogReader::F32(p + 4), v3 = LogReader::F32(p + 8);
+            // An event whose values are no day, month and channel, time of day, and milliseconds, kind
+            // and level gives no row.
             if (!isWhole(v1) || v1 < 0 || v1 > 999999 || !isWhole(v2) || v2 < 0 || v2 > 999999 || !isWhole(v3) ||
                 v3 < 0 || v3 > 99999)
-                return Step::Corrupt;
+                continue;
             const auto w1 = static_cast<unsigned>(v1), w2 = static_cast<unsigned>(v2), w3 = static_cast<unsigned>(v3);
             const unsigned channel = w1 % 100, month = w1 / 100 % 100, day = w1 / 10000;
-            if (channel < 1 || channel > kMaxLogChannels) return Step::Corrupt;
-            // Events of a device the list does not hold, or of a channel not chosen, give no row.
+            // Events of a channel outside 1 to 32, of a device the list does not hold, or of a channel
+            // not chosen give no row.
+            if (channel < 1 || channel > kMaxLogChannels) continue;
             if (k < 0 || !sel_.Chosen(static_cast<std::size_t>(k), static_cast<int>(channel) - 1)) continue;
             if (!decemberSeen_ && month == 12) {
                 decemberSeen_ = true;

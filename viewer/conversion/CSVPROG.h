@@ -67,7 +67,8 @@ enum class ConversionEnd {
     Completed,          // the whole log file was read
     Cancelled,          // the user cancelled; the CSV file keeps the rows written
     DatesRefused,       // the user refused to go on with wrong dates; the CSV file keeps its rows
-    Corrupt,            // the log file breaks its format; no CSV file is left
+    Corrupt,            // a scan data record's device blocks use more values than its count; no CSV file
+                        // is left (any other value the reader cannot use is passed over)
     OverwriteDeclined,  // the CSV file exists and was kept; nothing written
     CannotRead,         // the log file cannot be opened or read; no CSV file is left
     CannotWrite,        // the CSV file cannot be removed, created or written; no CSV file is left

@@ -9,6 +9,7 @@
 #include "core/MSGBOX.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
+#include "core/form_kit.h"
 #include "core/frmMain.h"
 #include "core/frmWinMsg.h"
 #include "core/room_services.h"
@@ -37,11 +38,12 @@ int16_t ConnectToCard(int16_t &Address, int16_t &PollRate, int16_t &SingleAddres
         auto wait = std::make_unique<frmWinMsg>();
         wait->lblWinMsg->setText(
             QStringLiteral(" Searching for Interface Card and Connected QEP(s).   Please wait..."));
-        wait->show();
-        wait->repaint();
+        ShowPainted(wait.get());
 
         bool found = false;
         while (Address <= kLastAddress) {
+            // Each attempt blocks in the driver; between attempts the windows are drawn again.
+            LetWindowsPaint();
             if (excluded(Address)) {
                 Address = nextAddress(Address);
                 continue;

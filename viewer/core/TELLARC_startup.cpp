@@ -82,8 +82,8 @@ void frmMain::Form_Load() {
         picQEPNum2->setScale(PictureBox::Scale::Characters);
         ClearScreen();
         CentreOnScreen(this);
-        show();
-        repaint();
+        // Drawn before the interface search, which holds the program for seconds.
+        ShowPainted(this);
         StatusRefresh();
 
         g_PollRate = 1000;

@@ -3,6 +3,7 @@
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
+#include "core/form_kit.h"
 #include "core/frmMain.h"
 #include "core/runtime_error.h"
 #include "core/seams.h"
@@ -46,9 +47,10 @@ void GetStatus(int16_t Mode) {
             }
         }
 
-        // The time-out timer marks the limit; the wait itself runs no events (no poll tick, no
-        // transmit pacing, no user action may run inside it), so it compares the elapsed tick count
-        // with the timer's interval instead of waiting for the timer's event.
+        // The time-out timer marks the limit; the wait itself runs no timer and no user input (no poll
+        // tick, no transmit pacing, no user action may run inside it), so it compares the elapsed tick
+        // count with the timer's interval instead of waiting for the timer's event. Only the windows
+        // are drawn during the wait.
         const uint32_t limit = kMsPerAwaitedDevice * static_cast<uint32_t>(g_StatusPendingCount);
         if (f) {
             f->tmrTimeOut->setInterval(static_cast<int>(limit));
@@ -56,6 +58,7 @@ void GetStatus(int16_t Mode) {
         }
         const uint32_t started = GetTickCount();
         while (g_StatusPendingCount > 0) {
+            LetWindowsPaint();
             for (int i = 0; i < kMaxQeps && g_StatusPendingCount > 0; ++i) {
                 if (g_StatusPending[i] != 1) continue;
                 int16_t address = static_cast<int16_t>(i + 1);

@@ -1,12 +1,69 @@
 #include "core/form_kit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
 
 #include "core/seams.h"
 #include "core/text.h"
+
+namespace {
+// The face's files as Debian installs them: Liberation 2 first, then Liberation 1.
+constexpr const char *kFontFolders[] = {"/usr/share/fonts/truetype/liberation2/",
+                                        "/usr/share/fonts/truetype/liberation/"};
+constexpr const char *kFontFiles[] = {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"};
+const QString kFontFamily = QStringLiteral("Liberation Sans");
+
+// Registers the regular and bold files of the first folder that has them; false when none has.
+bool loadFontFiles() {
+    for (const char *folder : kFontFolders) {
+        bool loaded = true;
+        for (const char *file : kFontFiles) {
+            const QString path = QString::fromLatin1(folder) + QString::fromLatin1(file);
+            loaded = loaded && QFile::exists(path) && QFontDatabase::addApplicationFont(path) >= 0;
+        }
+        if (loaded) return true;
+    }
+    return false;
+}
+}  // namespace
+
+QFont FormFont() {
+    QFont f(kFontFamily);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(kFormFontPixels);
+    f.setHintingPreference(QFont::PreferVerticalHinting);
+    return f;
+}
+
+bool SetUpFormLook() {
+    const bool loaded = loadFontFiles();
+    if (!loaded) {
+        std::fprintf(stderr,
+                     "tellarc: the form font Liberation Sans was not found in %s or %s (Debian package "
+                     "fonts-liberation2): windows are drawn in the nearest face, and some texts may not fit\n",
+                     kFontFolders[0], kFontFolders[1]);
+    }
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    QApplication::setFont(FormFont());
+    return loaded;
+}
+
+int TextWidth(const QFont &font, const QString &text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text) - 0.01));
+}
 
 void PlaceTwips(QWidget *control, int x, int y, int w, int h) {
     control->setGeometry(Twips(x), Twips(y), Twips(w), Twips(h));
@@ -84,4 +141,27 @@ void BusyPointer::Release() {
         QGuiApplication::restoreOverrideCursor();
         active_ = false;
     }
+}
+
+void LetWindowsPaint() {
+    static bool running = false;
+    if (running || !QCoreApplication::instance()) return;
+    running = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    running = false;
+}
+
+void ShowPainted(QWidget *w) {
+    w->show();
+    // The window system draws a window only once it has put it on the screen (exposed it).
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        LetWindowsPaint();
+        const QWindow *handle = w->windowHandle();
+        if (!handle || handle->isExposed() || waited.elapsed() >= kShowPaintedLimitMs) break;
+        QThread::msleep(2);
+    }
+    w->repaint();
 }

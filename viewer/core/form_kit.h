@@ -2,10 +2,13 @@
 // (15 a pixel); each control gets its objectName, which for elements of control arrays is name_index
 // (IndexedName, controls.h).
 //
+//   SetUpFormLook, FormFont       the one form font (and style) every window draws its texts in
+//   TextWidth                     the pixels a text takes across
 //   Twips, PlaceTwips             twips to pixels, and a control's place and size in twips
 //   MakeLabel, MakeButton,        a label, a command button and a 3D status panel, named and placed
 //   MakePanel
 //   BusyPointer                   the hourglass pointer while a form builds itself or works
+//   ShowPainted, LetWindowsPaint  windows drawn before and during work that runs no event loop
 //   FormTextBox                   the dialogs' text box: selects its whole text when it gets the focus
 //                                 and checks its value when it loses it
 //
@@ -15,6 +18,7 @@
 #ifndef TELLARC_CORE_FORM_KIT_H
 #define TELLARC_CORE_FORM_KIT_H
 
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +29,23 @@
 #include <string>
 
 #include "core/controls.h"
+
+// The form font: Liberation Sans, 11 pixels high (8.25 point at 15 twips a pixel), plain; the main
+// window draws it bold. Liberation Sans has the character widths of the design's sans serif face, so
+// the forms' twips geometry holds their texts. The viewer loads the face from its installed file
+// (fonts-liberation2, else fonts-liberation), and sizes it in pixels with vertical hinting only, so the
+// widths of its texts do not depend on the machine's fonts, its dots per inch or its desktop settings.
+inline constexpr int kFormFontPixels = 11;
+QFont FormFont();
+
+// Makes the form font the application's font and Fusion its style (so the controls' frames and
+// margins are the same on every desktop). Runs once the QApplication exists, before any window is
+// built. Answers false when no file of the face was found: then a line on standard error says so and
+// the viewer draws in the nearest face the machine has.
+bool SetUpFormLook();
+
+// The pixels a one-line text takes across in a font; a fraction of a pixel counts as a whole one.
+int TextWidth(const QFont &font, const QString &text);
 
 // Twips to pixels: 15 twips a pixel.
 inline constexpr int Twips(int twips) { return twips / 15; }
@@ -74,5 +95,16 @@ public:
 private:
     bool active_ = false;
 };
+
+// Shows a window and draws it before the caller goes on with work that runs no event loop (the
+// interface search): lets the window system's events through, user input excepted, until the window
+// is on the screen (at most kShowPaintedLimitMs), then paints it at once.
+inline constexpr int kShowPaintedLimitMs = 500;
+void ShowPainted(QWidget *w);
+
+// Lets through the events that draw windows, so that a window shown, uncovered or changed during a long
+// stretch of work without an event loop is drawn: the window system's events and posted events, but no
+// user input, no timer and no socket. A call made while one runs does nothing.
+void LetWindowsPaint();
 
 #endif

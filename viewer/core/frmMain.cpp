@@ -44,6 +44,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
     buildControls();
     buildPictures();
     buildMenus();
+    buildAccessKeys();
     // Fixed single border: the window keeps the size of its client area and menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -61,11 +62,8 @@ void frmMain::buildControls() {
     QPalette pal = client->palette();
     pal.setColor(QPalette::Window, Qt::white);
     client->setPalette(pal);
-    // MS Sans Serif 8.25 point bold, or the nearest sans-serif face.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
+    // The window's texts are bold.
+    QFont font = FormFont();
     font.setBold(true);
     client->setFont(font);
     setCentralWidget(client);
@@ -95,7 +93,8 @@ void frmMain::buildControls() {
     connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
     connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
 
-    lbl1Strm = makeLabel(client, "lbl1Strm", "Strm", 0, 960, 375, 255);
+    // As wide as the lower heading, so that "Strm" shows whole in the bold form font.
+    lbl1Strm = makeLabel(client, "lbl1Strm", "Strm", 0, 960, 495, 255);
     lbl1Type = makeLabel(client, "lbl1Type", "Type", 0, 2040, 495, 255);
     lbl2Type = makeLabel(client, "lbl2Type", "Type", 0, 4680, 495, 255);
     lbl2Strm = makeLabel(client, "lbl2Strm", "Strm", 0, 5760, 495, 255);

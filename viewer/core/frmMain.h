@@ -8,6 +8,7 @@
 //   frmMain.cpp          layout, pictures, IconReverse, CheckItems, icon clicks, panels, close request
 //   frmMain_menus.cpp    the menu tree, the Options menu and the Help menu
 //   frmMain_buttons.cpp  the seven buttons
+//   frmMain_keys.cpp     the buttons' access keys against the menu titles', and F10 for the menus
 //   frmMain_config_menu.cpp  the Config menu
 //   frmMain_room_menus.cpp   the View, Logging, Graph and Utilities menus (handed to their rooms)
 //   device_errors.cpp    LogQEPErr
@@ -15,6 +16,7 @@
 #ifndef TELLARC_CORE_FRMMAIN_H
 #define TELLARC_CORE_FRMMAIN_H
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -131,11 +133,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
     void buildPictures();
     void buildMenus();
+    void buildAccessKeys();
+    std::array<QPushButton *, 7> buttons() const;
+    // The one enabled, visible button whose access key is key (nullptr when none or several).
+    QPushButton *buttonWithAccessKey(const QKeySequence &key) const;
     QPointer<frmAbout> about_;
 };
 

@@ -25,7 +25,8 @@ bool ParseExcludeAddresses(const std::string &Text, std::vector<int16_t> &Addres
 // Searches for the interface from Address upward to DF00 in steps of 100 hexadecimal, skipping
 // excluded addresses (SingleAddress 0), or tries one address only (any other value; 1 also makes
 // PollRate the poll rate). Answers 1 when an interface was connected and initialised; Address then
-// holds its address (else the address that failed, or E000 after a search past DF00).
+// holds its address (else the address that failed, or E000 after a search past DF00). The
+// please-wait window is drawn before the first attempt, and the windows again between attempts.
 int16_t ConnectToCard(int16_t &Address, int16_t &PollRate, int16_t &SingleAddress);
 
 // One connection attempt at Address: Qep_Connect, then Qep_Init with every device asked for. On
@@ -36,7 +37,8 @@ int16_t LocateCard(int16_t &Address);
 
 // Queries the selected devices' status texts: Mode 0 sends "RE;ST", 1 sends "ST", each as one
 // transmission; then reads each awaited device's 12-character text from stream 3 into Ident, with 500
-// ms per awaited device as the limit, without running any other work of the viewer meanwhile. Failed
+// ms per awaited device as the limit, without running any other work of the viewer meanwhile (only
+// its windows are drawn again, LetWindowsPaint in core/form_kit.h). Failed
 // transmissions are reported as transmit errors, texts not read in time as receive errors.
 void GetStatus(int16_t Mode);
 

@@ -625,6 +625,8 @@ void WRSetDynText(int32_t graph, int32_t dataSet, int16_t channel, double x1, do
     if (channel < 0 || channel >= s->channels) return fail(kiterr::BadObject);
     QCPItemText *t = addText(*g, x1, y1, Qt::AlignLeft | Qt::AlignTop);
     t->setPadding(QMargins(4, 2, 4, 2));
+    // A data set's channels hold 0 until their first sample: the text shows that from the start.
+    t->setText(dynText(0.0, decimals));
     g->texts.push_back(TextObject {dataSet, channel, decimals, t});
 }
 

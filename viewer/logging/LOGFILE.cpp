@@ -326,6 +326,8 @@ void Start_Log_File(int16_t LogNo) {
     });
 }
 
+bool LogHasDevices(int16_t LogNo) { return !membersOf(LogNo).empty(); }
+
 void Stop_Log_File(int16_t LogNo) {
     Trap("LOGFILE/Stop_Log_File", [&] {
         while (g_LogWriteBusy == 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

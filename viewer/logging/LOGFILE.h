@@ -28,6 +28,8 @@ extern int16_t g_LogWriteBusy;
 // A log that runs already, has no file or has no device writes nothing (the icons still switch).
 // Starting the scan log sets the log clock from the wall clock again at its first record.
 void Start_Log_File(int16_t LogNo);
+// Whether any device of the device table belongs to log LogNo (a reconnection leaves none).
+bool LogHasDevices(int16_t LogNo);
 // Stops log LogNo: writes its buffered records, closes the file and releases the buffer; then switches
 // the icons of every logged device back. A log that is not running only has its icons switched.
 void Stop_Log_File(int16_t LogNo);

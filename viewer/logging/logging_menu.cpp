@@ -6,6 +6,7 @@
 #include "core/TELLARC.h"
 #include "core/frmMain.h"
 #include "core/runtime_error.h"
+#include "core/seams.h"
 #include "logging/LOGFILE.h"
 #include "logging/frmLogFile.h"
 #include "shared/globals.h"
@@ -31,6 +32,25 @@ bool anySelectedAnalog() {
 
 bool anySelected() {
     return std::any_of(std::begin(g_QepSelected), std::end(g_QepSelected), [](int16_t s) { return s == 1; });
+}
+
+// A log that is set up and stopped but none of whose devices is left (a reconnection rebuilt the device
+// table): starting it would record nothing.
+bool deviceless(int16_t LogNo) {
+    const LogFileInfo &log = LogNo == 0 ? g_ScanLog : g_EventLog;
+    const bool runs = LogNo == 0 ? scanRuns() : eventRuns();
+    return hasFile(log) && !runs && !LogHasDevices(LogNo);
+}
+
+// Shows why the deviceless logs asked for are not started.
+void refuseDeviceless(bool scans, bool events) {
+    const std::string which = scans && events ? "Scans and Events logs have"
+                              : scans         ? "Scans log has"
+                                              : "Events log has";
+    Beep();
+    ShowMessageBox(
+        "Logging not started: the " + which + " no QEP left to log. Use 'Setup Log File' to choose the QEPs again.",
+        mb::Exclamation, "TELLARC");
 }
 }  // namespace
 
@@ -69,9 +89,14 @@ void mnuLoggingItemSetup_Click(int16_t Index) {
 void mnuLoggingItemStart_Click(int16_t Index) {
     Trap("frmMain/mnuLoggingItemStart", [&] {
         frmMain *f = MainForm();
-        if (Index == kScans || Index == kBoth) Start_Log_File(0);
-        if (Index == kEvents || Index == kBoth) Start_Log_File(1);
-        if (!f) return;
+        const bool scans = Index == kScans || Index == kBoth, events = Index == kEvents || Index == kBoth;
+        const bool scanRefused = scans && deviceless(0), eventRefused = events && deviceless(1);
+        if (scanRefused || eventRefused) refuseDeviceless(scanRefused, eventRefused);
+        const int running = scanRuns() + eventRuns();
+        if (scans && !scanRefused) Start_Log_File(0);
+        if (events && !eventRefused) Start_Log_File(1);
+        // Nothing started: the menu stays as it was, still offering set-up while no log runs.
+        if (!f || scanRuns() + eventRuns() == running) return;
         f->mnuLoggingItem[kSetup]->setEnabled(false);
         if (Index == kBoth || (!hasFile(g_EventLog) && scanRuns()) || (!hasFile(g_ScanLog) && eventRuns()))
             f->mnuLoggingItem[kStart]->setEnabled(false);

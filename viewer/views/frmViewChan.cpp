@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QPointer>
+#include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,6 +24,7 @@ QPointer<frmViewChan> g_viewChan;
 constexpr int kColumns = 9;
 constexpr int kColumnTwips[kColumns] = {500, 1785, 855, 1845, 735, 1335, 735, 735, 710};
 constexpr int kGridX = 120, kGridY = 600, kHeaderY = 120;
+constexpr int kRowTwips = 285, kShownRows = 16, kHeaderInset = 30;
 
 // The view's own texts, shorter than the device dialog's, where they differ from them.
 constexpr CodeText kViewModeTexts[] = {{40, "RTD/PRT 100, 4 Term"},
@@ -124,38 +127,68 @@ frmViewChan::frmViewChan(const QepConfigRec &record, QWidget *parent) : QDialog(
     static const char *const headers[6][2] = {{"lblChan", "Chan"},   {"lblMode", "Mode"},   {"lblRange", "Range"},
                                               {"lblLabel", "Label"}, {"lblUnits", "Units"}, {"lblMx_c", "Mx+C"}};
     QLabel **fixed[6] = {&lblChan, &lblMode, &lblRange, &lblLabel, &lblUnits, &lblMx_c};
-    int x = kGridX;
-    for (int c = 0; c < kColumns; ++c) {
-        if (c < 6) {
-            *fixed[c] = MakeLabel(this, QString::fromLatin1(headers[c][0]), QString::fromLatin1(headers[c][1]), x + 30,
-                                  kHeaderY + 240, kColumnTwips[c], 225);
-        } else {
-            const QString n = QString::number(c - 5);
-            lblExtraA[c - 6] = MakeLabel(this, QStringLiteral("lblExtra%1A").arg(n), QString(), x + 30, kHeaderY,
-                                         kColumnTwips[c], 225);
-            lblExtraB[c - 6] = MakeLabel(this, QStringLiteral("lblExtra%1B").arg(n), QString(), x + 30, kHeaderY + 240,
-                                         kColumnTwips[c], 225);
-        }
-        x += kColumnTwips[c];
+    for (int c = 0; c < 6; ++c)
+        *fixed[c] = MakeLabel(this, QString::fromLatin1(headers[c][0]), QString::fromLatin1(headers[c][1]), 0, 0, 0, 0);
+    for (int k = 0; k < 3; ++k) {
+        const QString n = QString::number(k + 1);
+        lblExtraA[k] = MakeLabel(this, QStringLiteral("lblExtra%1A").arg(n), QString(), 0, 0, 0, 0);
+        lblExtraB[k] = MakeLabel(this, QStringLiteral("lblExtra%1B").arg(n), QString(), 0, 0, 0, 0);
     }
-    const int gridWidth = x - kGridX + 60;
-    const int rows = rowCount(record_);
-    grdChannel = new QTableWidget(rows, kColumns, this);
+    grdChannel = new QTableWidget(rowCount(record_), kColumns, this);
     grdChannel->setObjectName(QStringLiteral("grdChannel"));
     grdChannel->setAccessibleName(QStringLiteral("Channels"));
     grdChannel->horizontalHeader()->hide();
     grdChannel->verticalHeader()->hide();
     grdChannel->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdChannel->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdChannel->verticalHeader()->setDefaultSectionSize(Twips(285));
-    const int gridHeight = std::min(rows, 16) * 285 + 60;
-    PlaceTwips(grdChannel, kGridX, kGridY, gridWidth, gridHeight);
-    cmdOK = MakeButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), kGridX + gridWidth / 2 - 600,
-                       kGridY + gridHeight + 150, 1200, 375);
+    grdChannel->verticalHeader()->setDefaultSectionSize(Twips(kRowTwips));
+    cmdOK = MakeButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 0, 0, 1200, 375);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    setFixedSize(Twips(kGridX * 2 + gridWidth), Twips(kGridY + gridHeight + 750));
     Form_Load();
+}
+
+// A column's width: its design width, or wider where a cell or one of its headers needs it. A cell's
+// text keeps the style's margin on either side and the grid line on its right; a header starts
+// kHeaderInset into its column.
+int frmViewChan::columnWidth(int c, const QLabel *upper, const QLabel *lower) const {
+    const int margins =
+        2 * (grdChannel->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdChannel) + 1) + 1;
+    int width = Twips(kColumnTwips[c]);
+    for (int r = 0; r < grdChannel->rowCount(); ++r)
+        if (const QTableWidgetItem *item = grdChannel->item(r, c))
+            width = std::max(width, TextWidth(grdChannel->font(), item->text()) + margins);
+    for (const QLabel *h : {upper, lower})
+        if (h) width = std::max(width, TextWidth(h->font(), h->text()) + Twips(kHeaderInset));
+    return width;
+}
+
+// Each column as wide as its texts need, so every text shows whole; the headers over their columns,
+// the grid wide enough for all of them beside its vertical scroll bar, the button centred below it and
+// the window around them.
+void frmViewChan::layOut() {
+    QLabel *const upper[kColumns] = {nullptr, nullptr,      nullptr,      nullptr,     nullptr,
+                                     nullptr, lblExtraA[0], lblExtraA[1], lblExtraA[2]};
+    QLabel *const lower[kColumns] = {lblChan, lblMode,      lblRange,     lblLabel,    lblUnits,
+                                     lblMx_c, lblExtraB[0], lblExtraB[1], lblExtraB[2]};
+    int x = Twips(kGridX) + grdChannel->frameWidth();
+    for (int c = 0; c < kColumns; ++c) {
+        const int width = columnWidth(c, upper[c], lower[c]);
+        grdChannel->setColumnWidth(c, width);
+        for (const auto &[h, y] : {std::pair {upper[c], kHeaderY}, std::pair {lower[c], kHeaderY + 240}})
+            if (h) h->setGeometry(x + Twips(kHeaderInset), Twips(y), width - Twips(kHeaderInset), Twips(225));
+        x += width;
+    }
+    const int shownRows = std::min(grdChannel->rowCount(), kShownRows);
+    const int scrollBar = grdChannel->rowCount() > kShownRows
+                              ? grdChannel->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdChannel)
+                              : 0;
+    const int gridWidth = x - Twips(kGridX) + grdChannel->frameWidth() + scrollBar;
+    const int gridHeight = shownRows * Twips(kRowTwips) + 2 * grdChannel->frameWidth();
+    grdChannel->setGeometry(Twips(kGridX), Twips(kGridY), gridWidth, gridHeight);
+    const int buttonTop = Twips(kGridY) + gridHeight + Twips(150);
+    cmdOK->move(Twips(kGridX) + (gridWidth - cmdOK->width()) / 2, buttonTop);
+    setFixedSize(2 * Twips(kGridX) + gridWidth, buttonTop + cmdOK->height() + Twips(225));
 }
 
 frmViewChan::~frmViewChan() {
@@ -174,9 +207,7 @@ std::string frmViewChan::cell(int r, int c) const {
 
 void frmViewChan::Form_Load() {
     Trap("frmViewChan/Form_Load", [&] {
-        CentreOnScreen(this);
         BusyPointer busy;
-        for (int c = 0; c < kColumns; ++c) grdChannel->setColumnWidth(c, Twips(kColumnTwips[c]));
         const int16_t type = record_.QepType;
         const ExtraColumns *extra = extraColumns(type);
         if (extra) {
@@ -212,6 +243,8 @@ void frmViewChan::Form_Load() {
                 setCell(r, 7, indexText(kViewTimeouts, record_.Digital.Timeout[r]));
             }
         }
+        layOut();
+        CentreOnScreen(this);
         busy.Release();
         update();
     });

@@ -1,7 +1,8 @@
 // frmViewChan: the channel view ("View Channels"): one device's channel configuration as a read-only
 // table, per channel its number, mode, range or option, label, unit and scaling, and for some types
 // the strain-gauge values or the digital sample rate and time-out. It shows its own copy of the
-// record it was opened with, taken when it opens, and writes nothing.
+// record it was opened with, taken when it opens, and writes nothing. A column is as wide as its
+// design width or as its widest text, so the view shows every text whole without scrolling sideways.
 #ifndef TELLARC_VIEWS_FRMVIEWCHAN_H
 #define TELLARC_VIEWS_FRMVIEWCHAN_H
 
@@ -37,6 +38,8 @@ public:
 
 private:
     void setCell(int r, int c, const std::string &text);
+    int columnWidth(int c, const QLabel *upper, const QLabel *lower) const;
+    void layOut();
     QepConfigRec record_;
     bool unloaded_ = false;
 };

@@ -1,9 +1,13 @@
 #include "views/frmViewStat.h"
 
 #include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextCursor>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "core/TELLARC.h"
 #include "core/colours.h"
@@ -47,6 +51,77 @@ std::string column(const Entry (&table)[N], const std::string &key, const char *
     for (const Entry &e : table)
         if (key == e.key) return e.text + std::string(static_cast<std::size_t>(e.tabs), '\t');
     return otherText + std::string(static_cast<std::size_t>(otherTabs), '\t');
+}
+
+const QString kHeader = QStringLiteral(
+    "QEP         QEP Type                            Connector             SP          FR          Software      "
+    "Retries");
+
+// A device line cut at its runs of tabs: texts[i + 1] follows texts[i] after tabs[i] tabs.
+struct TabbedLine {
+    std::vector<QString> texts;
+    std::vector<int> tabs;
+};
+
+TabbedLine cutAtTabs(const QString &line) {
+    TabbedLine cut {{QString()}, {}};
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\t')) {
+            if (cut.tabs.size() < cut.texts.size()) cut.tabs.push_back(0);
+            ++cut.tabs.back();
+            continue;
+        }
+        if (cut.tabs.size() == cut.texts.size()) cut.texts.emplace_back();
+        cut.texts.back() += c;
+    }
+    if (cut.tabs.size() == cut.texts.size()) cut.texts.emplace_back();  // tabs at the end of the line
+    return cut;
+}
+
+// Where the header's columns start, from the start of its text: its words are separated by runs of
+// two or more blanks ("QEP Type" is one column).
+std::vector<qreal> headerColumns(const QString &header, const QFontMetricsF &metrics) {
+    std::vector<qreal> starts;
+    for (int i = 0; i < header.size(); ++i) {
+        const bool blankBefore = i >= 2 && header[i - 1] == QLatin1Char(' ') && header[i - 2] == QLatin1Char(' ');
+        if (header[i] != QLatin1Char(' ') && (i == 0 || blankBefore))
+            starts.push_back(metrics.horizontalAdvance(header.left(i)));
+    }
+    if (starts.empty()) starts.push_back(0);
+    return starts;
+}
+
+// The header's columns, each moved right where a text of the column before it would reach it: a column
+// starts at least `gap` after the widest text before it.
+std::vector<qreal> columnStarts(std::vector<qreal> columns, const std::vector<TabbedLine> &lines,
+                                const QFontMetricsF &metrics, qreal gap) {
+    for (std::size_t k = 1;; ++k) {
+        bool used = false;
+        qreal needed = 0;
+        for (const TabbedLine &line : lines) {
+            if (line.texts.size() <= k) continue;
+            used = true;
+            needed = std::max(needed, columns[k - 1] + metrics.horizontalAdvance(line.texts[k - 1]) + gap);
+        }
+        if (!used) return columns;
+        if (k < columns.size()) {
+            columns[k] = std::max(columns[k], needed);
+        } else {
+            columns.push_back(needed);
+        }
+    }
+}
+
+// The tab stops of one line: the last tab of each run stops at the next column; the tabs before it
+// stop within the gap before that column, where the text before them has ended.
+QList<QTextOption::Tab> lineTabStops(const TabbedLine &line, const std::vector<qreal> &columns, qreal gap) {
+    QList<QTextOption::Tab> stops;
+    for (std::size_t i = 0; i < line.tabs.size(); ++i) {
+        const int n = line.tabs[i];
+        for (int j = n - 1; j >= 0; --j)
+            stops.append(QTextOption::Tab(columns[i + 1] - gap * j / n, QTextOption::LeftTab));
+    }
+    return stops;
 }
 
 uint64_t systemAvailableMemory() {
@@ -97,12 +172,13 @@ frmViewStat::frmViewStat() : ViewWindow("frmViewStat", "View Status") {
     fraQEPStat->setObjectName(QStringLiteral("fraQEPStat"));
     PlaceTwips(fraQEPStat, 120, kQepFrameTop, 9000, kQepFrameHeight);
     lblQEPTitle = MakeLabel(fraQEPStat, "lblQEPTitle", "", 120, 270, 8760, 255);
-    txtQEPStat = new QPlainTextEdit(fraQEPStat);
+    txtQEPStat = new QTextEdit(fraQEPStat);
     txtQEPStat->setObjectName(QStringLiteral("txtQEPStat"));
     txtQEPStat->setAccessibleName(QStringLiteral("QEP Setup"));
     txtQEPStat->setReadOnly(true);
-    txtQEPStat->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtQEPStat->setTabStopDistance(QFontMetricsF(txtQEPStat->font()).horizontalAdvance(QLatin1Char('x')) * 9);
+    txtQEPStat->setAcceptRichText(false);
+    txtQEPStat->setUndoRedoEnabled(false);
+    txtQEPStat->setLineWrapMode(QTextEdit::NoWrap);
     PlaceTwips(txtQEPStat, 120, 540, 8760, 1740);
 
     fraAdapTitle = new QGroupBox(QStringLiteral("Interface Card Setup"), this);
@@ -137,9 +213,7 @@ void frmViewStat::Form_Load() {
         if (devices) {
             DispMsg(" Getting QEP/Interface Status", kColourBlue);
             GetStatus(1);
-            lblQEPTitle->setText(
-                QStringLiteral("QEP         QEP Type                            Connector             "
-                               "SP          FR          Software      Retries"));
+            lblQEPTitle->setText(kHeader);
             std::string text;
             for (int q = 0; q < kMaxQeps; ++q) {
                 const bool selected = g_QepSelected[q] == 1;
@@ -149,6 +223,7 @@ void frmViewStat::Form_Load() {
             }
             // The lines are joined with CR LF; the text box shows each as a line of its own.
             txtQEPStat->setPlainText(ToQ(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            alignColumns();
         }
         if (iface) txtAdapStat->setText(ToQ(InterfaceLine()));
         // Centred across by its width, down by its design height, with height H.
@@ -161,6 +236,27 @@ void frmViewStat::Form_Load() {
         MarkViewPanel(5, "Status", true);
         RestoreNormalPointer();
     });
+}
+
+void frmViewStat::alignColumns() {
+    // The header's text starts where the lines' text does: past the box's frame and margin.
+    txtQEPStat->ensurePolished();
+    const int textLeft = txtQEPStat->x() + txtQEPStat->frameWidth() + qRound(txtQEPStat->document()->documentMargin());
+    lblQEPTitle->setContentsMargins(std::max(0, textLeft - lblQEPTitle->x()), 0, 0, 0);
+
+    const QFontMetricsF lineMetrics(txtQEPStat->document()->defaultFont());
+    const qreal gap = lineMetrics.horizontalAdvance(QStringLiteral("  "));
+    std::vector<TabbedLine> lines;
+    for (QTextBlock b = txtQEPStat->document()->firstBlock(); b.isValid(); b = b.next())
+        lines.push_back(cutAtTabs(b.text()));
+    const std::vector<qreal> columns =
+        columnStarts(headerColumns(lblQEPTitle->text(), QFontMetricsF(lblQEPTitle->font())), lines, lineMetrics, gap);
+    std::size_t i = 0;
+    for (QTextBlock b = txtQEPStat->document()->firstBlock(); b.isValid(); b = b.next(), ++i) {
+        QTextBlockFormat format = b.blockFormat();
+        format.setTabPositions(lineTabStops(lines[i], columns, gap));
+        QTextCursor(b).setBlockFormat(format);
+    }
 }
 
 void frmViewStat::cmdOK_Click() {

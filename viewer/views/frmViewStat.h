@@ -2,13 +2,15 @@
 // line per device read from its 12-character status text; when the interface icon is selected, the
 // interface's address, poll rate, error count and number of devices; and the PC's available memory.
 // Read-only; rebuilt at each opening. One instance at most.
+// The device lines separate their columns with tabs; each line gets tab stops of its own, so that every
+// column starts under its word of the header whatever the widths of the texts before it.
 #ifndef TELLARC_VIEWS_FRMVIEWSTAT_H
 #define TELLARC_VIEWS_FRMVIEWSTAT_H
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +29,7 @@ public:
 
     QGroupBox *fraQEPStat, *fraAdapTitle;
     QLabel *lblQEPTitle, *lblSysInfo;
-    QPlainTextEdit *txtQEPStat;
+    QTextEdit *txtQEPStat;
     QLineEdit *txtAdapStat;
     QPushButton *cmdOK;
 
@@ -38,6 +40,8 @@ protected:
     void Form_Unload() override;
 
 private:
+    // Lays the device lines' columns out under the header's columns.
+    void alignColumns();
 };
 
 // The line of one device in the status view (without a line end): for a selected device its status

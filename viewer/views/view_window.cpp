@@ -17,9 +17,6 @@ ViewWindow::ViewWindow(const char *name, const char *caption) : QWidget(nullptr,
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
     if (frmMain *f = MainForm()) setWindowIcon(f->windowIcon());
-    QFont small = font();
-    small.setPointSizeF(8.25);
-    setFont(small);
 }
 
 void ViewWindow::setSizeTw(int width, int height) {

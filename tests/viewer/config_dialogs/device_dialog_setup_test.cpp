@@ -398,6 +398,64 @@ TEST_F(DeviceDialogTest, SixPoleRule) {
     EXPECT_EQ(Edit().Chan[1].Mode, 10);
 }
 
+// A universal even channel whose record holds a 6-pole mode (a record that breaks the pairing): the
+// list shows no mode, not the entry that moved into its place, and the record keeps its mode until
+// the user chooses one.
+TEST_F(DeviceDialogTest, BrokenSixPoleRecordShowsNoMode) {
+    QepConfigRec &u = Configure(0, QEP_TYPE_U1);
+    u.Chan[1].Mode = 20;
+    u.Chan[3].Mode = 43;
+    frmConfigQEP &f = Open(99);
+    for (int channel : {2, 4}) {
+        PickChannel(f, channel);
+        EXPECT_EQ(f.cboChanMode->count(), 15) << channel;
+        EXPECT_EQ(f.cboChanMode->currentIndex(), -1) << channel;
+    }
+    EXPECT_EQ(Edit().Chan[1].Mode, 20);
+    EXPECT_EQ(Edit().Chan[3].Mode, 43);
+    EXPECT_EQ(g_DialogChanged, 0);
+    PickCode(f.cboChanMode, 10);
+    EXPECT_EQ(Edit().Chan[3].Mode, 10);
+    EXPECT_EQ(f.cboChanMode->currentText(), "Volts DC");
+}
+
+// "Post Linearise" is offered only on a universal device's channels 1 to 18, in a mode other than
+// "Skip" and "Digital Status", whichever device, type, channel and mode the dialog came from.
+TEST_F(DeviceDialogTest, PostLineariseOnlyOnUniversalChannelsOneToEighteen) {
+    Configure(0, QEP_TYPE_U1);  // every channel "Volts DC"
+    Configure(1, QEP_TYPE_U2).Chan[18].Mode = 74;
+    Configure(2, QEP_TYPE_K1);
+    Configure(3, QEP_TYPE_D1);
+    frmConfigQEP &f = Open(99);
+    const struct Step {
+        const char *what;
+        std::function<void()> act;
+        bool offered;
+    } steps[] = {
+        {"U1, channel 1", [] {}, true},
+        {"device K1 in Volts DC", [&] { Pick(f.cboQEPNo, 2); }, false},
+        {"device U1 again", [&] { Pick(f.cboQEPNo, 0); }, true},
+        {"device D1", [&] { Pick(f.cboQEPNo, 3); }, false},
+        {"device U2", [&] { Pick(f.cboQEPNo, 1); }, true},
+        {"channel 19, Event Totalise", [&] { PickChannel(f, 19); }, false},
+        {"channel 18", [&] { PickChannel(f, 18); }, true},
+        {"Digital Status", [&] { PickCode(f.cboChanMode, 70); }, false},
+        {"Volts DC", [&] { PickCode(f.cboChanMode, 10); }, true},
+        {"Skip", [&] { PickCode(f.cboChanMode, 0); }, false},
+        {"type K1, Volts DC",
+         [&] {
+             PickCode(f.cboChanMode, 10);
+             PickCode(f.cboQEPType, QEP_TYPE_K1);
+             PickCode(f.cboChanMode, 10);
+         },
+         false},
+    };
+    for (const Step &s : steps) {
+        s.act();
+        EXPECT_EQ(f.cmdPostLin->isEnabled(), s.offered) << s.what;
+    }
+}
+
 // Default: the connected type's defaults with every channel skipped, or no device.
 TEST_F(DeviceDialogTest, DefaultTakesTheConnectedType) {
     Connect(2, Ident("K2"));

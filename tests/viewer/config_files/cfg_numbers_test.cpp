@@ -93,6 +93,8 @@ TEST(CfgNumbers, NumericTest) {
         {"2.5E-07", true, 2.5e-7}, {"1e3", true, 1000},  {"1E+2", true, 100}, {"", false, 0},    {"Error", false, 0},
         {"fast", false, 0},        {".", false, 0},      {"1.2.3", false, 0}, {"1E", false, 0},  {"1,5", false, 0},
         {"0x10", false, 0},        {"- 1", false, 0},    {"1 2", false, 0},   {"E5", false, 0},  {"--1", false, 0},
+        {"1E+", false, 0},         {"1e-", false, 0},    {"1.E5", true, 1e5}, {"+", false, 0},   {"-", false, 0},
+        {"   ", false, 0},         {"+.", false, 0},     {"-.5E1", true, -5},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IsNumeric(c.text), c.numeric) << c.text;
@@ -242,4 +244,101 @@ TEST(Numbers, ShortFixedAndExponentTexts) {
     }
     EXPECT_EQ(ShortExponentText(static_cast<double>(3.4e38f)), "3.4E38");
     EXPECT_EQ(ShortExponentText(static_cast<double>(-1.5e-45f)), "-1.401E-45");
+}
+
+// The ranges of the number checks at their limits: a decimal text beyond the double range, a value
+// rounded to a single at and either side of the halfway point past its largest value (from which it
+// overflows), a 32-bit value one past either end, and a text whose exponent has no digit.
+TEST(Numbers, RangesAtTheirLimits) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char *text;
+        double value;
+    } decimals[] = {
+        {"1.7976931348623157E308", std::numeric_limits<double>::max()},
+        {"1.7976931348623159E308", inf},
+        {"-1.7976931348623159E308", -inf},
+        {"4.9406564584124654E-324", std::numeric_limits<double>::denorm_min()},
+        {"2E-324", 0.0},
+        {"-2E-324", -0.0},
+    };
+    for (const auto &c : decimals) {
+        EXPECT_EQ(NumericValue(c.text), c.value) << c.text;
+        EXPECT_EQ(std::signbit(NumericValue(c.text)), std::signbit(c.value)) << c.text;
+    }
+    EXPECT_EQ(LeadingValue("1E+;"), 1.0);
+    EXPECT_EQ(LeadingValue("2e-x"), 2.0);
+
+    const float fmax = std::numeric_limits<float>::max();
+    const struct {
+        double v;
+        bool fits;
+        float single;
+    } singles[] = {
+        {0x1.fffffep127, true, fmax},
+        {0x1.fffffefffffffp127, true, fmax},  // just below the halfway point: rounds down
+        {0x1.ffffffp127, false, 0},           // the halfway point rounds to 2^128
+        {-0x1.fffffefffffffp127, true, -fmax},
+        {-0x1.ffffffp127, false, 0},
+        {std::numeric_limits<double>::quiet_NaN(), false, 0},
+        {1e-50, true, 0.0f},
+    };
+    for (const auto &c : singles) {
+        float out = 0.0f;
+        EXPECT_EQ(ToSingle(c.v, out), c.fits) << c.v;
+        if (c.fits) {
+            EXPECT_EQ(out, c.single) << c.v;
+        }
+    }
+
+    const struct {
+        int64_t v;
+        int32_t held;
+    } saturated[] = {
+        {INT32_MAX, INT32_MAX},
+        {int64_t {INT32_MAX} + 1, INT32_MAX},
+        {INT32_MIN, INT32_MIN},
+        {int64_t {INT32_MIN} - 1, INT32_MIN},
+    };
+    for (const auto &c : saturated) EXPECT_EQ(Saturate32(c.v), c.held) << c.v;
+}
+
+// Integer texts at their widths: the digits a minimum width pads, the 16-bit patterns of the card
+// addresses on both sides of the sign bit.
+TEST(Numbers, IntegerTextsAtTheirWidths) {
+    EXPECT_EQ(DecText(9, 2), "09");
+    EXPECT_EQ(DecText(10, 2), "10");
+    EXPECT_EQ(DecText(100, 2), "100");
+    EXPECT_EQ(DecText(-7, 2), "-07");
+    EXPECT_EQ(DecText(std::numeric_limits<long long>::min()), "-9223372036854775808");
+    const struct {
+        uint16_t bits;
+        const char *hex;
+    } hex[] = {{0, "0"}, {0xF, "F"}, {0x7FFF, "7FFF"}, {0x8000, "8000"}, {0xC800, "C800"}, {0xFFFF, "FFFF"}};
+    for (const auto &c : hex) EXPECT_EQ(HexText16(static_cast<int16_t>(c.bits)), c.hex) << c.bits;
+}
+
+// The short and padded forms round at their last digit: just below a half, at it (away from zero) and
+// above it; a carry out of the last digit moves the exponent.
+TEST(Numbers, ShortFormsRoundAtTheLastDigit) {
+    const struct {
+        double v;
+        const char *text;
+    } exponents[] = {
+        {1.2344, "1.234E0"}, {1.23449, "1.234E0"}, {1.2345, "1.235E0"}, {1.2346, "1.235E0"},
+        {9.9994, "9.999E0"}, {9.9995, "1.0E1"},    {-9.9995, "-1.0E1"}, {0.00099995, "1.0E-3"},
+    };
+    for (const auto &c : exponents) EXPECT_EQ(ShortExponentText(c.v), c.text) << c.v;
+    const struct {
+        double v;
+        const char *fixed, *padded;  // four decimals; two integer digits and two decimals
+    } fixed[] = {
+        {0.0312499, ".0312", "00.03"}, {0.03125, ".0313", "00.03"},  {-0.03125, "-.0313", "-00.03"},
+        {0.125, ".125", "00.13"},      {0.1249999, ".125", "00.12"}, {-0.125, "-.125", "-00.13"},
+        {-0.004, "-.004", "00.00"},    {-0.00004, ".", "00.00"},
+    };
+    for (const auto &c : fixed) {
+        EXPECT_EQ(ShortFixedText(c.v), c.fixed) << c.v;
+        EXPECT_EQ(PaddedFixedText(c.v, 2, 2), c.padded) << c.v;
+    }
 }

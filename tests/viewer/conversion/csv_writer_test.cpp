@@ -110,46 +110,53 @@ TEST_F(ConversionTest, JanuaryWithoutDecemberKeepsTheYear) {
     EXPECT_EQ(CsvLines().back(), "\"02-01-2024\",\"00:00:00\",000,\"Hi to Lo\"");
 }
 
-// Faults of the data a log file may hold, each after one good record: the conversion stops with the
+// Device blocks that use more values than their scan data record holds: the conversion stops with the
 // corrupt-file ending and leaves no CSV file.
-TEST_F(ConversionTest, CorruptRecordsLeaveNoCsv) {
+TEST_F(ConversionTest, BlocksBeyondTheRecordCountLeaveNoCsv) {
+    DatBytes f;
+    f.Comment(0, "x").Devices(20240101, {NumberedDevice(3, "K1", 20)});
+    f.Scan(1000, {{3, Readings(20)}});
+    f.Single(3).Single(2000).Single(5).Single(3);
+    for (float v : Readings(20)) f.Single(v);
+    ConversionSelection s = Select(f);
+    Choose(s, 0, {1});
+    EXPECT_EQ(Convert(s).End, ConversionEnd::Corrupt);
+    EXPECT_FALSE(std::filesystem::exists(csvPath));
+}
+
+// Values the reader cannot use, each between two good records: they are passed over (a record whose
+// count cannot be used up to the next tag), and the rows before and after them are written.
+TEST_F(ConversionTest, UnusableValuesArePassedOver) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char *name;
         int16_t logNo;
         std::function<void(DatBytes &)> bad;
     } cases[] = {
-        {"block beyond N", 0,
-         [](DatBytes &f) {
-             f.Single(3).Single(2000).Single(5).Single(3);
-             for (float v : Readings(20)) f.Single(v);
-         }},
         {"negative N", 0, [](DatBytes &f) { f.Single(3).Single(1000).Single(-1); }},
         {"N not whole", 0, [](DatBytes &f) { f.Single(3).Single(1000).Single(2.5f); }},
         {"N not a number", 0, [nan](DatBytes &f) { f.Single(3).Single(1000).Single(nan); }},
-        {"negative time", 0, [](DatBytes &f) { f.Single(3).Single(-5).Single(0); }},
-        {"time beyond nine digits", 0, [](DatBytes &f) { f.Single(3).Single(1.5e9f).Single(0); }},
+        {"negative time", 0,
+         [](DatBytes &f) {
+             f.Scan(-5, {{3, Readings(20, {3.0f})}});
+         }},
+        {"time beyond nine digits", 0,
+         [](DatBytes &f) {
+             f.Scan(1.5e9f, {{3, Readings(20, {3.0f})}});
+         }},
         {"negative comment length", 0, [](DatBytes &f) { f.Single(1).Int16(0).Int16(-4); }},
-        {"51 devices", 0, [](DatBytes &f) { f.Single(2).Int32(20240101).Int16(51); }},
         {"negative device count", 0, [](DatBytes &f) { f.Single(2).Int32(20240101).Int16(-1); }},
-        {"33 channels", 0, [](DatBytes &f) { f.Single(2).Int32(20240101).Int16(1).Int16(3).Text("K1", 2).Int16(33); }},
-        {"device address 0", 0,
-         [](DatBytes &f) { f.Single(2).Int32(20240101).Int16(1).Int16(0).Text("K1", 2).Int16(0); }},
+        {"negative channel count", 0,
+         [](DatBytes &f) { f.Single(2).Int32(20240101).Int16(1).Int16(3).Text("K1", 2).Int16(-1); }},
+        {"device address 0", 0, [](DatBytes &f) { f.Devices(20240101, {NumberedDevice(0, "K1", 20)}); }},
         {"event index beyond N", 1,
          [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(3).Single(1).Single(10101).Single(0).Single(0); }},
         {"negative event index", 1, [](DatBytes &f) { f.Single(3).Single(0).Single(2).Single(3).Single(-1); }},
         {"odd count", 1, [](DatBytes &f) { f.Single(3).Single(0).Single(1).Single(3); }},
-        {"event address 0", 1,
-         [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(0).Single(0).Single(10101).Single(0).Single(0); }},
-        {"event address 51", 1,
-         [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(51).Single(0).Single(10101).Single(0).Single(0); }},
-        {"event channel 0", 1,
-         [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10100).Single(0).Single(0); }},
-        {"event channel 33", 1,
-         [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10133).Single(0).Single(0); }},
         {"event value not whole", 1,
          [](DatBytes &f) { f.Single(3).Single(0).Single(5).Single(3).Single(0).Single(10101).Single(0.5f).Single(0); }},
     };
+    using E = DatBytes::Event;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DatBytes f;
@@ -157,12 +164,94 @@ TEST_F(ConversionTest, CorruptRecordsLeaveNoCsv) {
         if (c.logNo == 0)
             f.Scan(1000, {{3, Readings(20)}});
         else
-            f.Events({{3, {DatBytes::Event {1, 1, 1, 0, 0, 0, 0, 0, 0}}}});
+            f.Events({{3, {E {1, 1, 1, 0, 0, 0, 0, 0, 0}}}});
         c.bad(f);
+        if (c.logNo == 0)
+            f.Scan(2000, {{3, Readings(20, {2.0f})}});
+        else
+            f.Events({{3, {E {2, 1, 1, 1, 0, 0, 0, 1, 1}}}});
         ConversionSelection s = Select(f);
         Choose(s, 0, {1});
-        EXPECT_EQ(Convert(s).End, ConversionEnd::Corrupt);
-        EXPECT_FALSE(std::filesystem::exists(csvPath));
+        ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
+        const std::vector<std::string> lines = CsvLines();
+        ASSERT_GE(lines.size(), 7u);
+        if (c.logNo == 0) {
+            EXPECT_EQ(lines[5], "\"01-01-24\",\"00:00:01\",000,1");
+            EXPECT_EQ(lines.back(), "\"01-01-24\",\"00:00:02\",000,2");
+        } else {
+            EXPECT_EQ(lines[5], "\"01-01-2024\",\"00:00:00\",000,\"Hi to Lo\"");
+            EXPECT_EQ(lines.back(), "\"02-01-2024\",\"01:00:00\",000,\"High\"");
+        }
+    }
+}
+
+// The limits of the records as the converter reads them, each at its edge and one beyond it: a later
+// device record of 50 devices and of 51, a device of 32 channels and of 33 (each label still read, so
+// the next device's labels are its own), events of address 0, 1, 50 and 51 and of channel 0, 1, 32 and
+// 33. Nothing beyond a limit gives a column or a row, and the record after it converts.
+TEST_F(ConversionTest, RecordLimitsAtTheirEdges) {
+    using E = DatBytes::Event;
+    // Devices 1 and 50 first, then further devices up to `count` (addresses 2 to 49, then 2 again).
+    auto later = [](int count, int channelsOfFirst) {
+        std::vector<DatDevice> v = {NumberedDevice(1, "D2", channelsOfFirst, "C"), NumberedDevice(50, "D2", 32, "D")};
+        while (static_cast<int>(v.size()) < count)
+            v.push_back(NumberedDevice(static_cast<int16_t>(2 + (v.size() - 2) % 48), "D2", 1, "E"));
+        return v;
+    };
+    auto event = [](int address, int channel) {
+        return [=](DatBytes &f) { f.Events({{static_cast<float>(address), {E {1, 1, channel, 0, 0, 0, 0, 0, 0}}}}); };
+    };
+    auto eventRow = [](int commas) {
+        return "\"01-01-2024\",\"00:00:00\",000" + std::string(commas, ',') + "\"Hi to Lo\"";
+    };
+    const std::vector<std::string> later2 = {",,,\"C1\",\"C32\",\"D1\",\"D32\"", ",,,\"U1\",\"U32\",\"U1\",\"U32\""};
+    struct Case {
+        const char *name;
+        int16_t logNo;
+        std::function<void(DatBytes &)> edge;
+        std::vector<std::string> lines;  // what the edge record gives
+    } cases[] = {
+        {"50 devices", 0, [&](DatBytes &f) { f.Devices(20240101, later(50, 32)); }, later2},
+        {"51 devices", 0, [&](DatBytes &f) { f.Devices(20240101, later(51, 32)); }, later2},
+        {"32 channels", 0, [&](DatBytes &f) { f.Devices(20240101, later(2, 32)); }, later2},
+        {"33 channels", 0, [&](DatBytes &f) { f.Devices(20240101, later(2, 33)); }, later2},
+        {"event address 0", 1, event(0, 1), {}},
+        {"event address 1", 1, event(1, 1), {eventRow(1)}},
+        {"event address 50", 1, event(50, 1), {eventRow(3)}},
+        {"event address 51", 1, event(51, 1), {}},
+        {"event channel 0", 1, event(50, 0), {}},
+        {"event channel 32", 1, event(50, 32), {eventRow(4)}},
+        {"event channel 33", 1, event(50, 33), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DatBytes f;
+        f.Comment(c.logNo, "x")
+            .Devices(20240101, {NumberedDevice(1, "D2", 32, "A"), NumberedDevice(50, "D2", 32, "B")});
+        std::vector<std::string> expected = {
+            "\"" + csvPath + "\"", "\"x\"",
+            "\"DATE\",\"TIME\",\"MILLISECOND\",\"QEP1/Ch1\",\"QEP1/Ch32\",\"QEP50/Ch1\",\"QEP50/Ch32\"",
+            ",,,\"A1\",\"A32\",\"B1\",\"B32\"", ",,,\"U1\",\"U32\",\"U1\",\"U32\""};
+        if (c.logNo == 0) {
+            f.Scan(1000, {{1, Readings(32)}, {50, Readings(32)}});
+            c.edge(f);
+            f.Scan(2000, {{1, Readings(32, {5.0f})}, {50, Readings(32)}});
+            expected.push_back("\"01-01-24\",\"00:00:01\",000,1,32,1,32");
+            expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+            expected.push_back("\"01-01-24\",\"00:00:02\",000,5,32,1,32");
+        } else {
+            f.Events({{1, {E {1, 1, 1, 0, 0, 0, 0, 0, 0}}}});
+            c.edge(f);
+            f.Events({{1, {E {2, 1, 32, 1, 0, 0, 0, 1, 1}}}});
+            expected.push_back(eventRow(1));
+            expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+            expected.push_back("\"02-01-2024\",\"01:00:00\",000,,\"High\"");
+        }
+        ConversionSelection s = Select(f);
+        Choose(s, 0, {1, 32});
+        Choose(s, 1, {1, 32});
+        ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
+        EXPECT_EQ(CsvLines(), expected);
     }
 }
 
@@ -246,6 +335,62 @@ TEST_F(ConversionTest, WrongDates) {
     EXPECT_EQ(lines.back(), "\"23-01-00\",\"00:00:02\",000,1");
 }
 
+// The day step at its limits, one recording of two scan records a case: only a time lower than the one
+// before moves the date on; the step runs through the last day of every month, the 29th of February of
+// leap years (every fourth year, not a century unless it divides by 400) and the end of the year; a day
+// or month outside the calendar is no date, which is asked about and kept.
+TEST_F(ConversionTest, DayStepAtItsLimits) {
+    const struct {
+        int32_t date;
+        float first, second;  // times of day, hhmmssmmm
+        const char *secondDate;
+        bool asked;
+    } cases[] = {
+        {20240310, 5000000, 5000000, "10-03-24", false},  // the same time
+        {20240310, 5000000, 4999999, "11-03-24", false},  // one less
+        {20240310, 5000000, 5000001, "10-03-24", false},  // one more
+        {20240310, 0, 0, "10-03-24", false},              // a recording that starts at midnight
+        {20230131, 5000000, 4000000, "01-02-23", false},
+        {20230227, 5000000, 4000000, "28-02-23", false},
+        {20230228, 5000000, 4000000, "01-03-23", false},
+        {20230331, 5000000, 4000000, "01-04-23", false},
+        {20230430, 5000000, 4000000, "01-05-23", false},
+        {20230531, 5000000, 4000000, "01-06-23", false},
+        {20230630, 5000000, 4000000, "01-07-23", false},
+        {20230731, 5000000, 4000000, "01-08-23", false},
+        {20230831, 5000000, 4000000, "01-09-23", false},
+        {20230930, 5000000, 4000000, "01-10-23", false},
+        {20231030, 5000000, 4000000, "31-10-23", false},
+        {20231031, 5000000, 4000000, "01-11-23", false},
+        {20231130, 5000000, 4000000, "01-12-23", false},
+        {20231231, 5000000, 4000000, "01-01-24", false},
+        {19991231, 5000000, 4000000, "01-01-00", false},
+        {20240228, 5000000, 4000000, "29-02-24", false},
+        {20240229, 5000000, 4000000, "01-03-24", false},
+        {20000228, 5000000, 4000000, "29-02-00", false},
+        {21000228, 5000000, 4000000, "01-03-00", false},
+        {20230229, 5000000, 4000000, "29-02-23", true},
+        {20240431, 5000000, 4000000, "31-04-24", true},
+        {20240132, 5000000, 4000000, "32-01-24", true},
+        {20240100, 5000000, 4000000, "00-01-24", true},
+        {20240001, 5000000, 4000000, "01-00-24", true},
+        {20241301, 5000000, 4000000, "01-13-24", true},
+    };
+    for (const auto &c : cases) {
+        DatBytes f;
+        f.Comment(0, "").Devices(c.date, {NumberedDevice(3, "K1", 20)});
+        f.Scan(c.first, {}).Scan(c.second, {});
+        ConversionSelection s = Select(f);
+        Choose(s, 0, {1});
+        host = RecordingHost {};
+        ASSERT_EQ(Convert(s).End, ConversionEnd::Completed) << c.date;
+        const std::vector<std::string> lines = CsvLines();
+        ASSERT_EQ(lines.size(), 7u) << c.date;
+        EXPECT_EQ(lines[6].substr(1, 8), c.secondDate) << c.date << " " << c.first << " " << c.second;
+        EXPECT_EQ(host.dateQuestions, c.asked ? 1 : 0) << c.date;
+    }
+}
+
 TEST_F(ConversionTest, FilesThatCannotBeReadOrWritten) {
     ConversionSelection s = Select(ScanLog());
     Choose(s, 0, {1});
@@ -266,19 +411,26 @@ TEST_F(ConversionTest, FilesThatCannotBeReadOrWritten) {
     EXPECT_FALSE(std::filesystem::exists(csvPath));
 }
 
-// Mends of the conversion of data from devices the list does not describe.
+// Mends of the conversion of data from devices the list does not describe. A device of an unknown type
+// is passed over by the channel count of its own device record, also beyond 32 channels.
 TEST_F(ConversionTest, UnknownTypeIsPassedOverByItsOwnChannelCount) {
     DatBytes f;
     f.Comment(0, "").Devices(20240101,
                              {NumberedDevice(2, "K1", 20), NumberedDevice(5, "ZZ", 20), NumberedDevice(9, "K1", 20)});
     f.Scan(1000, {{2, Readings(20)}, {5, Readings(20, {1.0f, 2.0f, 3.0f, 9.0f})}, {9, Readings(20, {9.5f})}});
+    f.Comment(0, "").Devices(20240101,
+                             {NumberedDevice(2, "K1", 20), NumberedDevice(5, "ZZ", 40), NumberedDevice(9, "K1", 20)});
+    f.Scan(2000, {{2, Readings(20)}, {5, Readings(40, {1.0f, 2.0f, 3.0f, 9.0f})}, {9, Readings(20, {8.5f})}});
     ConversionSelection s = Select(f);
     EXPECT_EQ(s.DevChanCount, (std::vector<int16_t> {20, 0, 20}));
     Choose(s, 0, {1});
     s.DevInConvList[1] = 1;
     Choose(s, 2, {1});
     ASSERT_EQ(Convert(s).End, ConversionEnd::Completed);
-    EXPECT_EQ(CsvLines().back(), "\"01-01-24\",\"00:00:01\",000,1,9.5");
+    const std::vector<std::string> lines = CsvLines();
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[5], "\"01-01-24\",\"00:00:01\",000,1,9.5");
+    EXPECT_EQ(lines[10], "\"01-01-24\",\"00:00:02\",000,1,8.5");
 }
 
 TEST_F(ConversionTest, DevicesBeyondTheListGiveNoColumns) {

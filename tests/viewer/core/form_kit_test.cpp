@@ -1,6 +1,8 @@
 // The form kit's text box and the accessibility of the self-painted controls.
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -91,6 +93,28 @@ TEST(FormKitAccessibility, SelfPaintedControlsShowTheirCaptionOrState) {
     EXPECT_EQ(pic.accessibleDescription(), QStringLiteral("01\n02"));
     pic.Cls();
     EXPECT_TRUE(pic.accessibleDescription().isEmpty());
+}
+
+// Every window draws in the installed form face at its pixel size, whatever the machine's default
+// font, and in the Fusion style; the main window in its bold cut.
+TEST(FormKitLook, TheFormFontIsTheInstalledFaceAtElevenPixels) {
+    TestApp();
+    const QFontInfo used(QApplication::font());
+    EXPECT_EQ(used.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(used.pixelSize(), kFormFontPixels);
+    EXPECT_FALSE(used.bold());
+    EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+
+    QDialog dialog;
+    QLabel *label = MakeLabel(&dialog, QStringLiteral("lblAny"), QStringLiteral("Sample Rate:"), 0, 0, 1200, 255);
+    EXPECT_EQ(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(TextWidth(label->font(), label->text()), 67);  // the face's own widths, not the machine's
+
+    frmMain main;
+    const QFontInfo bold(main.lblMsg->font());
+    EXPECT_EQ(bold.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(bold.pixelSize(), kFormFontPixels);
+    EXPECT_TRUE(bold.bold());
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, WindowAndControlsByName) {
         const char *name;
         QRect geometry;
     } named[] = {
-        {"lbl1Strm", twips(0, 960, 375, 255)},
+        {"lbl1Strm", twips(0, 960, 495, 255)},
         {"lbl1Type", twips(0, 2040, 495, 255)},
         {"lbl2Type", twips(0, 4680, 495, 255)},
         {"lbl2Strm", twips(0, 5760, 495, 255)},

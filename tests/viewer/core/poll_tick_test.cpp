@@ -177,6 +177,35 @@ TEST_F(PollTest, ScanLogIsWrittenAtBoundariesWhenItsIntervalIsDue) {
     }
 }
 
+// The scan log is due at a boundary once its interval less one poll tick has passed since its last
+// record: boundaries 1000 ms apart meet that time exactly with an interval of 1100, 1 ms early with
+// 1099 and 1 ms late with 1101.
+TEST_F(PollTest, ScanLogIsDueAtItsIntervalLessOnePollTick) {
+    const struct {
+        int32_t interval;
+        std::vector<uint32_t> written;  // ms after the start
+    } cases[] = {
+        {1099, {1000, 2000, 3000}},
+        {1100, {1000, 2000, 3000}},
+        {1101, {1000, 3000}},
+    };
+    for (uint32_t t0 : kStarts) {
+        for (const auto &c : cases) {
+            handedOn.clear();
+            PollTick().TickLastScanLog = t0 - 100000;
+            g_ScanLogActive = 1;
+            g_ScanLog.EffInterval = c.interval;
+            startAt(t0);
+            uint32_t t = t0;
+            for (int k = 0; k < 30; ++k) tickAt(t += 100);
+            HandOffLog expected;
+            for (uint32_t w : c.written) expected.push_back("log 0 0 " + std::to_string(t0 + w));
+            EXPECT_EQ(handedOn, expected) << t0 << " interval " << c.interval;
+            g_ScanLogActive = 0;
+        }
+    }
+}
+
 TEST_F(PollTest, StreamOneViewRefreshesOnlyWhenResultsArrived) {
     startAt(1000);
     g_StreamViewOpen[1] = 1;

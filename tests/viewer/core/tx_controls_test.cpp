@@ -231,6 +231,34 @@ TEST_F(TxTest, OperateTriggerRefusedDuringHalt) {
     EXPECT_TRUE(win->cmdTrig->isEnabled());
 }
 
+// A button's access key acts on every press, also where a menu title shares its letter: Alt+H halts
+// although the Help menu is "&Help". The menus stay reachable with F10 and the arrow keys, and the Help
+// menu has the letter while Halt is disabled.
+TEST_F(TxTest, AccessKeyOfAButtonActsOnOnePress) {
+    present({0});
+    select({0});
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    for (int press = 1; press <= 2; ++press) {
+        QTest::keyClick(win.get(), Qt::Key_H, Qt::AltModifier);
+        EXPECT_EQ(Pairs(Sent()), P(static_cast<std::size_t>(press), {1, "HA"}));
+        EXPECT_FALSE(win->mnuHelp->isVisible());
+    }
+    EXPECT_EQ(Pairs(Sent()).size(), 2u);
+
+    QTest::keyClick(win.get(), Qt::Key_F10);
+    ASSERT_TRUE(win->mnuConfig->isVisible());
+    QTest::keyClick(win->mnuConfig, Qt::Key_Left);  // from the first title round to the last
+    EXPECT_TRUE(win->mnuHelp->isVisible());
+    win->mnuHelp->close();
+
+    win->cmdHalt->setEnabled(false);
+    QTest::keyClick(win.get(), Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(win->mnuHelp->isVisible());
+    win->mnuHelp->close();
+    EXPECT_EQ(Pairs(Sent()).size(), 2u);
+}
+
 class TxCmdDialogTest : public TxTest {
 protected:
     frmTxCmd *open() {

@@ -142,6 +142,24 @@ TEST_F(GraphWindowTest, FeedCatchUpPushesTheSameSampleAndRedrawsOnce) {
     EXPECT_EQ(view().replots, replotsBefore + 1);
 }
 
+// The running counter shows its count from the moment the window is drawn, not only from the first
+// sample (up to 6 s later on the longest span).
+TEST_F(GraphWindowTest, CounterShowsItsCountBeforeTheFirstSample) {
+    graph({{0, 0}});
+    g_GraphHours = 23;
+    g_GraphMinutes = 59;
+    for (int16_t kind : {int16_t {0}, int16_t {1}}) {
+        g_GraphKind = kind;
+        QuinnCurtis();
+        EXPECT_EQ(view().counterText, "0") << kind;
+        int32_t elapsed = static_cast<int32_t>(g_GraphSampleSecs * 1000);
+        GraphSamplePush(elapsed);
+        EXPECT_EQ(view().counterText, kind == 0 ? "5" : "0") << kind;  // one interval, shown less 1
+        answerBoxes({mb::IdOK});
+        exitGraph();
+    }
+}
+
 TEST_F(GraphWindowTest, SetupChangedWhileOpenKeepsEveryTraceOnItsChannel) {
     graph({{0, 0}, {0, 1}});
     QuinnCurtis();

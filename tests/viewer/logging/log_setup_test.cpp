@@ -256,4 +256,48 @@ TEST_F(LogSetupTest, LoggingMenuOffersItemsByTheLogsState) {
     EXPECT_TRUE(win->cmdConfig->isEnabled());
 }
 
+// After a reconnection the device table holds none of a set-up log's devices: Start is refused with a
+// message saying so, and no menu item changes, so set-up stays offered. A log with devices left still
+// starts beside a refused one.
+TEST_F(LogSetupTest, StartWithNoDeviceLeftIsRefused) {
+    g_ScanLog.FileName = path("s.DAT");
+    g_EventLog.FileName = path("e.DAT");
+    win->mnuLoggingItem[1]->setEnabled(true);  // as the set-up's OK left it
+    auto menu = [&] {
+        return std::vector<bool> {win->mnuLoggingItem[0]->isEnabled(), win->mnuLoggingItem[1]->isEnabled(),
+                                  win->mnuLoggingItem[2]->isEnabled()};
+    };
+    const std::vector<bool> offered = {true, true, false};
+    ASSERT_EQ(menu(), offered);
+    const struct {
+        int16_t index;
+        const char *which;
+    } starts[] = {{0, "Scans log has"}, {1, "Events log has"}, {2, "Scans and Events logs have"}};
+    for (const auto &start : starts) {
+        boxes.clear();
+        beeps = 0;
+        win->mnuLoggingItemStart_Click(start.index);
+        EXPECT_EQ(g_ScanLogActive + g_EventLogActive, 0) << start.index;
+        ASSERT_EQ(boxes.size(), 1u) << start.index;
+        EXPECT_EQ(boxes[0].text, std::string("Logging not started: the ") + start.which +
+                                     " no QEP left to log. Use 'Setup Log File' to choose the QEPs again.");
+        EXPECT_EQ(boxes[0].caption, "TELLARC");
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(menu(), offered) << start.index;
+    }
+    EXPECT_FALSE(FileExists(path("s.DAT")) || FileExists(path("e.DAT")));
+
+    g_QepTable[4].Ident = "D1CA";
+    g_QepTable[4].InEventLog = 1;
+    boxes.clear();
+    win->mnuLoggingItemStart_Click(2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("the Scans log has"), std::string::npos);
+    EXPECT_EQ(g_ScanLogActive, 0);
+    EXPECT_EQ(g_EventLogActive, 1);
+    EXPECT_EQ(menu(), (std::vector<bool> {false, false, true}));
+    win->mnuLoggingItemStop_Click(1);
+    EXPECT_EQ(menu(), offered);
+}
+
 }  // namespace

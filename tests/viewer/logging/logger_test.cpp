@@ -218,6 +218,52 @@ TEST_F(LoggerTest, LogClockAdvancesByTickCounts) {
     EXPECT_EQ(recs[0].records[3].time, 235960000.0f);
 }
 
+// The log clock at each of its limits, one recording a case: the first record takes the wall clock
+// (milliseconds 500), the second comes `elapsed` ms later. Seconds and minutes carry when they reach 60,
+// the elapsed time splits into whole minutes and hours, the hours wrap at 24 (also after more than a
+// day of ticks), and a tick count of 0 sets the clock from the wall clock again.
+TEST_F(LoggerTest, LogClockCarriesAtEachLimit) {
+    addDevice(1, "K2");
+    const uint32_t first = 0xFFFFF000u;  // every second record comes after the tick counter's wrap
+    const struct {
+        QTime start;
+        uint32_t elapsed;
+        int32_t time;  // of the second record
+    } cases[] = {
+        {QTime(1, 20, 30), 29000, 12059500},  // seconds 59
+        {QTime(1, 20, 30), 29499, 12059999},
+        {QTime(1, 20, 30), 29500, 12100000},  // milliseconds and then seconds reach their limits
+        {QTime(1, 20, 30), 30000, 12100500},  // seconds reach 60
+        {QTime(1, 20, 0), 59999, 12100499},   // 59 s 999 ms
+        {QTime(1, 20, 0), 60000, 12100500},   // a whole minute
+        {QTime(1, 20, 0), 60001, 12100501},
+        {QTime(1, 59, 30), 29000, 15959500},  // minutes 59
+        {QTime(1, 59, 30), 30000, 20000500},  // minutes reach 60
+        {QTime(0, 0, 0), 3599999, 10000499},  // 59 min 59 s 999 ms
+        {QTime(0, 0, 0), 3600000, 10000500},  // a whole hour
+        {QTime(22, 0, 0), 3600000, 230000500},
+        {QTime(23, 0, 0), 3600000, 500},             // hours reach 24
+        {QTime(23, 0, 0), 24 * 3600000, 230000500},  // a whole day later: the same time of day
+        {QTime(23, 0, 0), 25 * 3600000, 500},
+        {QTime(1, 0, 0), 0x1000, 10000500},  // tick count 0: the wall clock again
+        {QTime(1, 0, 0), 0x1001, 10004597},
+    };
+    for (const auto &c : cases) {
+        clock = QDateTime(QDate(2024, 3, 5), c.start);
+        Start_Log_File(0);
+        writeScan(first);
+        writeScan(first + c.elapsed);
+        Stop_Log_File(0);
+    }
+    const auto recs = readBack(g_ScanLog.FileName);
+    ASSERT_EQ(recs.size(), std::size(cases));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        ASSERT_EQ(recs[k].records.size(), 2u) << k;
+        EXPECT_EQ(recs[k].records[1].time, static_cast<float>(cases[k].time))
+            << cases[k].start.toString().toStdString() << " + " << cases[k].elapsed;
+    }
+}
+
 // A recording started again later takes its time of day afresh from the wall clock, so the hours never
 // run past 23 however long the program ran between recordings.
 TEST_F(LoggerTest, EveryScanRecordingStartsOnTheWallClock) {

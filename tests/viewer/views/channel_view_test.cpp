@@ -2,9 +2,11 @@
 // of each type) and its openings from the graph set-up and, modal, from the device dialog.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTimer>
 
 #include "core/room_services.h"
+#include "fit_check.h"
 #include "graph/frmQCSetup.h"
 #include "shared/globals.h"
 #include "test_support.h"
@@ -77,6 +79,8 @@ TEST_F(ChannelViewTest, CellsOfAUniversalDevice) {
     r.Digital.Timeout[18] = 6;
     r.Chan[5].Mode = 70;  // digital settings show only from channel 19 on
     r.Digital.SampleRate[5] = 1;
+    r.Chan[17].Mode = 70;
+    r.Digital.SampleRate[17] = 1;
     frmViewChan *v = show(r);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->windowTitle(), "View Channels");
@@ -98,10 +102,41 @@ TEST_F(ChannelViewTest, CellsOfAUniversalDevice) {
     EXPECT_EQ(v->cell(18, 6), "1KHz");
     EXPECT_EQ(v->cell(18, 7), "Default");
     EXPECT_EQ(v->cell(5, 6), "");
+    EXPECT_EQ(v->cell(17, 6), "");
     EXPECT_EQ(v->cell(19, 6), "");  // mode 0
     EXPECT_EQ(v->lblExtraA[0]->text(), "Sample");
     EXPECT_EQ(v->lblExtraB[1]->text(), "Out");
     EXPECT_EQ(v->grdChannel->columnWidth(1), 1785 / 15);
+}
+
+// A column is as wide as its longest text, so the view shows every text whole; the headers stand over
+// their columns and the grid holds all of them beside its vertical scroll bar, without a horizontal one.
+TEST_F(ChannelViewTest, ColumnsWidenToTheirLongestTexts) {
+    QepConfigRec r = record(7, 20);
+    r.Chan[0].Mode = 67;  // "Strain 3 Wire Brdge .8mA"
+    r.Chan[0].Label = "WWWWWWWWWWWWWWW";
+    r.Chan[0].Unit = "WWWWW";
+    r.Chan[0].M = 1.234567f;
+    r.Chan[0].C = -1234.567f;
+    r.Chan[18].Mode = 70;
+    r.Digital.SampleRate[18] = 4;
+    r.Digital.Timeout[18] = 6;
+    frmViewChan *v = show(r);
+    ASSERT_NE(v, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DescribeCutTexts("frmViewChan", FindCutTexts(v)), "");
+    QTableWidget *g = v->grdChannel;
+    EXPECT_GT(g->columnWidth(1), 1785 / 15);
+    EXPECT_EQ(g->columnWidth(0), 500 / 15);  // texts that fit keep the design width
+    EXPECT_TRUE(g->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+    QLabel *const headers[9] = {v->lblChan, v->lblMode,      v->lblRange,     v->lblLabel,    v->lblUnits,
+                                v->lblMx_c, v->lblExtraB[0], v->lblExtraB[1], v->lblExtraB[2]};
+    for (int c = 0; c < 9; ++c) {
+        const int left = g->x() + g->frameWidth() + g->columnViewportPosition(c);
+        EXPECT_GE(headers[c]->x(), left) << c;
+        EXPECT_LE(headers[c]->geometry().right(), left + g->columnWidth(c)) << c;
+    }
 }
 
 TEST_F(ChannelViewTest, StrainColumnsOfAK2AndDigitalColumnsOfAD1) {

@@ -92,6 +92,101 @@ TEST_F(StreamsTest, MeasureResultsKeepTheirRowsOrderedAndGrowTheGrid) {
     EXPECT_EQ(g_QepTable[1].StreamNew[1], 0);
 }
 
+// The measurement and text views scroll only when they have more rows than they show at once (12 and
+// 15): one row less, as many and one more at load; and the measurement grid's scroll range as results
+// fill its rows and go one and two past them.
+TEST_F(StreamsTest, ListViewsScrollOnlyPastTheRowsTheyShow) {
+    const struct {
+        int view;  // 1 measurement, 3 text
+        int rows;
+        bool scrolls;
+        int maximum;
+    } loads[] = {
+        {1, 11, false, 0}, {1, 12, false, 0}, {1, 13, true, 1}, {3, 14, false, 0}, {3, 15, false, 0}, {3, 16, true, 1},
+    };
+    for (const auto &c : loads) {
+        SCOPED_TRACE("view " + std::to_string(c.view) + ", " + std::to_string(c.rows) + " rows");
+        const int visible = c.view == 1 ? 12 : 15;
+        Grid *grid;
+        QScrollBar *scroll;
+        if (c.view == 1) {
+            g_Stream1ReqCount = static_cast<int16_t>(c.rows);
+            frmStrm1 *v = frmStrm1::Open();
+            grid = v->grdMeasure;
+            scroll = v->vsbMeasure;
+        } else {
+            for (int q = 0; q < c.rows; ++q) {
+                device(q, "K1", 20);
+                g_QepTable[q].StreamNew[3] = 1;
+            }
+            frmStrm3 *v = frmStrm3::Open();
+            grid = v->grdStrm3;
+            scroll = v->vsbStrm3;
+        }
+        EXPECT_EQ(grid->Rows(), c.rows);
+        EXPECT_EQ(grid->Height(), std::min(c.rows, visible) * 240);
+        EXPECT_EQ(!scroll->isHidden(), c.scrolls);
+        if (c.scrolls) {
+            EXPECT_EQ(scroll->maximum(), c.maximum);
+        }
+        closeViews();
+    }
+
+    g_Stream1ReqCount = 12;
+    frmStrm1 *v = frmStrm1::Open();
+    for (int n = 1; n <= 14; ++n) {
+        const int c = n - 1;
+        g_QepTable[0].Stream1Status[c] = 1;
+        g_QepTable[0].Stream1New[c] = 1;
+        RefreshStream1View();
+        EXPECT_EQ(v->grdMeasure->Rows(), std::max(n, 12)) << n << " results";
+        EXPECT_EQ(!v->vsbMeasure->isHidden(), n > 12) << n << " results";
+        if (n > 12) {
+            EXPECT_EQ(v->vsbMeasure->maximum(), n - 12) << n << " results";
+        }
+    }
+}
+
+// --- A reading's status ---
+
+// A status word up to 128 gives the decimals, one above it a device error code: 127 and 128 show the
+// value, 129 (code 1) the error, in the scan view's fill and refresh and in the measurement view.
+TEST_F(StreamsTest, AStatusAbove128IsADeviceError) {
+    const struct {
+        int16_t status;
+        const char *fill, *refresh, *measured;
+    } cases[] = {
+        {127, "1.500000", "2.500000", "3.500000"},
+        {128, "1.500000", "2.500000", "3.500000"},
+        {129, "ErrOvrld", "ErrOvrld", "Overload"},
+    };
+    device(0, "K1", 20);
+    QepRecord &q = g_QepTable[0];
+    for (int c = 0; c < 3; ++c) {
+        q.Value[c] = 1.5f;
+        q.ValueStatus[c] = cases[c].status;
+        q.Stream1Value[c] = 3.5f;
+        q.Stream1Status[c] = cases[c].status;
+        q.Stream1New[c] = 1;
+    }
+    frmStrm0 *scans = frmStrm0::Open();
+    g_StreamViewOpen[0] = 1;
+    Grid &g = *scans->grdStrm0;
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(g.TextAt(c + 1, 1), cases[c].fill) << cases[c].status;
+        g.setTextAt(c + 1, 1, "x");
+        q.Value[c] = 2.5f;
+    }
+    RefreshStream0View();
+    g_Stream1ReqCount = 3;
+    frmStrm1 *measured = frmStrm1::Open();
+    RefreshStream1View();
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(g.TextAt(c + 1, 1), cases[c].refresh) << cases[c].status;
+        EXPECT_EQ(measured->grdMeasure->TextAt(c, 4), cases[c].measured) << cases[c].status;
+    }
+}
+
 // --- Event view ---
 
 class EventViewTest : public StreamsTest {

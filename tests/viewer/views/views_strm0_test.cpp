@@ -53,6 +53,31 @@ TEST_F(Strm0Test, GridGeometryFollowsTheChannelCount) {
     EXPECT_EQ(cell(32, 0), "32");
 }
 
+// The grid scrolls (enabled, wider) once it has more than 20 data rows: a device of 20 channels in the
+// single view, and 20 and 21 chosen channels in the multi view.
+TEST_F(Strm0Test, GridScrollsPastTwentyDataRows) {
+    device(1, "K1", 20);
+    device(6, "D2", 32);
+    g_MultiViewQep[6] = 1;
+    frmStrm0 &v = open();
+    Grid &g = *v.grdStrm0;
+    const int single = 555 + 1200 + 3000 + 1000 + 1200 + 1200 + 130, multi = single - 555 + 1000;
+    EXPECT_EQ(g.Rows(), 21);
+    EXPECT_EQ(g.Height(), 21 * 240);
+    EXPECT_FALSE(g.isEnabled());
+    EXPECT_EQ(g.Width(), single);
+    for (int chosen : {20, 21}) {
+        for (int c = 0; c < 32; ++c) g_QepTable[6].MultiViewChan[c] = c < chosen ? 1 : 0;
+        v.cmdToggle->click();
+        ASSERT_EQ(g_MultiView, 1);
+        EXPECT_EQ(g.Rows(), chosen + 1);
+        EXPECT_EQ(g.Height(), 21 * 240) << chosen;
+        EXPECT_EQ(g.isEnabled(), chosen > 20) << chosen;
+        EXPECT_EQ(g.Width(), chosen > 20 ? multi + 220 : multi) << chosen;
+        v.cmdToggle->click();
+    }
+}
+
 TEST_F(Strm0Test, FillFormatsErrorsAndPeaks) {
     device(0, "U1", 20);
     for (int c = 0; c < 20; ++c) {
