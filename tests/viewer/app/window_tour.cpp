@@ -206,7 +206,7 @@ void WindowTour::TourChannelDialogs(const WindowVisitor &visit) {
                 {d->cmdMx_c, "frmMx_c"},   {d->cmdPostLin, "frmPost"}, {d->cmdCoeff, "frmCoeff"},
                 {d->cmdAlarm, "frmAlarm"}, {d->cmdGroup, "frmGroup"},  {d->cmdCopyChan, "frmCopyChan"},
             };
-            for (const auto &[button, name] : details) modal(visit, name, name, [button] { button->click(); });
+            for (const auto &[button, name] : details) modal(visit, name, name, [button = button] { button->click(); });
             modal(visit, "frmViewChan_U1", "frmViewChan", [d] { d->cmdViewChans->click(); });
             answers.assign({mb::IdNo});
         });
@@ -214,8 +214,9 @@ void WindowTour::TourChannelDialogs(const WindowVisitor &visit) {
     // columns.
     g_QepConfig[1].Chan[0].Mode = 60;
     g_QepConfig[1].Strain[0] = StrainConfigRec {2.1f, -0.5f, 12.345f};
-    for (const auto &[address, type] : {std::pair {2, "K2"}, std::pair {5, "D1"}}) {
-        select({address});
+    for (const auto &device : {std::pair {2, "K2"}, std::pair {5, "D1"}}) {
+        const char *type = device.second;
+        select({device.first});
         modeless(
             visit, std::string("frmConfigQEP_") + type, "frmConfigQEP", [&] { main().mnuConfigItem_Click(1); },
             [&](QWidget *w) {
@@ -257,7 +258,9 @@ void WindowTour::TourViews(const WindowVisitor &visit) {
 
 void WindowTour::TourLogsAndGraphs(const WindowVisitor &visit) {
     select({5, 7});
-    for (const auto &[index, name] : {std::pair {0, "frmLogFile_scans"}, std::pair {1, "frmLogFile_events"}}) {
+    for (const auto &log : {std::pair {0, "frmLogFile_scans"}, std::pair {1, "frmLogFile_events"}}) {
+        const int index = log.first;
+        const char *name = log.second;
         fileAnswers.push_back(QString::fromStdString(home + (index == 0 ? "/BOILER SCANS.DAT" : "/EVENTS.DAT")));
         modal(
             visit, name, "frmLogFile", [&] { main().mnuLoggingItemSetup_Click(static_cast<int16_t>(index)); },
