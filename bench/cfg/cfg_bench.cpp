@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "config_files/confact.h"
-#include "core/seams.h"
+#include "kit/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 

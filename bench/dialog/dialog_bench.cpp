@@ -20,8 +20,8 @@
 
 #include "config_dialogs/confqep.h"
 #include "config_dialogs/frmConfigQEP.h"
-#include "core/form_kit.h"
-#include "core/seams.h"
+#include "kit/form_kit.h"
+#include "kit/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 

@@ -29,12 +29,12 @@
 #include <cstring>
 #include <vector>
 
-#include "core/form_kit.h"
 #include "core/graph_feed.h"
-#include "core/seams.h"
 #include "graph/QC_GRAPH.h"
 #include "graph/chart_kit.h"
 #include "graph/frmGraph.h"
+#include "kit/form_kit.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 
 namespace {

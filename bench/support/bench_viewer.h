@@ -16,9 +16,9 @@
 #include <string>
 
 #include "core/cardlink_binder.h"
-#include "core/errlog.h"
-#include "core/form_kit.h"
 #include "core/frmMain.h"
+#include "kit/errlog.h"
+#include "kit/form_kit.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 

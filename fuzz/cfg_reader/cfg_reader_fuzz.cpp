@@ -12,7 +12,7 @@
 
 #include "config_equal.h"
 #include "config_files/confact.h"
-#include "core/seams.h"
+#include "kit/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 

@@ -27,7 +27,7 @@
 #include <functional>
 #include <sstream>
 
-#include "core/controls.h"
+#include "kit/controls.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "app/install_rooms.h"
 #include "core/end_signals.h"
-#include "core/errlog.h"
-#include "core/form_kit.h"
-#include "core/runtime_error.h"
+#include "kit/errlog.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
 #include "shared/globals.h"
 
 QApplication &TestApp() {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/frmMain.h"
-#include "core/seams.h"
+#include "kit/seams.h"
 
 // The one QApplication of the test program (created at the first call, offscreen).
 QApplication &TestApp();

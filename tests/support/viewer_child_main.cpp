@@ -17,7 +17,7 @@
 
 #include "app/program.h"
 #include "core/cardlink_binder.h"
-#include "core/seams.h"
+#include "kit/seams.h"
 #include "logging/LOGFILE.h"
 #include "shared/globals.h"
 

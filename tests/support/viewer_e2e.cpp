@@ -16,8 +16,8 @@
 
 #include "card_server.h"
 #include "core/cardlink_binder.h"
-#include "core/errlog.h"
-#include "core/runtime_error.h"
+#include "kit/errlog.h"
+#include "kit/runtime_error.h"
 #include "model_network.h"
 #include "qepsim/scenario.h"
 #include "qepsim/serial_box.h"

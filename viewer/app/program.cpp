@@ -7,10 +7,10 @@
 
 #include "app/install_rooms.h"
 #include "core/end_signals.h"
-#include "core/form_kit.h"
 #include "core/frmMain.h"
-#include "core/program_folder.h"
-#include "core/seams.h"
+#include "kit/form_kit.h"
+#include "kit/program_folder.h"
+#include "kit/seams.h"
 
 int RunTellarc(int argc, char **argv, const std::function<void()> &loaded) {
     IgnoreFileSizeSignal();

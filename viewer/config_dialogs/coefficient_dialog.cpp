@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/controls.h"
-#include "core/text.h"
+#include "kit/controls.h"
+#include "kit/text.h"
 #include "shared/numbers.h"
 
 namespace {

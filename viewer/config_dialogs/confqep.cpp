@@ -4,8 +4,8 @@
 #include "config_dialogs/confqep.h"
 
 #include "config_dialogs/frmConfigQEP.h"
-#include "core/runtime_error.h"
-#include "core/text.h"
+#include "kit/runtime_error.h"
+#include "kit/text.h"
 #include "shared/config_defaults.h"
 #include "shared/device_types.h"
 #include "shared/device_vocabulary.h"

@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 
 #include "config_dialogs/confqep.h"
-#include "core/frmAbout.h"
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/form_kit.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 

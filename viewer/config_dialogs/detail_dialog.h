@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "core/form_kit.h"
-#include "core/runtime_error.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
 #include "shared/records.h"
 
 class DetailDialog : public QDialog {

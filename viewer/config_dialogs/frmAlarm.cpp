@@ -6,9 +6,9 @@
 #include <string>
 
 #include "config_dialogs/confqep.h"
-#include "core/controls.h"
-#include "core/runtime_error.h"
-#include "core/text.h"
+#include "kit/controls.h"
+#include "kit/runtime_error.h"
+#include "kit/text.h"
 #include "shared/numbers.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include <optional>
 #include <string>
 
-#include "core/form_kit.h"
+#include "kit/form_kit.h"
 
 class frmConfigQEP : public QDialog {
     Q_OBJECT

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "config_dialogs/confqep.h"
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 #include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"

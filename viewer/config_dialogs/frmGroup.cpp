@@ -1,7 +1,7 @@
 #include "config_dialogs/frmGroup.h"
 
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 #include "shared/numbers.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "config_dialogs/confqep.h"
-#include "core/controls.h"
-#include "core/text.h"
+#include "kit/controls.h"
+#include "kit/text.h"
 #include "shared/device_types.h"
 #include "shared/numbers.h"
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "config_files/confact.h"
-#include "core/MSGBOX.h"
-#include "core/runtime_error.h"
+#include "kit/MSGBOX.h"
+#include "kit/runtime_error.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"

@@ -1,11 +1,11 @@
 // The Config menu's items that work on configuration files and on the configurations held for the
 // devices without sending anything: Open File, Save, Save As and Delete.
 #include "config_files/confact.h"
-#include "core/MSGBOX.h"
 #include "core/TELLARC.h"
-#include "core/colours.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/MSGBOX.h"
+#include "kit/colours.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 

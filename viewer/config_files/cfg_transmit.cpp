@@ -1,10 +1,10 @@
 // The Config menu's items that send to the devices: Transmit Config and Default Cont Scan. Both hand
 // their command text to the command transmission TXString.
 #include "config_files/confact.h"
-#include "core/MSGBOX.h"
 #include "core/TX.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/MSGBOX.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "shared/qep_commands.h"

@@ -6,14 +6,13 @@
 #include <QSignalBlocker>
 
 #include "conversion/frmCSVProg.h"
-#include "core/MSGBOX.h"
-#include "core/common_dialog.h"
-#include "core/controls.h"
-#include "core/form_kit.h"
-#include "core/frmAbout.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/MSGBOX.h"
+#include "kit/common_dialog.h"
+#include "kit/controls.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 #include "shared/numbers.h"
 
 namespace {

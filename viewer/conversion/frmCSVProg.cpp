@@ -4,10 +4,9 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "core/colours.h"
-#include "core/form_kit.h"
-#include "core/frmAbout.h"
-#include "core/runtime_error.h"
+#include "kit/colours.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
 
 int16_t g_CancelConversion = 0;
 

@@ -6,16 +6,16 @@
 #include <iterator>
 #include <memory>
 
-#include "core/MSGBOX.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/form_kit.h"
 #include "core/frmMain.h"
-#include "core/frmWinMsg.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
 #include "core/startup.h"
+#include "kit/MSGBOX.h"
+#include "kit/form_kit.h"
+#include "kit/frmWinMsg.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"

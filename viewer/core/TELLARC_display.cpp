@@ -1,12 +1,12 @@
 // The status line (DispMsg), the enabling of the configuration commands (ConfigItems), the reset of
 // the network display (ClearScreen) and the showing of a text file (ShowTextFile).
-#include "core/MSGBOX.h"
 #include "core/TELLARC.h"
-#include "core/colours.h"
 #include "core/frmMain.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/MSGBOX.h"
+#include "kit/colours.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 
 void ShowTextFile(const std::string &Path) {

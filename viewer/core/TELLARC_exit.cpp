@@ -1,16 +1,16 @@
 // The orderly end of the program (ExitTELLARC) and the end on a signal from outside (EndOnSignal).
 #include <csignal>
 
-#include "core/MSGBOX.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/errlog.h"
 #include "core/exit.h"
-#include "core/fatal_error.h"
 #include "core/frmMain.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/MSGBOX.h"
+#include "kit/errlog.h"
+#include "kit/fatal_error.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 

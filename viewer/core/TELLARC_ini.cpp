@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/TELLARC.h"
-#include "core/program_folder.h"
-#include "core/runtime_error.h"
+#include "kit/program_folder.h"
+#include "kit/runtime_error.h"
 #include "shared/files.h"
 
 namespace {

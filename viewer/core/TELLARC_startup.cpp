@@ -5,14 +5,13 @@
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/errlog.h"
-#include "core/form_kit.h"
-#include "core/frmAbout.h"
 #include "core/frmMain.h"
-#include "core/program_folder.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
 #include "core/startup.h"
+#include "kit/errlog.h"
+#include "kit/form_kit.h"
+#include "kit/program_folder.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 
 namespace {

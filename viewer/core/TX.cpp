@@ -12,13 +12,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/MSGBOX.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/colours.h"
 #include "core/frmMain.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/MSGBOX.h"
+#include "kit/colours.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "shared/qep_commands.h"

@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "cardlink.h"
-#include "core/runtime_error.h"
+#include "kit/runtime_error.h"
 
 namespace Cardlink {
 namespace {

@@ -3,10 +3,10 @@
 #include <QApplication>
 
 #include "core/TELLARC.h"
-#include "core/colours.h"
-#include "core/errlog.h"
 #include "core/frmMain.h"
-#include "core/runtime_error.h"
+#include "kit/colours.h"
+#include "kit/errlog.h"
+#include "kit/runtime_error.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 

@@ -3,17 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/form_kit.h"
-#include "core/runtime_error.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
 #include "shared/numbers.h"
-
-void CentreOnScreen(QWidget *w) {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect s = screen->geometry();
-    const QSize size = w->frameGeometry().size().isValid() && w->isVisible() ? w->frameGeometry().size() : w->size();
-    w->move(s.x() + (s.width() - size.width()) / 2, s.y() + (s.height() - size.height()) / 2);
-}
 
 frmAbout::frmAbout(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));

@@ -22,7 +22,4 @@ public:
     void cmdOK_Click();
 };
 
-// Places a window in the middle of the primary screen.
-void CentreOnScreen(QWidget *w);
-
 #endif

@@ -7,13 +7,13 @@
 #include <QMenuBar>
 
 #include "core/TELLARC.h"
-#include "core/colours.h"
 #include "core/exit.h"
-#include "core/form_kit.h"
 #include "core/frmAbout.h"
-#include "core/icons.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
+#include "kit/colours.h"
+#include "kit/form_kit.h"
+#include "kit/icons.h"
+#include "kit/runtime_error.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -39,6 +39,7 @@ frmMain *MainForm() { return g_mainForm; }
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
     g_mainForm = this;
+    InstallSharedFileDialog(&CMDialog);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("TELLARCER"));
     buildControls();
@@ -50,7 +51,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
 }
 
 frmMain::~frmMain() {
-    if (g_mainForm == this) g_mainForm = nullptr;
+    if (g_mainForm == this) {
+        g_mainForm = nullptr;
+        InstallSharedFileDialog(nullptr);
+    }
     if (about_) delete about_.data();
 }
 

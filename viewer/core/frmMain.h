@@ -26,8 +26,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/common_dialog.h"
-#include "core/controls.h"
+#include "kit/common_dialog.h"
+#include "kit/controls.h"
 #include "shared/records.h"
 
 class frmAbout;

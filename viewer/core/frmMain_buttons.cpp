@@ -3,13 +3,13 @@
 // actions; Clear takes devices dropped after a transmit or receive error back into polling.
 #include <QCoreApplication>
 
-#include "core/MSGBOX.h"
 #include "core/TELLARC.h"
 #include "core/TX.h"
 #include "core/cardlink_binder.h"
 #include "core/frmMain.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/MSGBOX.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 #include "shared/qep_commands.h"
 

@@ -3,8 +3,8 @@
 #include "core/exit.h"
 #include "core/frmMain.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 
 void frmMain::mnuConfigItem_Click(int16_t Index) {

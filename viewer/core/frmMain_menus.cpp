@@ -7,8 +7,8 @@
 #include "core/TELLARC.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
-#include "core/runtime_error.h"
-#include "core/text.h"
+#include "kit/runtime_error.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 
 namespace {

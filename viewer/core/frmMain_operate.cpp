@@ -3,7 +3,7 @@
 #include "core/frmMain.h"
 #include "core/frmTxCmd.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
+#include "kit/runtime_error.h"
 #include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/qep_commands.h"

@@ -2,7 +2,7 @@
 // Each handler hands over to its room (room_services.h), which gives the menu its behaviour.
 #include "core/frmMain.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
+#include "kit/runtime_error.h"
 
 void frmMain::mnuView_Click() { Views().mnuView_Click(); }
 void frmMain::mnuViewItem_Click(int16_t Index) { Views().mnuViewItem_Click(Index); }

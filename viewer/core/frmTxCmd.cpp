@@ -4,13 +4,12 @@
 #include <QKeyEvent>
 #include <QPointer>
 
-#include "core/MSGBOX.h"
 #include "core/TX.h"
-#include "core/form_kit.h"
-#include "core/frmAbout.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/MSGBOX.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 
 namespace {

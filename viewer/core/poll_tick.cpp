@@ -7,13 +7,13 @@
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/colours.h"
 #include "core/frmMain.h"
 #include "core/graph_feed.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
 #include "core/streams.h"
+#include "kit/colours.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 

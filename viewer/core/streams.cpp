@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/MSGBOX.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
 #include "core/frmMain.h"
 #include "core/graph_feed.h"
-#include "core/seams.h"
+#include "kit/MSGBOX.h"
+#include "kit/seams.h"
 #include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"

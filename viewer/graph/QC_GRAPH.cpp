@@ -6,10 +6,10 @@
 
 #include "core/graph_feed.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
 #include "graph/chart_kit.h"
 #include "graph/frmGraph.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 

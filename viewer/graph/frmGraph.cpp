@@ -6,15 +6,14 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/MSGBOX.h"
-#include "core/form_kit.h"
-#include "core/frmAbout.h"
 #include "core/frmMain.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
-#include "core/text.h"
 #include "graph/chart_kit.h"
+#include "kit/MSGBOX.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 

@@ -7,14 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/MSGBOX.h"
-#include "core/controls.h"
-#include "core/form_kit.h"
-#include "core/frmAbout.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
-#include "core/text.h"
 #include "graph/chart_kit.h"
+#include "kit/MSGBOX.h"
+#include "kit/controls.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "core/MSGBOX.h"
 #include "core/frmMain.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
 #include "graph/QC_GRAPH.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
+#include "kit/MSGBOX.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "graph/graph_room.h"
 
 #include "core/room_services.h"
-#include "core/runtime_error.h"
 #include "graph/chart_kit.h"
 #include "graph/frmGraph.h"
 #include "graph/graph_menu.h"
+#include "kit/runtime_error.h"
 
 namespace {
 class GraphRoomImpl final : public GraphRoom {

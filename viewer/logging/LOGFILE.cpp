@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/TELLARC.h"
-#include "core/colours.h"
-#include "core/fatal_error.h"
 #include "core/frmMain.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/colours.h"
+#include "kit/fatal_error.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "logging/dat_file.h"
 #include "logging/dat_format.h"
 #include "shared/globals.h"

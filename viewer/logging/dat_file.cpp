@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "core/runtime_error.h"
+#include "kit/runtime_error.h"
 #include "shared/files.h"
 
 void DatFile::Open(const std::string &path) {

@@ -3,14 +3,13 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "core/common_dialog.h"
-#include "core/form_kit.h"
-#include "core/frmAbout.h"
 #include "core/frmMain.h"
-#include "core/program_folder.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/common_dialog.h"
+#include "kit/form_kit.h"
+#include "kit/program_folder.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 

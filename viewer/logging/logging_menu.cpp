@@ -5,8 +5,8 @@
 
 #include "core/TELLARC.h"
 #include "core/frmMain.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "logging/LOGFILE.h"
 #include "logging/frmLogFile.h"
 #include "shared/globals.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/MSGBOX.h"
 #include "core/TX.h"
-#include "core/colours.h"
-#include "core/controls.h"
-#include "core/form_kit.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/MSGBOX.h"
+#include "kit/colours.h"
+#include "kit/controls.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "views/frmStrm0.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/TX.h"
-#include "core/runtime_error.h"
+#include "kit/runtime_error.h"
 #include "shared/globals.h"
 #include "views/list_view.h"
 

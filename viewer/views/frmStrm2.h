@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/controls.h"
+#include "kit/controls.h"
 #include "views/grid.h"
 #include "views/view_window.h"
 

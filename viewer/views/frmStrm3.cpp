@@ -1,9 +1,9 @@
 #include "views/frmStrm3.h"
 
-#include "core/colours.h"
-#include "core/form_kit.h"
-#include "core/runtime_error.h"
-#include "core/text.h"
+#include "kit/colours.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "views/list_view.h"

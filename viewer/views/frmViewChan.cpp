@@ -10,10 +10,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/form_kit.h"
-#include "core/frmAbout.h"
-#include "core/runtime_error.h"
-#include "core/text.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
+#include "kit/text.h"
 #include "shared/device_types.h"
 #include "shared/device_vocabulary.h"
 #include "shared/numbers.h"

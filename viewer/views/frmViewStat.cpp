@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/TELLARC.h"
-#include "core/colours.h"
-#include "core/controls.h"
-#include "core/form_kit.h"
-#include "core/runtime_error.h"
 #include "core/startup.h"
-#include "core/text.h"
+#include "kit/colours.h"
+#include "kit/controls.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "views/view_text.h"

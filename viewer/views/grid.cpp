@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "core/colours.h"
-#include "core/form_kit.h"
-#include "core/runtime_error.h"
-#include "core/text.h"
+#include "kit/colours.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
+#include "kit/text.h"
 #include "shared/numbers.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <QSignalBlocker>
 
-#include "core/colours.h"
-#include "core/form_kit.h"
-#include "core/text.h"
+#include "kit/colours.h"
+#include "kit/form_kit.h"
+#include "kit/text.h"
 #include "shared/numbers.h"
 
 void SizeListView(ViewWindow &window, Grid &grid, QScrollBar &scroll, const ListViewLayout &layout, int rows,

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/colours.h"
-#include "core/form_kit.h"
-#include "core/text.h"
+#include "kit/colours.h"
+#include "kit/form_kit.h"
+#include "kit/text.h"
 #include "shared/numbers.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/colours.h"
-#include "core/form_kit.h"
 #include "core/frmMain.h"
-#include "core/text.h"
+#include "kit/colours.h"
+#include "kit/form_kit.h"
+#include "kit/text.h"
 #include "shared/numbers.h"
 
 ViewWindow::ViewWindow(const char *name, const char *caption) : QWidget(nullptr, Qt::Window) {

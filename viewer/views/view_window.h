@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "core/form_kit.h"
+#include "kit/form_kit.h"
 
 class ViewWindow : public QWidget {
     Q_OBJECT

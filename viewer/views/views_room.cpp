@@ -3,11 +3,11 @@
 // opening, the stream items and "View Status...", also run by the status panels' double-click).
 #include "views/views_room.h"
 
-#include "core/MSGBOX.h"
 #include "core/frmMain.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/MSGBOX.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 #include "views/frmSelChan.h"
 #include "views/frmStrm0.h"

@@ -17,8 +17,8 @@
 
 #include <set>
 
-#include "core/controls.h"
 #include "fit_check.h"
+#include "kit/controls.h"
 #include "test_support.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "cfg_fixture.h"
 #include "config_files/confact.h"
-#include "core/common_dialog.h"
-#include "core/dates.h"
-#include "core/form_kit.h"
 #include "core/frmMain.h"
+#include "kit/common_dialog.h"
+#include "kit/dates.h"
+#include "kit/form_kit.h"
 #include "shared/config_defaults.h"
 #include "shared/files.h"
 #include "shared/globals.h"

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "core/cardlink_binder.h"
-#include "core/errlog.h"
 #include "core/frmMain.h"
-#include "core/runtime_error.h"
+#include "kit/errlog.h"
+#include "kit/runtime_error.h"
 #include "shared/globals.h"
 #include "test_support.h"
 

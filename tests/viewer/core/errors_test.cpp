@@ -14,16 +14,16 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/MSGBOX.h"
 #include "core/TELLARC.h"
-#include "core/common_dialog.h"
-#include "core/errlog.h"
 #include "core/exit.h"
-#include "core/fatal_error.h"
 #include "core/frmMain.h"
-#include "core/frmWinMsg.h"
-#include "core/program_folder.h"
-#include "core/runtime_error.h"
+#include "kit/MSGBOX.h"
+#include "kit/common_dialog.h"
+#include "kit/errlog.h"
+#include "kit/fatal_error.h"
+#include "kit/frmWinMsg.h"
+#include "kit/program_folder.h"
+#include "kit/runtime_error.h"
 #include "shared/globals.h"
 #include "test_support.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "core/TELLARC.h"
-#include "core/colours.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
+#include "kit/colours.h"
 #include "shared/globals.h"
 #include "test_support.h"
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "core/TX.h"
-#include "core/colours.h"
 #include "core/graph_feed.h"
 #include "core/poll_tick.h"
 #include "core/room_services.h"
-#include "core/text.h"
+#include "kit/colours.h"
+#include "kit/text.h"
 #include "poll_helpers.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"

@@ -14,11 +14,11 @@
 
 #include "app/install_rooms.h"
 #include "core/cardlink_binder.h"
-#include "core/errlog.h"
 #include "core/frmMain.h"
 #include "core/poll_tick.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
+#include "kit/errlog.h"
+#include "kit/runtime_error.h"
 #include "poll_helpers.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"

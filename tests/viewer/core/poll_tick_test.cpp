@@ -3,8 +3,8 @@
 #include <QLabel>
 
 #include "core/TELLARC.h"
-#include "core/colours.h"
 #include "core/streams.h"
+#include "kit/colours.h"
 #include "poll_fixture.h"
 
 namespace polltest {

@@ -8,10 +8,11 @@
 #include <memory>
 
 #include "core/TELLARC.h"
-#include "core/colours.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
 #include "core/startup.h"
+#include "kit/colours.h"
+#include "kit/form_kit.h"
 #include "shared/globals.h"
 #include "test_support.h"
 

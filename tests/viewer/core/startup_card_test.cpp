@@ -2,8 +2,8 @@
 // 200 ms for every device asked for (start-up asks for all 50), on the card library's scripted clock.
 #include "core/TELLARC.h"
 #include "core/exit.h"
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
 

@@ -1,9 +1,9 @@
 // The orderly exit, in-process against the simulated serial box: refusals, the save question, the
 // confirmation, the error log, power-off and disconnection as the driver and the box see them.
 #include "core/TELLARC.h"
-#include "core/errlog.h"
 #include "core/exit.h"
-#include "core/seams.h"
+#include "kit/errlog.h"
+#include "kit/seams.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
 

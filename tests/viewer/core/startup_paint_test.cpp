@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/errlog.h"
 #include "core/frmMain.h"
 #include "core/startup.h"
+#include "kit/errlog.h"
 #include "shared/globals.h"
 #include "stand_in_driver.h"
 #include "test_support.h"

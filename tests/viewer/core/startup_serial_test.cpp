@@ -7,9 +7,9 @@
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/errlog.h"
 #include "core/startup.h"
-#include "core/text.h"
+#include "kit/errlog.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "viewer_e2e.h"

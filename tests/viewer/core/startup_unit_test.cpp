@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "core/TELLARC.h"
-#include "core/colours.h"
 #include "core/frmMain.h"
 #include "core/startup.h"
-#include "core/text.h"
+#include "kit/colours.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "test_support.h"
 

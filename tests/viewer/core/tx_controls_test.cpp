@@ -9,7 +9,7 @@
 #include "core/TELLARC.h"
 #include "core/TX.h"
 #include "core/frmTxCmd.h"
-#include "core/text.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "tx_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/TX.h"
 #include "core/frmTxCmd.h"
-#include "core/text.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/TX.h"
 #include "core/cardlink_binder.h"
-#include "core/errlog.h"
+#include "kit/errlog.h"
 #include "shared/globals.h"
 
 void TxTest::SetUp() {

@@ -6,8 +6,8 @@
 
 #include "core/TELLARC.h"
 #include "core/TX.h"
-#include "core/errlog.h"
-#include "core/text.h"
+#include "kit/errlog.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "tx_fixture.h"
 

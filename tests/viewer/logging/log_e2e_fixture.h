@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/TX.h"
-#include "core/form_kit.h"
-#include "core/text.h"
+#include "kit/form_kit.h"
+#include "kit/text.h"
 #include "logging/LOGFILE.h"
 #include "logging/frmLogFile.h"
 #include "shared/globals.h"

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "core/form_kit.h"
 #include "core/frmMain.h"
-#include "core/text.h"
+#include "kit/form_kit.h"
+#include "kit/text.h"
 #include "logging/LOGFILE.h"
 #include "logging/frmLogFile.h"
 #include "shared/globals.h"

@@ -13,8 +13,8 @@
 
 #include "core/frmMain.h"
 #include "core/room_services.h"
-#include "core/runtime_error.h"
 #include "dat_reader.h"
+#include "kit/runtime_error.h"
 #include "logging/LOGFILE.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"

@@ -7,8 +7,8 @@
 #include <QDir>
 
 #include "core/TX.h"
-#include "core/form_kit.h"
-#include "core/text.h"
+#include "kit/form_kit.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "viewer_e2e.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "core/form_kit.h"
 #include "core/frmMain.h"
-#include "core/text.h"
+#include "kit/form_kit.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "test_support.h"

@@ -1,8 +1,7 @@
-#include "core/frmWinMsg.h"
+#include "kit/frmWinMsg.h"
 
-#include "core/form_kit.h"
-#include "core/frmAbout.h"
-#include "core/runtime_error.h"
+#include "kit/form_kit.h"
+#include "kit/runtime_error.h"
 #include "shared/numbers.h"
 
 frmWinMsg::frmWinMsg(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {

@@ -1,4 +1,4 @@
-#include "core/seams.h"
+#include "kit/seams.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/runtime_error.h"
-#include "core/text.h"
+#include "kit/runtime_error.h"
+#include "kit/text.h"
 #include "shared/numbers.h"
 
 namespace {

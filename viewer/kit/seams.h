@@ -2,8 +2,8 @@
 // dialog, the beep, the millisecond tick count, the wall clock, starting the desktop's text viewer and
 // the end of the program. Each has a default that does the real thing; Set...Handler(nullptr) restores
 // the default.
-#ifndef TELLARC_CORE_SEAMS_H
-#define TELLARC_CORE_SEAMS_H
+#ifndef TELLARC_KIT_SEAMS_H
+#define TELLARC_KIT_SEAMS_H
 
 #include <QDateTime>
 #include <QString>

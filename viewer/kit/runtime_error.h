@@ -23,8 +23,8 @@
 //   453 Specified DLL function not found  an entry point missing from the driver library
 // 32755 Cancel was selected.              the shared file dialog was cancelled (a quiet cancel for
 //                                         the procedures that open it)
-#ifndef TELLARC_CORE_RUNTIME_ERROR_H
-#define TELLARC_CORE_RUNTIME_ERROR_H
+#ifndef TELLARC_KIT_RUNTIME_ERROR_H
+#define TELLARC_KIT_RUNTIME_ERROR_H
 
 #include <cstdint>
 #include <exception>

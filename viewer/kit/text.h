@@ -1,6 +1,6 @@
 // Eight-bit program texts (Latin-1) and file system paths to and from Qt's texts.
-#ifndef TELLARC_CORE_TEXT_H
-#define TELLARC_CORE_TEXT_H
+#ifndef TELLARC_KIT_TEXT_H
+#define TELLARC_KIT_TEXT_H
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // The program folder: where TELLARC.INI is read, ERR_LOG.TXT is written and the file dialogs start.
 // It is $TELLARC_HOME, else $XDG_DATA_HOME/tellarc, else ~/.local/share/tellarc; with none of these set,
 // a folder of this user's own in the temporary folder ($TMPDIR, else /tmp) named tellarc-<user id>.
-#ifndef TELLARC_CORE_PROGRAM_FOLDER_H
-#define TELLARC_CORE_PROGRAM_FOLDER_H
+#ifndef TELLARC_KIT_PROGRAM_FOLDER_H
+#define TELLARC_KIT_PROGRAM_FOLDER_H
 
 #include <string>
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "core/controls.h"
-#include "core/form_kit.h"
+#include "kit/controls.h"
+#include "kit/form_kit.h"
 #include "test_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // ERR_LOG.TXT, the error log of one run of the viewer, in the program folder. Latin-1 text with CR LF
 // line ends. It is created afresh with its header at start-up and stays open until exit or a fatal
 // error; every line reaches the file (one write each, no buffering in the program) when it is written.
-#ifndef TELLARC_CORE_ERRLOG_H
-#define TELLARC_CORE_ERRLOG_H
+#ifndef TELLARC_KIT_ERRLOG_H
+#define TELLARC_KIT_ERRLOG_H
 
 #include <string>
 

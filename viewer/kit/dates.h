@@ -1,6 +1,6 @@
 // The date and time texts of logs and files.
-#ifndef TELLARC_CORE_DATES_H
-#define TELLARC_CORE_DATES_H
+#ifndef TELLARC_KIT_DATES_H
+#define TELLARC_KIT_DATES_H
 
 #include <string>
 

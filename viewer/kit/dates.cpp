@@ -1,10 +1,10 @@
-#include "core/dates.h"
+#include "kit/dates.h"
 
 #include <QDateTime>
 #include <QLocale>
 
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 
 std::string GeneralDateText(const QDateTime &t) {
     const QLocale loc = QLocale::system();

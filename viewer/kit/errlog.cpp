@@ -1,13 +1,13 @@
-#include "core/errlog.h"
+#include "kit/errlog.h"
 
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
 
-#include "core/dates.h"
-#include "core/program_folder.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/dates.h"
+#include "kit/program_folder.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/files.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/MSGBOX.h"
+#include "kit/MSGBOX.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "core/runtime_error.h"
-#include "core/seams.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
 
 int16_t Msg_Box(std::string Text, int16_t Flags, std::string Caption) {
     return TrapResult<int16_t>("MSGBOX/Msg_Box", [&]() -> int16_t {

@@ -1,14 +1,14 @@
 // The fatal-error report: shows a run-time error that a procedure did not expect, appends it to
 // ERR_LOG.TXT and ends the program with status kExitFatalError (seams.h). Declared in
 // runtime_error.h; this header adds the message builder that the report uses.
-#ifndef TELLARC_CORE_FATAL_ERROR_H
-#define TELLARC_CORE_FATAL_ERROR_H
+#ifndef TELLARC_KIT_FATAL_ERROR_H
+#define TELLARC_KIT_FATAL_ERROR_H
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "core/runtime_error.h"
+#include "kit/runtime_error.h"
 
 // Registers work that must be done when the program ends through the fatal-error report, before it
 // ends (for example writing a data log's buffered records to its file). Closers run in the order

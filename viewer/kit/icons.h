@@ -1,6 +1,6 @@
 // The pictures of the device and interface icons, drawn by the program itself.
-#ifndef TELLARC_CORE_ICONS_H
-#define TELLARC_CORE_ICONS_H
+#ifndef TELLARC_KIT_ICONS_H
+#define TELLARC_KIT_ICONS_H
 
 #include <QPixmap>
 

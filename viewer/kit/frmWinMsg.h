@@ -1,7 +1,7 @@
 // frmWinMsg: the please-wait window, with one label. Its load sets the caption "TELLARC" and centres
 // it on the screen; the caller sets the label's text, shows and repaints it, works, then deletes it.
-#ifndef TELLARC_CORE_FRMWINMSG_H
-#define TELLARC_CORE_FRMWINMSG_H
+#ifndef TELLARC_KIT_FRMWINMSG_H
+#define TELLARC_KIT_FRMWINMSG_H
 
 #include <QLabel>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "core/program_folder.h"
+#include "kit/program_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

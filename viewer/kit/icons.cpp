@@ -1,4 +1,4 @@
-#include "core/icons.h"
+#include "kit/icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "core/form_kit.h"
+#include "kit/form_kit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QThread>
@@ -16,8 +17,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 
 namespace {
 // The face's files as Debian installs them: Liberation 2 first, then Liberation 1.
@@ -67,6 +68,14 @@ int TextWidth(const QFont &font, const QString &text) {
 
 void PlaceTwips(QWidget *control, int x, int y, int w, int h) {
     control->setGeometry(Twips(x), Twips(y), Twips(w), Twips(h));
+}
+
+void CentreOnScreen(QWidget *w) {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect s = screen->geometry();
+    const QSize size = w->frameGeometry().size().isValid() && w->isVisible() ? w->frameGeometry().size() : w->size();
+    w->move(s.x() + (s.width() - size.width()) / 2, s.y() + (s.height() - size.height()) / 2);
 }
 
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption, int x, int y, int w, int h) {

@@ -1,4 +1,4 @@
-#include "core/runtime_error.h"
+#include "kit/runtime_error.h"
 
 #include <cerrno>
 #include <cstring>

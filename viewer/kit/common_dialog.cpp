@@ -1,12 +1,11 @@
-#include "core/common_dialog.h"
+#include "kit/common_dialog.h"
 
 #include <QFileInfo>
 
-#include "core/frmMain.h"
-#include "core/program_folder.h"
-#include "core/runtime_error.h"
-#include "core/seams.h"
-#include "core/text.h"
+#include "kit/program_folder.h"
+#include "kit/runtime_error.h"
+#include "kit/seams.h"
+#include "kit/text.h"
 
 void CommonDialog::show(bool save) {
     FileDialogRequest r;
@@ -26,8 +25,14 @@ void CommonDialog::show(bool save) {
     if (!DefaultExt.empty() && ext.compare(ToQ(DefaultExt), Qt::CaseInsensitive) != 0) Flags |= kExtensionDifferent;
 }
 
+namespace {
+CommonDialog *g_installed = nullptr;
+}
+
+void InstallSharedFileDialog(CommonDialog *dialog) { g_installed = dialog; }
+
 CommonDialog &SharedFileDialog() {
-    if (frmMain *f = MainForm()) return f->CMDialog;
+    if (g_installed) return *g_installed;
     static CommonDialog own;
     return own;
 }

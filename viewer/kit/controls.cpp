@@ -1,6 +1,6 @@
-#include "core/controls.h"
-#include "core/colours.h"
-#include "core/text.h"
+#include "kit/controls.h"
+#include "kit/colours.h"
+#include "kit/text.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // Colours as the program gives them: Windows colour references 0x00BBGGRR (&HFF is red, &HFF0000
 // blue), turned into Qt colours in one place.
-#ifndef TELLARC_CORE_COLOURS_H
-#define TELLARC_CORE_COLOURS_H
+#ifndef TELLARC_KIT_COLOURS_H
+#define TELLARC_KIT_COLOURS_H
 
 #include <QColor>
 

@@ -2,8 +2,8 @@
 // ShowOpen or ShowSave. With CancelError set, Cancel raises run-time error 32755 (kErrCancel), which
 // the callers treat as a quiet cancel. Afterwards FileName holds the chosen full path and Flags the
 // flags that were set plus 0x400 when the chosen name's extension differs from DefaultExt.
-#ifndef TELLARC_CORE_COMMON_DIALOG_H
-#define TELLARC_CORE_COMMON_DIALOG_H
+#ifndef TELLARC_KIT_COMMON_DIALOG_H
+#define TELLARC_KIT_COMMON_DIALOG_H
 
 #include <cstdint>
 #include <string>
@@ -28,7 +28,9 @@ private:
 };
 
 // The main window's shared file dialog CMDialog (a dialog of its own while there is no main window, as
-// in tests that run a module alone).
+// in tests that run a module alone). The main window installs its own at construction and takes it
+// back (nullptr) when it goes.
 CommonDialog &SharedFileDialog();
+void InstallSharedFileDialog(CommonDialog *dialog);
 
 #endif

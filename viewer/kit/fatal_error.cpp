@@ -1,13 +1,13 @@
-#include "core/fatal_error.h"
+#include "kit/fatal_error.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <vector>
 
-#include "core/controls.h"
-#include "core/errlog.h"
-#include "core/seams.h"
+#include "kit/controls.h"
+#include "kit/errlog.h"
+#include "kit/seams.h"
 
 namespace {
 bool g_reportRunning = false;

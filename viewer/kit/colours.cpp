@@ -1,3 +1,3 @@
-#include "core/colours.h"
+#include "kit/colours.h"
 
 QColor BgrColor(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }

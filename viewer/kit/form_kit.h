@@ -5,6 +5,7 @@
 //   SetUpFormLook, FormFont       the one form font (and style) every window draws its texts in
 //   TextWidth                     the pixels a text takes across
 //   Twips, PlaceTwips             twips to pixels, and a control's place and size in twips
+//   CentreOnScreen                a window in the middle of the screen
 //   MakeLabel, MakeButton,        a label, a command button and a 3D status panel, named and placed
 //   MakePanel
 //   BusyPointer                   the hourglass pointer while a form builds itself or works
@@ -15,8 +16,8 @@
 // Controls the viewer paints itself (Panel3D, ImageBox, PictureBox in controls.h) give their caption
 // or state to Qt's accessibility as standard widgets do: a panel's caption is its accessible name, an
 // image's picture source its accessible description, a picture box's printed text its description.
-#ifndef TELLARC_CORE_FORM_KIT_H
-#define TELLARC_CORE_FORM_KIT_H
+#ifndef TELLARC_KIT_FORM_KIT_H
+#define TELLARC_KIT_FORM_KIT_H
 
 #include <QFont>
 #include <QLabel>
@@ -28,7 +29,7 @@
 #include <optional>
 #include <string>
 
-#include "core/controls.h"
+#include "kit/controls.h"
 
 // The form font: Liberation Sans, 11 pixels high (8.25 point at 15 twips a pixel), plain; the main
 // window draws it bold. Liberation Sans has the character widths of the design's sans serif face, so
@@ -52,6 +53,8 @@ inline constexpr int Twips(int twips) { return twips / 15; }
 
 // Places a control at x, y with width w and height h, all in twips.
 void PlaceTwips(QWidget *control, int x, int y, int w, int h);
+// Places a window in the middle of the primary screen.
+void CentreOnScreen(QWidget *w);
 
 // A label with its caption (an "&" marks the access key of its buddy).
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption, int x, int y, int w, int h);

@@ -1,6 +1,6 @@
 // The program's message box and the closing of boxes left open at exit.
-#ifndef TELLARC_CORE_MSGBOX_H
-#define TELLARC_CORE_MSGBOX_H
+#ifndef TELLARC_KIT_MSGBOX_H
+#define TELLARC_KIT_MSGBOX_H
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Controls of the viewer's forms that Qt has no ready equal for: the 3D status panel, the image that
 // shows one of the picture sources, the picture box that keeps its drawing, and the window timer.
-#ifndef TELLARC_CORE_CONTROLS_H
-#define TELLARC_CORE_CONTROLS_H
+#ifndef TELLARC_KIT_CONTROLS_H
+#define TELLARC_KIT_CONTROLS_H
 
 #include <QFrame>
 #include <QImage>
