@@ -37,12 +37,12 @@
 #include <vector>
 
 #include "card_log.h"
-#include "core/frmMain.h"
 #include "qepsim/byte_log.h"
 #include "qepsim/faults.h"
 #include "qepsim/network.h"
 #include "sim_card.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace viewer_e2e {
 

@@ -4,7 +4,9 @@
 // by ";"; see qep_commands.h), marks the devices to address in g_QepSelected and calls TXString. It
 // sends each command to every selected device with Qep_Tx, waits a pacing time after each command,
 // keeps the devices' continuous-scan states and the "CONT SCAN" panel, records the measure and
-// initialise requests whose answers arrive on stream 1, and starts the poll timer when it is off.
+// initialise requests whose answers arrive on stream 1, and starts the main window's poll timer when
+// it is off. The pacing waits run on the transmission's own timer, so transmitting needs no window;
+// what it shows (status line, busy pointer, "CONT SCAN" panel) goes through core/main_display.h.
 //
 // What it keeps:
 //   g_ScanState, g_ContScanActive  continuous-scan state of each device (0 idle, 1 "CO" sent,
@@ -34,6 +36,8 @@
 #include <string_view>
 #include <vector>
 
+class VbTimer;
+
 // Sends g_TxCommand to the devices selected in g_QepSelected (read afresh for every command, so a
 // device deselected meanwhile gets no further commands). The text is taken as it stands when the call
 // begins. Returns when every command has been sent and paced, or at once (sending nothing) when another
@@ -46,6 +50,13 @@ bool TxInProgress();
 // When a transmission runs: tells the user that the requested one is not sent and answers true.
 // Otherwise answers false and shows nothing.
 bool RefuseWhileTransmitting();
+
+// The transmit timer tmrTransmit, the transmission's own: it ticks only to end a pacing wait.
+VbTimer *TransmitTimer();
+// The transmit timer's tick: ends the pacing wait (g_TxWaitDone true) and switches the timer off.
+void tmrTransmit_Timer();
+// The transmit timer as the main window loads: on with 1 ms, so that its first tick only switches it off.
+void ArmTransmitTimerAtLoad();
 
 // The pacing time in milliseconds after a command: 10 normally; 1000 after a "TR" that started
 // continuous scanning on a device, 3000 after "HA" and 500 after "RE" that a device took without error.

@@ -1,6 +1,8 @@
 // The installed rooms (room_services.h) and core's stand-ins for rooms not installed.
 #include "core/room_services.h"
 
+#include "core/main_display.h"
+
 namespace {
 // Stand-ins: a hand-off to a room that is not installed does nothing.
 class NoConfigFiles final : public ConfigFilesRoom {
@@ -63,14 +65,22 @@ Slot<LoggingRoom, NoLogging> g_logging;
 Slot<ConversionRoom, NoConversion> g_conversion;
 Slot<GraphRoom, NoGraph> g_graph;
 GraphFeedSink *g_graphFeed = nullptr;
+
+// Installs room in slot and hands it its items of the installed window's menus (nullptr when no window
+// is installed). The room it replaces is not called: it may be gone already.
+template <class Room, class StandIn, class Items>
+void install(Slot<Room, StandIn> &slot, Room *room, const Items *items) {
+    slot.installed = room;
+    if (room) room->SetMenu(items);
+}
 }  // namespace
 
 void SetConfigFilesRoom(ConfigFilesRoom *room) { g_configFiles.installed = room; }
 void SetConfigDialogsRoom(ConfigDialogsRoom *room) { g_configDialogs.installed = room; }
-void SetViewsRoom(ViewsRoom *room) { g_views.installed = room; }
-void SetLoggingRoom(LoggingRoom *room) { g_logging.installed = room; }
+void SetViewsRoom(ViewsRoom *room) { install(g_views, room, WindowMenus() ? &WindowMenus()->view : nullptr); }
+void SetLoggingRoom(LoggingRoom *room) { install(g_logging, room, WindowMenus() ? &WindowMenus()->logging : nullptr); }
 void SetConversionRoom(ConversionRoom *room) { g_conversion.installed = room; }
-void SetGraphRoom(GraphRoom *room) { g_graph.installed = room; }
+void SetGraphRoom(GraphRoom *room) { install(g_graph, room, WindowMenus() ? &WindowMenus()->graph : nullptr); }
 void SetGraphFeedSink(GraphFeedSink *sink) { g_graphFeed = sink; }
 
 ConfigFilesRoom &ConfigFiles() { return g_configFiles.get(); }

@@ -1,14 +1,16 @@
 // The graph window (frmGraph.h).
 #include "graph/frmGraph.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/frmMain.h"
 #include "core/room_services.h"
+#include "core/window_face.h"
 #include "graph/chart_kit.h"
+#include "graph/graph_room.h"
 #include "kit/MSGBOX.h"
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
@@ -29,12 +31,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const char *caption) 
     return b;
 }
 
-void setGraphPanel(bool open) {
-    if (frmMain *m = MainForm()) {
-        m->pnlButton[kGraphPanel]->setOpenFlag(open);
-        m->pnlButton[kGraphPanel]->setCaption(open ? "Graph" : "");
-    }
-}
+void setGraphPanel(bool open) { Face().MarkRoomPanel(kGraphPanel, open ? "Graph" : "", open); }
 }  // namespace
 
 frmGraph *GraphWindow() { return g_graphWindow.data(); }
@@ -91,7 +88,7 @@ bool frmGraph::Form_QueryUnload() {
                 return;
             }
         }
-        if (frmMain *m = MainForm()) m->mnuTrendItem[0]->setEnabled(true);
+        if (const GraphMenuItems *menu = GraphMenu()) menu->items[0]->setEnabled(true);
     });
     return cancel;
 }

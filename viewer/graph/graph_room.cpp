@@ -9,6 +9,8 @@
 #include "kit/runtime_error.h"
 
 namespace {
+const GraphMenuItems *g_menu = nullptr;
+
 class GraphRoomImpl final : public GraphRoom {
     void ShowGraphWindow() override {
         if (frmGraph *w = GraphWindow()) w->bringForward();
@@ -18,8 +20,11 @@ class GraphRoomImpl final : public GraphRoom {
     }
     void mnuTrend_Click() override { GraphMenu_Opening(); }
     void mnuTrendItem_Click(int16_t Index) override { GraphMenu_Item(Index); }
+    void SetMenu(const GraphMenuItems *items) override { g_menu = items; }
 };
 }  // namespace
+
+const GraphMenuItems *GraphMenu() { return g_menu; }
 
 void InstallGraphRoom() {
     static GraphRoomImpl room;

@@ -1,14 +1,17 @@
 #include "views/view_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/frmMain.h"
+#include "core/room_services.h"
+#include "core/window_face.h"
 #include "kit/colours.h"
 #include "kit/form_kit.h"
 #include "kit/text.h"
 #include "shared/numbers.h"
+#include "views/views_room.h"
 
 ViewWindow::ViewWindow(const char *name, const char *caption) : QWidget(nullptr, Qt::Window) {
     setObjectName(QString::fromLatin1(name));
@@ -16,7 +19,6 @@ ViewWindow::ViewWindow(const char *name, const char *caption) : QWidget(nullptr,
     setAttribute(Qt::WA_DeleteOnClose, true);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
-    if (frmMain *f = MainForm()) setWindowIcon(f->windowIcon());
 }
 
 void ViewWindow::setSizeTw(int width, int height) {
@@ -67,14 +69,10 @@ QScrollBar *MakeVScroll(QWidget *parent, const char *name, int x, int y, int w, 
 }
 
 void MarkViewPanel(int index, const std::string &caption, bool open) {
-    frmMain *f = MainForm();
-    if (!f) return;
-    Panel3D *p = f->pnlButton[static_cast<std::size_t>(index)];
-    p->setEnabled(open);
-    p->setOpenFlag(open);
-    p->setCaption(caption);
+    Face().EnableRoomPanel(index, open);
+    Face().MarkRoomPanel(index, caption, open);
 }
 
 void EnableStreamItem(int stream, bool enabled) {
-    if (frmMain *f = MainForm()) f->mnuViewDataItem[static_cast<std::size_t>(stream)]->setEnabled(enabled);
+    if (const ViewMenuItems *menu = ViewMenu()) menu->streams.at(static_cast<std::size_t>(stream))->setEnabled(enabled);
 }

@@ -1,7 +1,6 @@
 // What the data views' windows share: a top-level window with a fixed border whose size and the
-// places of its controls are given in twips, the main window's icon, its centring on the screen, the
-// unload handler run by every way of closing it, and its mark on the main window's status panel and
-// View menu item.
+// places of its controls are given in twips, its centring on the screen, the unload handler run by
+// every way of closing it, and its mark on the main window's status panel and View menu item.
 #ifndef TELLARC_VIEWS_VIEW_WINDOW_H
 #define TELLARC_VIEWS_VIEW_WINDOW_H
 

@@ -302,13 +302,28 @@ TEST_F(TxTest, OneTransmissionAtATime) {
     EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Information);
 }
 
+// Transmitting needs no window: the pacing waits run on the transmission's own timer, and what the
+// transmission shows has nowhere to go.
+TEST_F(TxTest, TransmitsWithoutAMainWindow) {
+    present({0, 1});
+    select({1});
+    win.reset();
+    g_TxCommand = "EV1;EV0;";
+    TXString();
+    EXPECT_EQ(Pairs(Sent()), (P {{2, "EV1"}, {2, "EV0"}}));
+    EXPECT_EQ(paces, (std::vector<int> {10, 10}));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(TxInProgress());
+    EXPECT_FALSE(TransmitTimer()->enabled());
+}
+
 TEST_F(TxTest, TransmitTimerTickEndsAWaitAndStops) {
     g_TxWaitDone = false;
-    win->tmrTransmit->setInterval(5);
-    win->tmrTransmit->setEnabled(true);
-    win->tmrTransmit_Timer();
+    TransmitTimer()->setInterval(5);
+    TransmitTimer()->setEnabled(true);
+    tmrTransmit_Timer();
     EXPECT_TRUE(g_TxWaitDone);
-    EXPECT_FALSE(win->tmrTransmit->enabled());
+    EXPECT_FALSE(TransmitTimer()->enabled());
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "core/frmMain.h"
 #include "graph/QC_GRAPH.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 

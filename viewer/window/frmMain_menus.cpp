@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "core/TELLARC.h"
-#include "core/frmAbout.h"
-#include "core/frmMain.h"
 #include "kit/runtime_error.h"
 #include "kit/text.h"
 #include "shared/globals.h"
+#include "window/frmAbout.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/frmAbout.h"
+#include "window/frmAbout.h"
 
 #include <QGuiApplication>
 #include <QScreen>
