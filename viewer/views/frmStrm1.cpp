@@ -55,11 +55,9 @@ void frmStrm1::Form_Load() {
 
 void frmStrm1::cmdMeasure_Click() {
     Trap("frmStrm1/cmdMeasure_Click", [&] {
-        if (RefuseWhileTransmitting()) return;
-        g_TxCommand = g_MeasureCommand;
         // TXString lets events run while it paces the commands: this view may be closed meanwhile,
         // so nothing of it is touched after the call.
-        TXString();
+        TXString(g_MeasureCommand);
     });
 }
 
