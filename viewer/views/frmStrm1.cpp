@@ -69,8 +69,6 @@ void frmStrm1::vsbMeasure_Change() {
     Trap("frmStrm1/vsbMeasure_Change", [&] { ScrollListView(*grdMeasure, *vsbMeasure, *cmdOK); });
 }
 
-void frmStrm1::vsbMeasure_GotFocus() { cmdOK->setFocus(); }
-
 void frmStrm1::Form_Unload() {
     Trap("frmStrm1/Form_Unload", [&] {
         g_StreamViewOpen[1] = 0;

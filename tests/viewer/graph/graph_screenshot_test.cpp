@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "core/TX.h"
-#include "graph/QC_GRAPH.h"
 #include "graph/chart_kit.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
+#include "graph/open_graph_window.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
 
