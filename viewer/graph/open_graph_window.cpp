@@ -61,6 +61,15 @@ std::string GraphLegendField(int qep, int chan) {
     return text;
 }
 
+void ResetGraphRunState() {
+    g_GraphNumChans = 0;
+    g_GraphLegend.clear();
+    g_GraphPage = 0;
+    g_GraphTimeAxis = g_GraphYAxis = g_GraphTimeLabels = g_GraphPlotObj = g_GraphLegendObj = 0;
+    for (auto *table : {&g_TrendColour, &g_TrendZero1, &g_TrendZero2, &g_BarColour, &g_BarOutline, &g_BarPattern})
+        table->fill(0);
+}
+
 void OpenGraphWindow() {
     Trap("QC_GRAPH/OpenGraphWindow", [&] {
         // An open graph is brought forward as it stands.

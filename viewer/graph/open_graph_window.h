@@ -21,6 +21,8 @@ extern int32_t g_GraphPage;
 extern int16_t g_GraphTimeAxis, g_GraphYAxis, g_GraphTimeLabels, g_GraphPlotObj, g_GraphLegendObj;
 
 void OpenGraphWindow();
+// The run state above and the style tables as at program start (the room's part of ResetAllState).
+void ResetGraphRunState();
 void StartGraphs(int32_t &Page);
 void DrawP1G1(int32_t &Graph, int32_t &DC);
 void DrawP1G2(int32_t &Graph, int32_t &DC);

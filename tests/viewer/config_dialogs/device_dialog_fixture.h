@@ -99,7 +99,6 @@ class DeviceDialogTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        ResetDialogState();
         g_TxConfigReminder = 1;
     }
     void TearDown() override {

@@ -25,7 +25,7 @@ using viewer_e2e::Link;
 class LogE2E : public viewer_e2e::ViewerE2E, public ::testing::WithParamInterface<Link> {
 protected:
     void TearDown() override {
-        ResetLoggerForTests();
+        ResetLoggerState();
         viewer_e2e::ViewerE2E::TearDown();
     }
     void start(const std::string &scenario) { ASSERT_EQ(StartOn(GetParam(), scenario), std::nullopt); }
