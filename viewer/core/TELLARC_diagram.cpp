@@ -7,6 +7,7 @@
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "shared/config_defaults.h"
+#include "shared/device_selection.h"
 #include "shared/device_types.h"
 #include "shared/globals.h"
 
@@ -44,7 +45,7 @@ void DispQEPS() {
             if (code == "X1" || code == "X2" || q.RxTxFailed == 1) {
                 g_PollTab[i] = 0;
                 --g_QepCount;
-                g_QepSelected[i] = 0;
+                DeselectDevice(i);
             }
             SetQepIcon(i, q.RxTxFailed == 1 ? ICON_ERROR : ICON_PLAIN);
         }

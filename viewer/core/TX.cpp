@@ -200,10 +200,11 @@ TxScanResult ScanCommandText(std::string_view text, const TxValueToBytes &toByte
     return result;
 }
 
-void TXString() {
-    Trap("TX/TXString", [] {
+void TXString(std::string_view command) {
+    Trap("TX/TXString", [command] {
         if (RefuseWhileTransmitting()) return;
         TransmissionScope busy;
+        g_TxCommand = std::string(command);
         MainDisplay &display = TheDisplay();
 
         DispMsg(" Transmitting Command String", kColourBlue);

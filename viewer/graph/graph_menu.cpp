@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "core/room_services.h"
-#include "graph/QC_GRAPH.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
 #include "graph/graph_room.h"
+#include "graph/open_graph_window.h"
 #include "kit/MSGBOX.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
@@ -58,7 +58,7 @@ void GraphMenu_Item(int16_t Index) {
             }
             if (!markGraphedDevices()) return;
             if (const GraphMenuItems *menu = GraphMenu()) menu->items[0]->setEnabled(false);
-            QuinnCurtis();
+            OpenGraphWindow();
         }
     });
 }

@@ -3,9 +3,12 @@
 #include "graph/graph_room.h"
 
 #include "core/room_services.h"
+#include "core/state_reset.h"
 #include "graph/chart_kit.h"
 #include "graph/frmGraph.h"
+#include "graph/frmQCSetup.h"
 #include "graph/graph_menu.h"
+#include "graph/open_graph_window.h"
 #include "kit/runtime_error.h"
 
 namespace {
@@ -29,4 +32,9 @@ const GraphMenuItems *GraphMenu() { return g_menu; }
 void InstallGraphRoom() {
     static GraphRoomImpl room;
     SetGraphRoom(&room);
+    RegisterStateReset([] {
+        ResetGraphRunState();
+        g_GraphSelCount = 0;
+        g_GraphSetupQep = 0;
+    });
 }

@@ -3,6 +3,7 @@
 #include "logging/logging_room.h"
 
 #include "core/room_services.h"
+#include "core/state_reset.h"
 #include "logging/LOGFILE.h"
 #include "logging/logging_menu.h"
 
@@ -26,4 +27,5 @@ const LoggingMenuItems *LoggingMenu() { return g_menu; }
 void InstallLoggingRoom() {
     static LoggingRoomImpl room;
     SetLoggingRoom(&room);
+    RegisterStateReset(ResetLoggerState);
 }

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "graph/QC_GRAPH.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
+#include "graph/open_graph_window.h"
 #include "shared/globals.h"
 #include "test_support.h"
 #include "window/frmMain.h"
