@@ -1,8 +1,6 @@
 // The installed main display (main_display.h) and core's stand-in for a program without a window.
 #include "core/main_display.h"
 
-#include "core/room_services.h"
-
 namespace {
 class NoDisplay final : public MainDisplay {
     void MarkRoomPanel(int, const std::string &, bool) override {}
@@ -33,19 +31,9 @@ class NoDisplay final : public MainDisplay {
 };
 
 MainDisplay *g_display = nullptr;
-// The installed window's menu items, kept here so that what a room was handed never outlives them.
-RoomMenus g_menus;
-bool g_haveMenus = false;
 }  // namespace
 
-void SetMainDisplay(MainDisplay *Display, const RoomMenus *Menus) {
-    g_display = Display;
-    g_menus = Menus ? *Menus : RoomMenus {};
-    g_haveMenus = Menus != nullptr;
-    Views().SetMenu(WindowMenus() ? &g_menus.view : nullptr);
-    Logging().SetMenu(WindowMenus() ? &g_menus.logging : nullptr);
-    Graph().SetMenu(WindowMenus() ? &g_menus.graph : nullptr);
-}
+void SetMainDisplay(MainDisplay *Display) { g_display = Display; }
 
 MainDisplay &TheDisplay() {
     static NoDisplay none;
@@ -53,5 +41,3 @@ MainDisplay &TheDisplay() {
 }
 
 WindowFace &Face() { return TheDisplay(); }
-
-const RoomMenus *WindowMenus() { return g_haveMenus ? &g_menus : nullptr; }

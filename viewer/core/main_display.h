@@ -14,7 +14,6 @@
 #include "core/window_face.h"
 
 class VbTimer;
-struct RoomMenus;
 
 class MainDisplay : public WindowFace {
 public:
@@ -77,14 +76,11 @@ public:
     virtual VbTimer *TimeOutTimer() = 0;
 };
 
-// Installs the main window's display (nullptr = none) and hands each installed room its own items of
-// the window's menus (Menus, copied; nullptr = none): the window calls it when it is built and again,
-// with nullptrs, before it goes. A room installed later is handed its items when it is installed.
-void SetMainDisplay(MainDisplay *Display, const RoomMenus *Menus);
+// Installs the main window's display (nullptr = none): the window calls it when it is built and again,
+// with nullptr, before it goes.
+void SetMainDisplay(MainDisplay *Display);
 
 // The installed display, or the stand-in.
 MainDisplay &TheDisplay();
-// The menu items of the installed window, or nullptr.
-const RoomMenus *WindowMenus();
 
 #endif

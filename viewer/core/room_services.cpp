@@ -1,8 +1,6 @@
 // The installed rooms (room_services.h) and core's stand-ins for rooms not installed.
 #include "core/room_services.h"
 
-#include "core/main_display.h"
-
 namespace {
 // Stand-ins: a hand-off to a room that is not installed does nothing.
 class NoConfigFiles final : public ConfigFilesRoom {
@@ -66,6 +64,15 @@ Slot<ConversionRoom, NoConversion> g_conversion;
 Slot<GraphRoom, NoGraph> g_graph;
 GraphFeedSink *g_graphFeed = nullptr;
 
+// The installed window's menu items, kept here so that what a room was handed never outlives them.
+RoomMenus g_menus;
+bool g_haveMenus = false;
+
+template <class Items>
+const Items *handed(const Items &items) {
+    return g_haveMenus ? &items : nullptr;
+}
+
 // Installs room in slot and hands it its items of the installed window's menus (nullptr when no window
 // is installed). The room it replaces is not called: it may be gone already.
 template <class Room, class StandIn, class Items>
@@ -77,10 +84,17 @@ void install(Slot<Room, StandIn> &slot, Room *room, const Items *items) {
 
 void SetConfigFilesRoom(ConfigFilesRoom *room) { g_configFiles.installed = room; }
 void SetConfigDialogsRoom(ConfigDialogsRoom *room) { g_configDialogs.installed = room; }
-void SetViewsRoom(ViewsRoom *room) { install(g_views, room, WindowMenus() ? &WindowMenus()->view : nullptr); }
-void SetLoggingRoom(LoggingRoom *room) { install(g_logging, room, WindowMenus() ? &WindowMenus()->logging : nullptr); }
+void SetViewsRoom(ViewsRoom *room) { install(g_views, room, handed(g_menus.view)); }
+void SetLoggingRoom(LoggingRoom *room) { install(g_logging, room, handed(g_menus.logging)); }
 void SetConversionRoom(ConversionRoom *room) { g_conversion.installed = room; }
-void SetGraphRoom(GraphRoom *room) { install(g_graph, room, WindowMenus() ? &WindowMenus()->graph : nullptr); }
+void SetGraphRoom(GraphRoom *room) { install(g_graph, room, handed(g_menus.graph)); }
+void SetRoomMenus(const RoomMenus *menus) {
+    g_menus = menus ? *menus : RoomMenus {};
+    g_haveMenus = menus != nullptr;
+    Views().SetMenu(handed(g_menus.view));
+    Logging().SetMenu(handed(g_menus.logging));
+    Graph().SetMenu(handed(g_menus.graph));
+}
 void SetGraphFeedSink(GraphFeedSink *sink) { g_graphFeed = sink; }
 
 ConfigFilesRoom &ConfigFiles() { return g_configFiles.get(); }

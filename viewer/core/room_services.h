@@ -25,8 +25,8 @@ class QAction;
 struct QepConfigRec;
 
 // ---- The main window's menu items that the rooms give their behaviour ----
-// The window hands them over when it installs its display (core/main_display.h), each room only its
-// own, and takes them back (nullptr) before it goes; a room installed later is handed them when it is
+// The window hands them over with SetRoomMenus when it is built and takes them back (nullptr) before it
+// goes; core hands each installed room its own items, and a room installed later gets them when it is
 // installed. A room without its items (no window) leaves its menu alone.
 struct ViewMenuItems {
     std::array<QAction *, 4> streams {};  // "Stream &0..." to "Stream &3..." (mnuViewDataItem)
@@ -195,6 +195,8 @@ void SetLoggingRoom(LoggingRoom *room);
 void SetConversionRoom(ConversionRoom *room);
 void SetGraphRoom(GraphRoom *room);
 void SetGraphFeedSink(GraphFeedSink *sink);
+// The main window's menu items (copied; nullptr = none), handed on to the rooms.
+void SetRoomMenus(const RoomMenus *menus);
 
 ConfigFilesRoom &ConfigFiles();
 ConfigDialogsRoom &ConfigDialogs();

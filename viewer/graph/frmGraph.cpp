@@ -10,7 +10,6 @@
 #include "core/room_services.h"
 #include "core/window_face.h"
 #include "graph/chart_kit.h"
-#include "graph/graph_room.h"
 #include "kit/MSGBOX.h"
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
@@ -21,6 +20,7 @@
 
 namespace {
 QPointer<frmGraph> g_graphWindow;
+const GraphMenuItems *g_graphMenu = nullptr;
 
 constexpr int kGraphPanel = 4;
 
@@ -35,6 +35,10 @@ void setGraphPanel(bool open) { Face().MarkRoomPanel(kGraphPanel, open ? "Graph"
 }  // namespace
 
 frmGraph *GraphWindow() { return g_graphWindow.data(); }
+
+void SetGraphMenu(const GraphMenuItems *items) { g_graphMenu = items; }
+
+const GraphMenuItems *GraphMenu() { return g_graphMenu; }
 
 frmGraph::frmGraph(QWidget *parent) : QDialog(parent) {
     g_graphWindow = this;

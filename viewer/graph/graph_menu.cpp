@@ -8,7 +8,6 @@
 #include "core/room_services.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
-#include "graph/graph_room.h"
 #include "graph/open_graph_window.h"
 #include "kit/MSGBOX.h"
 #include "kit/runtime_error.h"

@@ -12,8 +12,6 @@
 #include "kit/runtime_error.h"
 
 namespace {
-const GraphMenuItems *g_menu = nullptr;
-
 class GraphRoomImpl final : public GraphRoom {
     void ShowGraphWindow() override {
         if (frmGraph *w = GraphWindow()) w->bringForward();
@@ -23,11 +21,9 @@ class GraphRoomImpl final : public GraphRoom {
     }
     void mnuTrend_Click() override { GraphMenu_Opening(); }
     void mnuTrendItem_Click(int16_t Index) override { GraphMenu_Item(Index); }
-    void SetMenu(const GraphMenuItems *items) override { g_menu = items; }
+    void SetMenu(const GraphMenuItems *items) override { SetGraphMenu(items); }
 };
 }  // namespace
-
-const GraphMenuItems *GraphMenu() { return g_menu; }
 
 void InstallGraphRoom() {
     static GraphRoomImpl room;

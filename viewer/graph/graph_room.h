@@ -2,12 +2,7 @@
 #ifndef TELLARC_GRAPH_GRAPH_ROOM_H
 #define TELLARC_GRAPH_GRAPH_ROOM_H
 
-struct GraphMenuItems;
-
 // Installs the room into core; the composition root calls it once at start.
 void InstallGraphRoom();
-
-// The Graph menu's items as the main window handed them to the room (nullptr: no window).
-const GraphMenuItems *GraphMenu();
 
 #endif

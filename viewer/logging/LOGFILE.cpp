@@ -18,13 +18,15 @@
 #include "kit/seams.h"
 #include "logging/dat_file.h"
 #include "logging/dat_format.h"
-#include "logging/logging_room.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
 int16_t g_LogWriteBusy = 0;
 
 namespace {
+
+// The Logging menu's items the room was handed.
+const LoggingMenuItems *g_loggingMenu = nullptr;
 
 // A device of the running recording: its table index and the channel count its device entry gave.
 struct Member {
@@ -369,6 +371,10 @@ void FlushAgedLogBuffers() {
         if (activeOf(LogNo) == 1 && run.index >= 0 && now - run.oldestTick >= kLogFlushAgeMs) FlushLogBuffer(LogNo);
     }
 }
+
+void SetLoggingMenu(const LoggingMenuItems *items) { g_loggingMenu = items; }
+
+const LoggingMenuItems *LoggingMenu() { return g_loggingMenu; }
 
 void FlushAndStopLogs() {
     g_LogWriteBusy = 0;

@@ -13,7 +13,7 @@
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "kit/text.h"
-#include "logging/logging_room.h"
+#include "logging/LOGFILE.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 

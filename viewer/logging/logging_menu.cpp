@@ -11,7 +11,6 @@
 #include "kit/seams.h"
 #include "logging/LOGFILE.h"
 #include "logging/frmLogFile.h"
-#include "logging/logging_room.h"
 #include "shared/globals.h"
 
 namespace {

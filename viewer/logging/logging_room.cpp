@@ -8,8 +8,6 @@
 #include "logging/logging_menu.h"
 
 namespace {
-const LoggingMenuItems *g_menu = nullptr;
-
 class LoggingRoomImpl final : public LoggingRoom {
     void Write_Log_File(int16_t LogNo, int16_t Flush, int32_t Tick) override { ::Write_Log_File(LogNo, Flush, Tick); }
     void FlushAgedLogBuffers() override { ::FlushAgedLogBuffers(); }
@@ -18,11 +16,9 @@ class LoggingRoomImpl final : public LoggingRoom {
     void mnuLoggingItemSetup_Click(int16_t Index) override { ::mnuLoggingItemSetup_Click(Index); }
     void mnuLoggingItemStart_Click(int16_t Index) override { ::mnuLoggingItemStart_Click(Index); }
     void mnuLoggingItemStop_Click(int16_t Index) override { ::mnuLoggingItemStop_Click(Index); }
-    void SetMenu(const LoggingMenuItems *items) override { g_menu = items; }
+    void SetMenu(const LoggingMenuItems *items) override { SetLoggingMenu(items); }
 };
 }  // namespace
-
-const LoggingMenuItems *LoggingMenu() { return g_menu; }
 
 void InstallLoggingRoom() {
     static LoggingRoomImpl room;

@@ -11,7 +11,6 @@
 #include "kit/form_kit.h"
 #include "kit/text.h"
 #include "shared/numbers.h"
-#include "views/views_room.h"
 
 ViewWindow::ViewWindow(const char *name, const char *caption) : QWidget(nullptr, Qt::Window) {
     setObjectName(QString::fromLatin1(name));
@@ -67,6 +66,14 @@ QScrollBar *MakeVScroll(QWidget *parent, const char *name, int x, int y, int w, 
     PlaceTwips(s, x, y, w, h);
     return s;
 }
+
+namespace {
+const ViewMenuItems *g_viewMenu = nullptr;
+}  // namespace
+
+void SetViewMenu(const ViewMenuItems *items) { g_viewMenu = items; }
+
+const ViewMenuItems *ViewMenu() { return g_viewMenu; }
 
 void MarkViewPanel(int index, const std::string &caption, bool open) {
     Face().EnableRoomPanel(index, open);

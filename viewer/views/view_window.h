@@ -15,6 +15,8 @@
 
 #include "kit/form_kit.h"
 
+struct ViewMenuItems;
+
 class ViewWindow : public QWidget {
     Q_OBJECT
 public:
@@ -64,5 +66,9 @@ QScrollBar *MakeVScroll(QWidget *parent, const char *name, int x, int y, int w, 
 // caption, or off with an empty caption. And the View menu's stream item k enabled or not.
 void MarkViewPanel(int index, const std::string &caption, bool open);
 void EnableStreamItem(int stream, bool enabled);
+
+// The View menu's stream items as the main window handed them to the room (nullptr: no window).
+void SetViewMenu(const ViewMenuItems *items);
+const ViewMenuItems *ViewMenu();
 
 #endif

@@ -18,10 +18,9 @@
 #include "views/frmViewChan.h"
 #include "views/frmViewStat.h"
 #include "views/view_refresh.h"
+#include "views/view_window.h"
 
 namespace {
-const ViewMenuItems *g_menu = nullptr;
-
 void showStreamView(int16_t stream) {
     switch (stream) {
     case 0: frmStrm0::Open(); break;
@@ -55,9 +54,10 @@ class ViewsRoomImpl final : public ViewsRoom {
     // The View menu drops down: an open view is always offered; a closed one only when every selected
     // device has data on that stream not viewed yet, and the event view only for a single device.
     void mnuView_Click() override {
-        if (!g_menu) return;
+        const ViewMenuItems *menu = ViewMenu();
+        if (!menu) return;
         for (int k = 0; k < kStreams; ++k) {
-            QAction *item = g_menu->streams[static_cast<std::size_t>(k)];
+            QAction *item = menu->streams[static_cast<std::size_t>(k)];
             item->setEnabled(true);
             if (g_StreamViewOpen[k] != 0) continue;
             if (k == 2 && g_SelectedCount >= 2) item->setEnabled(false);
@@ -88,11 +88,9 @@ class ViewsRoomImpl final : public ViewsRoom {
         });
     }
 
-    void SetMenu(const ViewMenuItems *items) override { g_menu = items; }
+    void SetMenu(const ViewMenuItems *items) override { SetViewMenu(items); }
 };
 }  // namespace
-
-const ViewMenuItems *ViewMenu() { return g_menu; }
 
 void InstallViewsRoom() {
     static ViewsRoomImpl room;

@@ -2,12 +2,7 @@
 #ifndef TELLARC_VIEWS_VIEWS_ROOM_H
 #define TELLARC_VIEWS_VIEWS_ROOM_H
 
-struct ViewMenuItems;
-
 // Installs the room into core; the composition root calls it once at start.
 void InstallViewsRoom();
-
-// The View menu's stream items as the main window handed them to the room (nullptr: no window).
-const ViewMenuItems *ViewMenu();
 
 #endif

@@ -51,19 +51,21 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
     // Fixed single border: the window keeps the size of its client area and menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     display_ = std::make_unique<WindowDisplay>(*this);
-    // The rooms' menu items go to their rooms with the display.
+    // The display goes to core, the rooms' menu items to their rooms.
     RoomMenus menus;
     menus.view.streams = mnuViewDataItem;
     menus.logging = {mnuLoggingItem, mnuLoggingItemSetup, mnuLoggingItemStart, mnuLoggingItemStop};
     menus.graph.items = mnuTrendItem;
-    SetMainDisplay(display_.get(), &menus);
+    SetMainDisplay(display_.get());
+    SetRoomMenus(&menus);
 }
 
 frmMain::~frmMain() {
     if (g_mainForm == this) {
         g_mainForm = nullptr;
         InstallSharedFileDialog(nullptr);
-        SetMainDisplay(nullptr, nullptr);
+        SetRoomMenus(nullptr);
+        SetMainDisplay(nullptr);
     }
     if (about_) delete about_.data();
 }
