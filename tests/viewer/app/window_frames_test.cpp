@@ -15,8 +15,9 @@
 
 namespace {
 
-// Where a window stands on the screen: in the middle, centred across only, or elsewhere.
-enum Place { Centred, Across, Elsewhere };
+// Where a window placed itself on the screen: in the middle, centred across only, or elsewhere; or
+// nowhere, leaving its place to the window system (which puts a dialog in the middle when it shows).
+enum Place { Centred, Across, Elsewhere, Unplaced };
 
 struct Frame {
     const char *name;
@@ -94,6 +95,7 @@ const std::map<std::string, Frame> kFrames = {
 };
 
 Place placeOf(const QWidget *w) {
+    if (!w->testAttribute(Qt::WA_Moved)) return Unplaced;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect frame = w->frameGeometry();
     // The gaps either side agree within the window's frame margins and a pixel of rounding.
@@ -116,7 +118,7 @@ Frame frameOf(const QWidget *w, const std::string &name, const std::string &capt
 }
 
 std::string describe(const std::string &state, const Frame &f) {
-    static const char *const places[] = {"Centred", "Across", "Elsewhere"};
+    static const char *const places[] = {"Centred", "Across", "Elsewhere", "Unplaced"};
     std::ostringstream s;
     s << "{\"" << state << "\", {\"" << f.name << "\", \"" << f.caption << "\", " << f.width << ", " << f.height << ", "
       << (f.fixed ? "true" : "false") << ", Qt::WindowFlags(0x" << std::hex << f.flags.toInt() << std::dec << "), "
