@@ -36,7 +36,6 @@ QLineEdit *makeText(QWidget *parent, const char *name, QLabel *caption, int maxL
     return t;
 }
 
-std::string labelText(const QLabel *l) { return FromQ(l->text()); }
 
 // The number in a label or box: its leading number, 0 when there is none.
 double leadingNumber(const QString &text) { return LeadingValue(FromQ(text)); }
