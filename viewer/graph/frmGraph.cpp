@@ -24,13 +24,6 @@ const GraphMenuItems *g_graphMenu = nullptr;
 
 constexpr int kGraphPanel = 4;
 
-QPushButton *makeButton(QWidget *parent, const char *name, const char *caption) {
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumWidth(Twips(1500));
-    return b;
-}
-
 void setGraphPanel(bool open) { Face().MarkRoomPanel(kGraphPanel, open ? "Graph" : "", open); }
 }  // namespace
 
@@ -42,17 +35,23 @@ const GraphMenuItems *GraphMenu() { return g_graphMenu; }
 
 frmGraph::frmGraph(QWidget *parent) : QDialog(parent) {
     g_graphWindow = this;
-    setObjectName(QStringLiteral("frmGraph"));
-    setWindowTitle(QStringLiteral("Real Time Graph"));
-    setAttribute(Qt::WA_DeleteOnClose, true);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    SetUpForm(this,
+              {.name = "frmGraph",
+               .caption = "Real Time Graph",
+               .widthTw = 10800,
+               .heightTw = 8100,
+               .resizable = true,
+               .flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint,
+               .unloadOnClose = true,
+               .centred = true});
     setModal(false);
-    resize(Twips(10800), Twips(8100));
 
     pageHost_ = new QWidget(this);
     pageHost_->setObjectName(QStringLiteral("graphPage"));
-    cmdPrint = makeButton(this, "cmdPrint", "&Print");
-    cmdExit = makeButton(this, "cmdExit", "&Exit Graph");
+    // The row under the page places its buttons, each 1500 twips wide at least.
+    cmdPrint = MakeButton(this, "cmdPrint", "&Print", 0, 0, 1500, 375);
+    cmdExit = MakeButton(this, "cmdExit", "&Exit Graph", 0, 0, 1500, 375);
+    for (QPushButton *b : {cmdPrint, cmdExit}) b->setMinimumWidth(Twips(1500));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdPrint);
@@ -77,7 +76,6 @@ frmGraph::~frmGraph() {
 void frmGraph::Form_Load() {
     Trap("frmGraph/Form_Load", [&] {
         g_GraphCounter = 1.0;
-        CentreOnScreen(this);
         setGraphPanel(true);
     });
 }
