@@ -92,10 +92,10 @@ void ViewerE2E::SetUp() {
     setenv("CARDLINK_TRACE", tracePath.c_str(), 1);
     WriteRegistry(RegistryFile());
     // The tick count runs with real time from `tick` on, so a wait on it ends by itself.
-    const auto start = std::chrono::steady_clock::now();
-    SetTickCountHandler([this, start] {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    start_ = std::chrono::steady_clock::now();
+    SetTickCountHandler([this] {
+        const auto now = stopped_ ? *stopped_ : std::chrono::steady_clock::now();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count();
         return static_cast<uint32_t>(tick + static_cast<uint64_t>(ms));
     });
     Cardlink::SetLibraryPathForTests(TELLARC_E2E_BIN_DIR "/libcardlink.so");
@@ -241,6 +241,8 @@ bool ViewerE2E::RunUntil(const std::function<bool()> &pred, int timeoutMs) {
     }
     return true;
 }
+
+void ViewerE2E::StopRealTime() { stopped_ = std::chrono::steady_clock::now(); }
 
 frmMain &ViewerE2E::main() {
     if (!win) OpenWindow(false);

@@ -27,9 +27,11 @@
 //
 // Clocks: the tick count the viewer reads (GetTickCount) is `tick` plus the real milliseconds since the
 // test began, so waits that watch the tick count end by themselves; add to `tick` to move it on at once.
+// After StopRealTime the real milliseconds no longer count: the tick count moves only with `tick`.
 #ifndef TELLARC_TESTS_SUPPORT_VIEWER_E2E_H
 #define TELLARC_TESTS_SUPPORT_VIEWER_E2E_H
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,6 +110,9 @@ protected:
     // Processes events until pred() holds; false when it still does not after timeoutMs.
     bool RunUntil(const std::function<bool()> &pred, int timeoutMs);
     frmMain &main();
+    // From now on the viewer's tick count moves only when `tick` does (a test that runs the poll ticks
+    // itself and measures what they see of the clock).
+    void StopRealTime();
 
     // --- What the simulator saw ---
     // The network of interface n: 0 the first (StartSerial, StartCard), 1 the one AddSerialInterface made.
@@ -147,6 +152,8 @@ protected:
 private:
     struct Sim;
     std::unique_ptr<Sim> sim_;
+    std::chrono::steady_clock::time_point start_;
+    std::optional<std::chrono::steady_clock::time_point> stopped_;  // real time stands still from here
 };
 
 }  // namespace viewer_e2e
