@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@ namespace viewer_e2e {
 namespace fs = std::filesystem;
 
 const std::string kScriptedClockDir = TELLARC_E2E_SCRIPTED_CLOCK_DIR;
+const std::string kScriptedClockSerialDir = TELLARC_E2E_SCRIPTED_CLOCK_SERIAL_DIR;
 
 std::string SerialRegistryEntry(const std::string &address, const std::string &port) {
     return "\"" + address + "_Type\"=\"7W\"\r\n\"" + address + "_7W_Port\"=\"" + port + "\"\r\n";
@@ -90,10 +92,10 @@ void ViewerE2E::SetUp() {
     setenv("CARDLINK_TRACE", tracePath.c_str(), 1);
     WriteRegistry(RegistryFile());
     // The tick count runs with real time from `tick` on, so a wait on it ends by itself.
-    const auto start = std::chrono::steady_clock::now();
-    SetTickCountHandler([this, start] {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    start_ = std::chrono::steady_clock::now();
+    SetTickCountHandler([this] {
+        const auto now = stopped_ ? *stopped_ : std::chrono::steady_clock::now();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count();
         return static_cast<uint32_t>(tick + static_cast<uint64_t>(ms));
     });
     Cardlink::SetLibraryPathForTests(TELLARC_E2E_BIN_DIR "/libcardlink.so");
@@ -119,7 +121,12 @@ void ViewerE2E::StartSerial(const std::string &scenario, const std::string &port
     AddSerialBox(port);
     sim_->registryEntries = SerialRegistryEntry("c800", port);
     WriteRegistry(RegistryFile(sim_->registryEntries));
+    Cardlink::SetLibraryPathForTests(kScriptedClockSerialDir + "/libcardlink.so");
+    sim_->network.SetClock(
+        [this] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(DriverSleptMs()); });
 }
+
+void ViewerE2E::UseRealDriverClock() { Cardlink::SetLibraryPathForTests(TELLARC_E2E_BIN_DIR "/libcardlink.so"); }
 
 void ViewerE2E::AddSerialBox(const std::string &port) {
     auto box = std::make_unique<qepsim::SerialBox>(sim_->network, sim_->faults, sim_->log);
@@ -150,13 +157,21 @@ void ViewerE2E::StartCard(const std::string &scenario, int cards, const qepsim::
     Cardlink::SetLibraryPathForTests(kScriptedClockDir + "/libcardlink.so");
 }
 
-uint64_t ViewerE2E::CardSleptMs() {
-    void *card = dlopen((kScriptedClockDir + "/libcardlink_real.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!card) return 0;
-    auto slept = reinterpret_cast<uint64_t (*)()>(dlsym(card, "ScriptedClock_SleptMs"));
-    const uint64_t ms = slept ? slept() : 0;
-    dlclose(card);
-    return ms;
+uint64_t ViewerE2E::DriverSleptMs() {
+    // Looked up once the library is loaded; a loaded library stays for the process.
+    static std::atomic<uint64_t (*)()> slept {nullptr};
+    if (!slept.load()) {
+        for (const std::string &path :
+             {kScriptedClockDir + "/libcardlink_real.so", kScriptedClockSerialDir + "/libcardlink.so"}) {
+            void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            if (!library) continue;
+            slept = reinterpret_cast<uint64_t (*)()>(dlsym(library, "ScriptedClock_SleptMs"));
+            dlclose(library);
+            if (slept.load()) break;
+        }
+    }
+    auto fn = slept.load();
+    return fn ? fn() : 0;
 }
 
 void ViewerE2E::AddSerialInterface(const std::string &address, const std::string &scenario, const std::string &port) {
@@ -226,6 +241,8 @@ bool ViewerE2E::RunUntil(const std::function<bool()> &pred, int timeoutMs) {
     }
     return true;
 }
+
+void ViewerE2E::StopRealTime() { stopped_ = std::chrono::steady_clock::now(); }
 
 frmMain &ViewerE2E::main() {
     if (!win) OpenWindow(false);

@@ -18,8 +18,8 @@
 // command units and injected data; faults() for the serial box's fault rules; the byte log and the card
 // access log for exact wire traffic.
 //
-// The viewer loads the delivered <build>/bin/libcardlink.so (and through it libcardlink_real.so; after
-// StartCard, the card library built on a scripted clock instead). Its
+// The viewer loads libcardlink.so and libcardlink_real.so, one of them built on a scripted clock (see
+// StartSerial and StartCard). Its
 // registry file, port folder, PCI tree, trace file and program folder are in a temporary folder of the
 // test, named by CARDLINK_REGISTRY, CARDLINK_PORT_DIR, CARDLINK_PCI_ROOT, CARDLINK_TRACE and TELLARC_HOME.
 // The driver library attaches once per process and reads its registry then: run every test case in its
@@ -27,9 +27,11 @@
 //
 // Clocks: the tick count the viewer reads (GetTickCount) is `tick` plus the real milliseconds since the
 // test began, so waits that watch the tick count end by themselves; add to `tick` to move it on at once.
+// After StopRealTime the real milliseconds no longer count: the tick count moves only with `tick`.
 #ifndef TELLARC_TESTS_SUPPORT_VIEWER_E2E_H
 #define TELLARC_TESTS_SUPPORT_VIEWER_E2E_H
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,15 +69,20 @@ protected:
     // --- The simulated network (call one of them, before StartViewer) ---
     // The scenario's network behind a serial interface box on the link `port` in the port folder, and a
     // registry file naming that port for card address C800 (WriteRegistry replaces it). The box's
-    // throttle is the scenario's.
+    // throttle is the scenario's. The viewer then loads libcardlink.so built on a scripted clock
+    // (tests/support/scripted_clock.cpp): its pauses (Qep_Init's, Qep_DLLDelay's) take no time, and the
+    // network's clock, like the library's tick count, is real time plus everything the library slept, so
+    // a device's late answer falls due as the library's waits pass. UseRealDriverClock before
+    // StartViewer loads the delivered library instead, whose pauses wait in real time.
     void StartSerial(const std::string &scenario, const std::string &port = "COM5");
+    void UseRealDriverClock();
     // A second serial box on the same network, on another port (for an interface at another address;
     // name it in the registry with SerialRegistryEntry).
     void AddSerialBox(const std::string &port);
     // The scenario's network behind `cards` simulated interface cards (PCI cards 0, 1, ...) in the PCI
     // tree, each with `faults`; the registry file configures nothing (every slot is a card slot). The
     // viewer then loads the card library on a scripted clock (tests/support/scripted_clock.cpp):
-    // the card's start-up pauses take no time, and CardSleptMs() tells how long the library slept.
+    // the card's start-up pauses take no time, and DriverSleptMs() tells how long the library slept.
     void StartCard(const std::string &scenario, int cards = 1, const qepsim::card::CardFaults &faults = {});
     // A second interface with a network of its own (after StartSerial or StartCard): the scenario's
     // devices behind a serial box on the link `port`, named in the registry for card address `address`
@@ -103,6 +110,9 @@ protected:
     // Processes events until pred() holds; false when it still does not after timeoutMs.
     bool RunUntil(const std::function<bool()> &pred, int timeoutMs);
     frmMain &main();
+    // From now on the viewer's tick count moves only when `tick` does (a test that runs the poll ticks
+    // itself and measures what they see of the clock).
+    void StopRealTime();
 
     // --- What the simulator saw ---
     // The network of interface n: 0 the first (StartSerial, StartCard), 1 the one AddSerialInterface made.
@@ -117,8 +127,10 @@ protected:
     // Card: the access log of card n (driver and card accesses, in order).
     std::vector<qepsim::card::CardAccess> CardLog(int card = 0);
     qepsim::card::SimCard &Card(int card = 0);
-    // Card: the milliseconds the card library has slept on its scripted clock (0 before it is loaded).
-    uint64_t CardSleptMs();
+    // The milliseconds the driver library on a scripted clock (the card library after StartCard,
+    // libcardlink.so after StartSerial) has slept on it: 0 before it is loaded, and with the delivered
+    // libraries.
+    uint64_t DriverSleptMs();
 
     // --- What the driver saw ---
     // The driver library's trace (CARDLINK_TRACE), whole.
@@ -140,6 +152,8 @@ protected:
 private:
     struct Sim;
     std::unique_ptr<Sim> sim_;
+    std::chrono::steady_clock::time_point start_;
+    std::optional<std::chrono::steady_clock::time_point> stopped_;  // real time stands still from here
 };
 
 }  // namespace viewer_e2e

@@ -1,6 +1,8 @@
-// The strain-gauge initialisation end to end: the device dialog in-process with the delivered driver
-// library against the simulated serial interface box, with a K2 that answers "IN" late or never and
-// stale stream-1 data waiting. The waits block: no poll tick runs until the answer is read.
+// The strain-gauge initialisation end to end: the device dialog in-process with the driver library
+// against the simulated serial interface box, with a K2 that answers "IN" late or never and stale
+// stream-1 data waiting. The waits block: no poll tick runs until the answer is read. The waits are the
+// driver's pauses: one test waits them in real time on the delivered library, the others on the library
+// built on a scripted clock, where they take no time and the late answer falls due on the clock they move.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,8 +21,9 @@ using viewer_e2e::ViewerE2E;
 class StrainInitE2E : public ViewerE2E {
 protected:
     // Device 2 is a K2 whose channel 10 answers "IN" with offset -0.25 and initial voltage 1.5.
-    void start(const std::string &device2Options) {
+    void start(const std::string &device2Options, bool realDriverClock = false) {
         StartSerial("device 2 K2 " + device2Options + "\nchannel 2 10 strain -0.25 1.5\ndevice 3 K1\n");
+        if (realDriverClock) UseRealDriverClock();
         ASSERT_EQ(StartViewer(), std::nullopt);
         boxes.clear();
         ResetDialogState();
@@ -42,11 +45,20 @@ protected:
         emit dlg_->cboChannel->activated(9);
         return *dlg_;
     }
-    // Clicks Initialise; answers the seconds it took.
+    // Clicks Initialise; answers the seconds it took in real time plus those the driver slept on its
+    // scripted clock.
     double initialise(frmConfigQEP &f) {
         const auto t0 = std::chrono::steady_clock::now();
+        const uint64_t slept0 = DriverSleptMs();
         EXPECT_EQ(Run([&] { f.cmdInitialise->click(); }), std::nullopt);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() +
+               static_cast<double>(DriverSleptMs() - slept0) / 1000.0;
+    }
+    // The driver's pauses from the initialise request on.
+    int tries() {
+        int n = 0;
+        for (const std::string &c : callsFromRequest()) n += c == "Qep_DLLDelay nDelay 100";
+        return n;
     }
     // The driver calls from the initialise request on.
     std::vector<std::string> callsFromRequest() {
@@ -64,9 +76,10 @@ protected:
 };
 
 // An answer in the third second is stored shortly after it arrives; stale stream-1 data waiting
-// before the request is read and not taken for the answer; nothing polls in between.
+// before the request is read and not taken for the answer; nothing polls in between. The pauses are
+// waited in real time.
 TEST_F(StrainInitE2E, DelayedAnswerIsStoredAndStaleDataDrained) {
-    start("in-delay 2500");
+    start("in-delay 2500", true);
     frmConfigQEP &f = openOnChannel10();
     ASSERT_TRUE(f.cmdInitialise->isEnabled());
     qepsim::StreamItem stale;
@@ -74,8 +87,11 @@ TEST_F(StrainInitE2E, DelayedAnswerIsStoredAndStaleDataDrained) {
     network().Push(2, 1, stale);
     const double seconds = initialise(f);
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_EQ(DriverSleptMs(), 0u) << "the delivered library";
     EXPECT_GE(seconds, 2.5);
-    EXPECT_LT(seconds, 4.5);
+    // A one-second pause before each look: the third look at the latest finds the answer (an earlier one
+    // may, on a loaded machine, where the pauses last longer).
+    EXPECT_LE(tries(), 3);
     EXPECT_EQ(g_QepConfigEdit[1].Strain[9].Offset, -0.25f);
     EXPECT_EQ(g_QepConfigEdit[1].Strain[9].InitialVolt, 1.5f);
     EXPECT_EQ(f.txtOffset->text(), "-00.250000");
@@ -106,16 +122,16 @@ TEST_F(StrainInitE2E, NoAnswerGivesTheMessageAfterTheLastTry) {
     g_DialogChanged = 0;
     const double seconds = initialise(f);
     EXPECT_GE(seconds, 5.0);
+    EXPECT_GE(DriverSleptMs(), 5000u) << "the pauses ran on the scripted clock";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "QEP not responding. 'Initial volt' and 'offset' not set");
     EXPECT_EQ(boxes[0].flags, mb::OK | mb::Exclamation);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(g_QepConfigEdit[1].Strain[9].Offset, offset);
     EXPECT_EQ(g_DialogChanged, 0);
-    int tries = 0;
-    for (const std::string &c : callsFromRequest()) tries += c == "Qep_DLLDelay nDelay 100";
-    EXPECT_EQ(tries, 5);
+    EXPECT_EQ(tries(), 5);
 }
+
 
 // A working copy of type K2 while a K1 is connected: the type message, no request sent.
 TEST_F(StrainInitE2E, OnlyAConnectedK2IsAsked) {

@@ -9,6 +9,7 @@
 #include "core/poll_tick.h"
 #include "core/room_services.h"
 #include "kit/colours.h"
+#include "kit/seams.h"
 #include "kit/text.h"
 #include "poll_helpers.h"
 #include "shared/globals.h"
@@ -260,9 +261,11 @@ TEST_P(PollE2E, GraphGetsOneSamplePerPassedIntervalAfterALateTick) {
     g_GraphActive = 1;
     trigger({1});
     ASSERT_TRUE(RunUntil([] { return g_QepTable[0].PeakMaxNew[2] == 1; }, 20000));
-    // From here the test drives the tick itself: the timer is stopped and the clock moved.
+    // From here the test drives the tick itself: the timer is stopped and the clock moved only by it.
     main().tmrPoll->setEnabled(false);
+    StopRealTime();
     graph.pushes.clear();
+    PollTick().TickLast = GetTickCount();  // the previous tick was now: only the 3400 ms below pass
     PollTick().TickGraphElapsed = 0;
     g_GraphCounter = 0.0;
     tick += 3400;
@@ -275,8 +278,7 @@ TEST_P(PollE2E, GraphGetsOneSamplePerPassedIntervalAfterALateTick) {
         EXPECT_EQ(graph.pushes[2 * k + 1].values, std::vector<double> {k + 1 - 2.0});
     }
     EXPECT_EQ(g_GraphCounter, 3.0);
-    EXPECT_GE(PollTick().TickGraphElapsed, 400);
-    EXPECT_LT(PollTick().TickGraphElapsed, 1000);
+    EXPECT_EQ(PollTick().TickGraphElapsed, 400);
     SetGraphFeedSink(nullptr);
 }
 

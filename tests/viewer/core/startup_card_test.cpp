@@ -24,7 +24,7 @@ TEST_F(StartupCard, FindsTheCardQueriesItsDevicesAndPowersOffAtExit) {
     EXPECT_EQ(g_CardHandle, 0);
     // The card's start-up pauses passed on the card library's clock: 6.3 s, and 200 ms for each of the 50
     // devices asked for.
-    EXPECT_GE(CardSleptMs(), 6300u + 50u * 200u);
+    EXPECT_GE(DriverSleptMs(), 6300u + 50u * 200u);
     // The card found the three devices; each was sent "RE;ST" as one command, and the card refused the
     // one to device 40.
     EXPECT_TRUE(network().Received(40).empty());

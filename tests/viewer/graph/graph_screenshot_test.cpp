@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <functional>
 
 #include "core/TX.h"
 #include "graph/chart_kit.h"
@@ -21,16 +22,21 @@ using viewer_e2e::ViewerE2E;
 
 class GraphScreenshot : public ViewerE2E {
 protected:
-    // One scan of both devices, read by the poll tick, then one sample interval later on the clock,
-    // so that the next poll tick plots it.
+    // One scan of both devices, read by a poll tick, then one sample interval later on the clock, so
+    // that the next poll tick plots it. The ticks are run here, not waited for on the poll timer.
     void scanAndPlot() {
         const float before = g_QepTable[0].Value[0];
         g_Triggered[0] = g_Triggered[1] = 1;
         ASSERT_EQ(Run([&] { TXString("TR;"); }), std::nullopt);
-        ASSERT_TRUE(RunUntil([&] { return g_QepTable[0].Value[0] != before; }, 20000));
+        ASSERT_TRUE(pollUntil([&] { return g_QepTable[0].Value[0] != before; }));
         tick += 1000;
         const double counter = g_GraphCounter;
-        ASSERT_TRUE(RunUntil([&] { return g_GraphCounter != counter; }, 20000));
+        ASSERT_TRUE(pollUntil([&] { return g_GraphCounter != counter; }));
+    }
+    // Runs poll ticks until pred() holds; false when it still does not after a few.
+    bool pollUntil(const std::function<bool()> &pred) {
+        for (int n = 0; n < 10 && !pred(); ++n) EXPECT_EQ(Run([&] { main().tmrPoll_Timer(); }), std::nullopt);
+        return pred();
     }
     void save(const char *name) {
         QCoreApplication::processEvents();
