@@ -102,7 +102,7 @@ bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::str
     return err == 0;
 }
 
-int WriteAllBytes(int fd, const std::string &bytes) {
+int WriteAllBytes(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -8,9 +8,10 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Writes all bytes to an open file, retrying interrupted and partial writes; answers 0 or the errno.
-int WriteAllBytes(int fd, const std::string &bytes);
+int WriteAllBytes(int fd, std::string_view bytes);
 
 // Replaces the file at Path by Bytes so that a failure never leaves a truncated file: the bytes go to a
 // temporary file beside it, which is flushed to the disk and then renamed over the target. A target
