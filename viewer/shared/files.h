@@ -88,6 +88,8 @@ private:
     std::function<void(int)> onReadError_;
     char buf_[65536];
     std::size_t pos_ = 0, len_ = 0;
+    std::size_t nextLf_ = 0;  // the next LF in the buffer from pos_ on, or len_ (when lfKnown_)
+    bool lfKnown_ = false;
 };
 
 #endif
