@@ -52,11 +52,14 @@ TEST(LineReader, LineEnds) {
         {"LF CR is two ends", "x\n\ry", {"x", "", "y"}},
         {"CR LF split by the buffer's end", a + "\r\nb", {a, "b"}},
         {"CR at the file's end after a full buffer", a + "\r", {a}},
-        {"a line across the buffer's end", a + "bcd\nz", {a + "bcd", "z"}},
+        {"a line across the buffer's end",
+         std::string(40000, 'p') + "\n" + std::string(40000, 'q') + "\nz",
+         {std::string(40000, 'p'), std::string(40000, 'q'), "z"}},
         {"LF lines over many buffers", Repeat("line ", "\n", 20000), Numbered("line ", 20000)},
         {"CR lines over many buffers", Repeat("line ", "\r", 20000), Numbered("line ", 20000)},
         {"CR LF lines over many buffers", Repeat("line ", "\r\n", 20000), Numbered("line ", 20000)},
-        {"a line beyond the cap keeps its start", std::string(LineReader::kMaxLine + 9000, 'x') + "y\nend",
+        {"a line beyond the cap keeps its start",
+         std::string(LineReader::kMaxLine + 9000, 'x') + "y\nend",
          {std::string(LineReader::kMaxLine, 'x'), "end"}},
     };
     for (const Case &c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << c.what;
