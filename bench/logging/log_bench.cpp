@@ -34,12 +34,12 @@
 #include "app/install_rooms.h"
 #include "bench_viewer.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
 #include "kit/errlog.h"
 #include "kit/seams.h"
 #include "logging/LOGFILE.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
+#include "window/frmMain.h"
 
 namespace {
 

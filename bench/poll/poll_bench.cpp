@@ -40,7 +40,6 @@
 #include "card_server.h"
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
 #include "core/poll_tick.h"
 #include "kit/colours.h"
 #include "kit/errlog.h"
@@ -51,6 +50,7 @@
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "sim_card.h"
+#include "window/frmMain.h"
 
 extern char **environ;
 

@@ -16,11 +16,11 @@
 #include <string>
 
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
 #include "kit/errlog.h"
 #include "kit/form_kit.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
+#include "window/frmMain.h"
 
 namespace fs = std::filesystem;
 

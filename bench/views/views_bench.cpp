@@ -34,7 +34,6 @@
 #include "app/install_rooms.h"
 #include "bench_viewer.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
 #include "core/room_services.h"
 #include "kit/errlog.h"
 #include "kit/seams.h"
@@ -46,6 +45,7 @@
 #include "views/frmStrm2.h"
 #include "views/frmStrm3.h"
 #include "views/view_refresh.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -36,9 +36,9 @@ using serial::kCr;
 using serial::kEscape;
 using serial::kNoData;
 using serial::kReplyTimeout;
+using serial::kReplyWaitMs;
 using serial::kTooManyLines;
 
-constexpr uint32_t kReplyWaitMs = 1000;
 constexpr int kReadWaitMs = 10;
 constexpr int kWriteWaitMs = 1000;
 constexpr int kReadChunk = 256;

@@ -20,9 +20,10 @@ inline constexpr std::size_t kCommandReply = 256;  // device and interface comma
 // two checksum characters and CR.
 inline constexpr std::size_t kFrameReply = 1 + 2 * 128 + 2 + 1 + 1;
 
-inline constexpr int kReplyTimeout = 43;  // no byte for 1000 ms
-inline constexpr int kTooManyLines = 44;  // more lines than awaited, or more bytes than the reply buffer holds
-inline constexpr int kNoData = 51;        // the status reply for "nothing waits"
+inline constexpr uint32_t kReplyWaitMs = 1000;  // how long a reply is waited for
+inline constexpr int kReplyTimeout = 43;        // the reply did not come in kReplyWaitMs
+inline constexpr int kTooManyLines = 44;        // more lines than awaited, or more bytes than the reply buffer holds
+inline constexpr int kNoData = 51;              // the status reply for "nothing waits"
 
 // Milliseconds between two readings of the millisecond tick count; when the later reading is smaller
 // the counter wrapped around: 0xFFFFFFFF minus the earlier plus the later.

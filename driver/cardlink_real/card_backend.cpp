@@ -13,6 +13,9 @@
 namespace cardlink_real {
 namespace {
 
+using cardlink::platform::SleepMs;
+using cardlink::platform::TickCountMs;
+
 struct CardEntry {
     std::unique_ptr<cardlink::pci::Card> card;  // the opened card
     uint32_t key = 0;                           // card address x 16; 0 = free entry
@@ -38,14 +41,13 @@ CardEntry *Entry(const int16_t *handle) {
 template <typename Done>
 bool WaitForCard(Card &card, int offset, uint32_t limitMs, Done done, uint8_t &last) {
     constexpr int kSpinReads = 200;
-    Services &s = Current();
-    uint32_t start = s.tickMs();
+    uint32_t start = TickCountMs();
     for (int i = 0;; ++i) {
         last = CardReadByte(card, offset);
         if (done(last)) return true;
-        if (static_cast<uint32_t>(s.tickMs() - start) >= limitMs)  // modulo 2^32: wraps safely
+        if (static_cast<uint32_t>(TickCountMs() - start) >= limitMs)  // modulo 2^32: wraps safely
             return false;
-        if (i >= kSpinReads) s.sleepMs(1);
+        if (i >= kSpinReads) SleepMs(1);
     }
 }
 
@@ -60,8 +62,6 @@ Services Services::Real() {
     Services s;
     s.driverVersion = [] { return cardlink::pci::DriverVersion(); };
     s.openCard = [](int n) { return cardlink::pci::OpenCard(n); };
-    s.sleepMs = [](uint32_t ms) { cardlink::platform::SleepMs(ms); };
-    s.tickMs = [] { return cardlink::platform::TickCountMs(); };
     s.localTime = [] {
         std::time_t t = std::time(nullptr);
         std::tm tm {};
@@ -179,12 +179,12 @@ void Init(int16_t *pollTab, int16_t *pInitStat, int16_t *pCurHand) {
     CardClearByte(card, kHandshake);
 
     CardWriteByte(card, kPowerRegister, kPowerOff);
-    s.sleepMs(kPowerOffWaitMs);
+    SleepMs(kPowerOffWaitMs);
     CardWriteByte(card, kPowerRegister, kPowerOn);
-    s.sleepMs(kPowerOnWaitMs);
+    SleepMs(kPowerOnWaitMs);
 
     CardWriteByte(card, kControl, CardReadByte(card, kControl) | kControlInit);
-    s.sleepMs(kStartWaitMs);
+    SleepMs(kStartWaitMs);
 
     CardClearBlock(card, 0, kStatusBytes);
 
@@ -199,7 +199,7 @@ void Init(int16_t *pollTab, int16_t *pInitStat, int16_t *pCurHand) {
         }
     }
     CardWriteBlock(card, kPollBitmap, bitmap, kPollBitmapBytes);
-    s.sleepMs(kPerDeviceWaitMs * static_cast<uint32_t>(polled));
+    SleepMs(kPerDeviceWaitMs * static_cast<uint32_t>(polled));
 
     if (pollTab) ScanInitResult(card, pollTab);
     SelectPage(card, previous);
@@ -402,7 +402,7 @@ void DLLVersion(char *buffer) {
     std::memcpy(buffer, kVersion, sizeof kVersion);
 }
 
-void DLLDelay(int16_t nDelay) { Current().sleepMs(cardlink::DelayMilliseconds(nDelay)); }
+void DLLDelay(int16_t nDelay) { cardlink::Delay(nDelay); }
 
 void PowerOff(int16_t *pCurHand) {
     CardEntry *e = Entry(pCurHand);

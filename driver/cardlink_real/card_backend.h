@@ -33,12 +33,11 @@ inline constexpr uint32_t kPowerOnWaitMs = 3000;
 inline constexpr uint32_t kStartWaitMs = 3000;
 inline constexpr uint32_t kPerDeviceWaitMs = 200;
 
-// What the library needs of its host. Real() gives the real ones; tests swap in fakes.
+// What the library needs of its host. Real() gives the real ones; tests swap in fakes. Its waits run
+// on the driver's clock (cardlink::platform::TickCountMs and SleepMs), which tests replace there.
 struct Services {
     std::function<int()> driverVersion;                                   // x100; -1 = no driver
     std::function<std::unique_ptr<cardlink::pci::Card>(int n)> openCard;  // nullptr = no card
-    std::function<void(uint32_t ms)> sleepMs;
-    std::function<uint32_t()> tickMs;  // milliseconds, wrapping
     std::function<std::tm()> localTime;
     std::function<void(std::string_view line)> trace;  // debugger output
 

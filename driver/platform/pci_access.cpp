@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -180,22 +179,17 @@ private:
         return true;
     }
     // Takes n answer bytes, each wait for more lasting at most kSocketReadTimeoutMs; answers how many
-    // arrived before the server fell silent or went away. The simulator answers within a few
-    // microseconds, so the first 20 microseconds are spent asking again rather than sleeping in poll():
-    // a sleeping reader costs a scheduler wake-up on every answer.
+    // arrived before the server fell silent or went away. The reader blocks in poll() while it waits,
+    // so a loaded machine gives the server the processor rather than a spinning reader.
     size_t Receive(uint8_t *dst, size_t n) {
-        constexpr auto kSpin = std::chrono::microseconds(20);
         size_t got = 0;
-        auto start = std::chrono::steady_clock::now();
         while (got < n) {
             ssize_t k = ::recv(fd_, dst + got, n - got, MSG_DONTWAIT);
             if (k > 0) {
                 got += static_cast<size_t>(k);
-                start = std::chrono::steady_clock::now();
                 continue;
             }
             if (k == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return got;  // closed or failed
-            if (std::chrono::steady_clock::now() - start < kSpin) continue;
             pollfd p {fd_, POLLIN, 0};
             int r = ::poll(&p, 1, kSocketReadTimeoutMs);
             if (r < 0 && errno == EINTR) continue;

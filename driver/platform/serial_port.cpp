@@ -111,8 +111,13 @@ int SerialPort::Purge(bool input, bool output) {
 }
 
 int SerialPort::BytesWaiting() const {
+    if (fd_ < 0) return -1;
+    // The terminal hands what the port received to its input queue a moment later, and FIONREAD counts
+    // only the queue; a poll() hands it over at once, so the count holds every byte that came in.
+    pollfd p {fd_, POLLIN, 0};
+    ::poll(&p, 1, 0);
     int n = 0;
-    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0) return -1;
+    if (::ioctl(fd_, FIONREAD, &n) != 0) return -1;
     return n;
 }
 

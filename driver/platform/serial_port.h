@@ -58,7 +58,8 @@ public:
     int RaiseRtsDtr();
     // Discards received bytes (input) and bytes not yet sent (output).
     int Purge(bool input, bool output);
-    // Bytes waiting in the input queue, or -1 when the query fails.
+    // Bytes waiting to be read (every byte the port has received and not yet read), or -1 when the
+    // query fails.
     int BytesWaiting() const;
     // Waits up to `timeoutMs` for input, then reads exactly the bytes waiting (at least 1, at most
     // `max`). Answers the count read (0 when nothing came in time) or minus the error code.

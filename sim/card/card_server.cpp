@@ -2,7 +2,6 @@
 #include "card_server.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -184,27 +183,20 @@ bool ServeRequests(int fd, Connection &conn) {
     return ok;
 }
 
-// Reads what the connection has sent and serves it. A driver that reads a byte sends its next request
-// within microseconds, so after an answer the connection is asked again for up to 50 microseconds before
-// the server goes back to sleep: that saves a scheduler wake-up on nearly every access.
+// Reads everything the connection has sent so far and serves it, without waiting: the server waits
+// for the next request in poll(), so a loaded machine never finds it spinning on an idle socket.
 bool ServeConnection(int fd, Connection &conn) {
-    constexpr auto kSpin = std::chrono::microseconds(50);
     char buf[4096];
-    bool waited = false;
-    auto last = std::chrono::steady_clock::now();
     for (;;) {
-        ssize_t n = ::recv(fd, buf, sizeof buf, waited ? MSG_DONTWAIT : 0);
+        ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
         if (n == 0) return false;
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-            if (std::chrono::steady_clock::now() - last >= kSpin) return true;
-            continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK;
         }
         conn.pending.append(buf, static_cast<size_t>(n));
         if (!ServeRequests(fd, conn)) return false;
-        waited = true;
-        last = std::chrono::steady_clock::now();
+        if (static_cast<size_t>(n) < sizeof buf) return true;  // drained: poll() tells of more
     }
 }
 

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,12 @@ std::optional<int> Digits(const std::string &s, size_t pos, size_t n) {
         v = v * 10 + (s[i] - '0');
     }
     return v;
+}
+
+// Whether input waits on fd; the poll() also hands the terminal's input queue what is still on its way.
+bool InputWaiting(int fd) {
+    pollfd p {fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
 }  // namespace
@@ -149,6 +156,41 @@ std::string SerialBox::PollMap() {
     return pollMap_;
 }
 
+void SerialBox::SetWaiting(bool waiting) {
+    std::lock_guard lock(mutex_);
+    waiting_ = waiting;
+}
+
+bool SerialBox::Hold(int ms) {
+    if (!scripted_) return SleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+    std::unique_lock lock(mutex_);
+    holdUntil_ = clockMs_ + static_cast<uint64_t>(std::max(ms, 0));
+    holding_ = true;
+    cv_.wait(lock, [this] { return stop_ || clockMs_ >= holdUntil_; });
+    holding_ = false;
+    return !stop_;
+}
+
+void SerialBox::UseScriptedClock() {
+    std::lock_guard lock(mutex_);
+    scripted_ = true;
+}
+
+void SerialBox::AdvanceClock(uint32_t ms) {
+    {
+        std::lock_guard lock(mutex_);
+        clockMs_ += ms;
+    }
+    cv_.notify_all();
+}
+
+std::optional<uint64_t> SerialBox::RestMs() {
+    std::lock_guard lock(mutex_);
+    if (holding_) return holdUntil_ - clockMs_;
+    if (waiting_ && !InputWaiting(master_) && !InputWaiting(terminal_fd_)) return UINT64_MAX;
+    return std::nullopt;
+}
+
 bool SerialBox::SleepUntil(std::chrono::steady_clock::time_point t) {
     std::unique_lock lock(mutex_);
     return !cv_.wait_until(lock, t, [this] { return stop_; });
@@ -162,7 +204,10 @@ void SerialBox::Serve() {
     char buf[4096];
     for (;;) {
         pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) {
+        SetWaiting(true);
+        int ready = poll(p, 2, -1);
+        SetWaiting(false);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             return;
         }
@@ -233,13 +278,13 @@ void SerialBox::HandleLine(const std::string &line, std::chrono::steady_clock::t
         case FaultKind::ExtraLine: reply += "X\r"; break;
         case FaultKind::Garbage: reply += "\x7F#?junk"; break;
         case FaultKind::Late:
-            if (!SleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(fault->value))) return;
+            if (!Hold(fault->value)) return;
             break;
         case FaultKind::Split: {
             std::string head = reply.substr(0, reply.size() / 2);
             reply.erase(0, head.size());
             Send(head);
-            if (!SleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(fault->value))) return;
+            if (!Hold(fault->value)) return;
             break;
         }
         default: break;

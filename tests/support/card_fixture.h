@@ -12,6 +12,7 @@
 
 #include "card_backend.h"
 #include "card_memory.h"
+#include "clock.h"
 #include "sim_card.h"
 
 namespace cardtest {
@@ -64,15 +65,15 @@ protected:
             if (n >= cardsPresent) return nullptr;
             return std::make_unique<SimCardPort>(cards[static_cast<size_t>(n)].get());
         };
-        s.sleepMs = [this](uint32_t ms) {
-            sleeps.push_back(ms);
-            sleepAt.push_back(cards[0]->AccessCount());
-            now += ms;
-        };
-        s.tickMs = [this] { return static_cast<uint32_t>(now); };
         s.localTime = [this] { return localTime; };
         s.trace = [this](std::string_view line) { traces.emplace_back(line); };
         cardlink_real::SetServices(std::move(s));
+        cardlink::platform::UseClock({[this] { return static_cast<uint32_t>(now); },
+                                      [this](uint32_t ms) {
+                                          sleeps.push_back(ms);
+                                          sleepAt.push_back(cards[0]->AccessCount());
+                                          now += ms;
+                                      }});
         localTime.tm_year = 124;
         localTime.tm_mon = 2;
         localTime.tm_mday = 7;
@@ -80,7 +81,10 @@ protected:
         localTime.tm_min = 5;
         localTime.tm_sec = 30;
     }
-    void TearDown() override { cardlink_real::SetServices(cardlink_real::Services::Real()); }
+    void TearDown() override {
+        cardlink_real::SetServices(cardlink_real::Services::Real());
+        cardlink::platform::UseClock({});
+    }
 
     qepsim::card::SimCard &card(int n = 0) { return *cards[static_cast<size_t>(n)]; }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/frmMain.h"
 #include "kit/seams.h"
+#include "window/frmMain.h"
 
 // The one QApplication of the test program (created at the first call, offscreen).
 QApplication &TestApp();

@@ -37,12 +37,12 @@
 #include <vector>
 
 #include "card_log.h"
-#include "core/frmMain.h"
 #include "qepsim/byte_log.h"
 #include "qepsim/faults.h"
 #include "qepsim/network.h"
 #include "sim_card.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace viewer_e2e {
 
@@ -74,7 +74,7 @@ protected:
     void AddSerialBox(const std::string &port);
     // The scenario's network behind `cards` simulated interface cards (PCI cards 0, 1, ...) in the PCI
     // tree, each with `faults`; the registry file configures nothing (every slot is a card slot). The
-    // viewer then loads the card library on a scripted clock (tests/support/scripted_clock_card.cpp):
+    // viewer then loads the card library on a scripted clock (tests/support/scripted_clock.cpp):
     // the card's start-up pauses take no time, and CardSleptMs() tells how long the library slept.
     void StartCard(const std::string &scenario, int cards = 1, const qepsim::card::CardFaults &faults = {});
     // A second interface with a network of its own (after StartSerial or StartCard): the scenario's

@@ -7,11 +7,11 @@
 
 #include "app/install_rooms.h"
 #include "core/end_signals.h"
-#include "core/frmMain.h"
 #include "core/state_reset.h"
 #include "kit/form_kit.h"
 #include "kit/program_folder.h"
 #include "kit/seams.h"
+#include "window/frmMain.h"
 
 int RunTellarc(int argc, char **argv, const std::function<void()> &loaded) {
     IgnoreFileSizeSignal();

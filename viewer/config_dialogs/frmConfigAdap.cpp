@@ -7,9 +7,9 @@
 #include <iterator>
 
 #include "core/TELLARC.h"
-#include "core/frmMain.h"
 #include "core/room_services.h"
 #include "core/startup.h"
+#include "core/window_face.h"
 #include "kit/MSGBOX.h"
 #include "kit/colours.h"
 #include "kit/controls.h"
@@ -135,7 +135,7 @@ void frmConfigAdap::cmdOK_Click() {
         // Off the screen before anything is applied; an opening from now on loads a new dialog.
         hide();
         g_configAdap = nullptr;
-        if (frmMain *f = MainForm()) f->repaint();
+        Face().RepaintWindow();
         StatusRefresh();
 
         g_PowerOffOnExit = chkPower->isChecked() ? 1 : 0;

@@ -23,6 +23,9 @@ void ConfigItems(int16_t State);
 // pictures cleared, the network lines painted over in white, the interface icon and headings hidden.
 void ClearScreen();
 
+// Gives device index Index (0 to 49) the icon state State and shows that state's picture on its icon.
+void SetQepIcon(int16_t Index, int16_t State);
+
 // True when no continuous scan and no log runs.
 bool NothingRunning();
 // True when some device is scanning continuously (its g_ScanState is 2): what g_ContScanActive is set
@@ -38,6 +41,11 @@ std::optional<std::string> QEPErrorLogText(int16_t Code);
 // The text the stream-0 view writes into the current cell of its grid for a device error code: the
 // mnemonic of a code of the table; nothing (the cell is left as it is) for any other code.
 std::optional<std::string> DispQEPErr(int16_t Code);
+
+// A device error code Code of channel Channel (1 to 32) of the device at Address (1 to 50): its line in
+// the error log, the error counters, and "QEP ERROR" on the error panel. Codes 13 and 127 are neither
+// logged nor counted.
+void LogQEPErr(int16_t Address, int16_t Channel, int16_t Code);
 
 // A transmit (Kind 0) or receive (Kind 1) error of device index Index (0 to 49): status line, error
 // log, error panel, counters; Drop 1 also takes the device out of polling with the error icon.

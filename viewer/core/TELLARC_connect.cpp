@@ -8,10 +8,11 @@
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
+#include "core/main_display.h"
 #include "core/room_services.h"
 #include "core/startup.h"
 #include "kit/MSGBOX.h"
+#include "kit/controls.h"
 #include "kit/form_kit.h"
 #include "kit/frmWinMsg.h"
 #include "kit/runtime_error.h"
@@ -33,6 +34,12 @@ bool excluded(int16_t address) {
 
 int16_t nextAddress(int16_t address) { return static_cast<int16_t>(static_cast<uint16_t>(address) + kAddressStep); }
 }  // namespace
+
+void StopAcquisitionTimers() {
+    MainDisplay &display = TheDisplay();
+    for (VbTimer *timer : {display.PollTimer(), display.TimeOutTimer()})
+        if (timer) timer->setEnabled(false);
+}
 
 int16_t ConnectToCard(int16_t &Address, int16_t &PollRate, int16_t &SingleAddress) {
     return TrapResult<int16_t>("TELLARC/ConnectToCard", [&]() -> int16_t {
@@ -58,7 +65,6 @@ int16_t ConnectToCard(int16_t &Address, int16_t &PollRate, int16_t &SingleAddres
         }
         wait.reset();
 
-        frmMain *f = MainForm();
         if (found) {
             Initialise();
             ClearScreen();
@@ -71,11 +77,7 @@ int16_t ConnectToCard(int16_t &Address, int16_t &PollRate, int16_t &SingleAddres
             RestoreNormalPointer();
             ShowMessageBox("Connected to Interface Card at Address: " + HexText16(Address), mb::Information, "TELLARC");
             if (remembered) QGuiApplication::setOverrideCursor(*remembered);
-            if (f) {
-                f->img_6C->copyPictureFrom(f->img16C);
-                f->img_6C->setVisible(true);
-                f->repaint();
-            }
+            TheDisplay().ShowInterfaceIcon();
             StatusRefresh();
             return 1;
         }
@@ -132,7 +134,6 @@ void Initialise() {
     Trap("TELLARC/Initialise", [] {
         // A running log writes from the device records reset below: it is flushed and stopped first.
         Logging().FlushAndStopLogs();
-        frmMain *f = MainForm();
         for (auto &g : g_GraphChan) g = GraphChanRec {};
         for (auto &q : g_GraphQep) q = 0;
         g_GraphHours = 0;
@@ -145,10 +146,7 @@ void Initialise() {
         g_GraphYTitle = "QEP Data";
         g_GraphYMax = 2.0;
         g_GraphYMin = -2.0;
-        if (f) {
-            f->tmrPoll->setEnabled(false);
-            f->tmrTimeOut->setEnabled(false);
-        }
+        StopAcquisitionTimers();
         ClearSelection();
         g_QepCount = 0;
         for (auto &v : g_StreamViewOpen) v = 0;
@@ -170,14 +168,7 @@ void Initialise() {
             default_QEP_config(g_QepConfig[i], 0, 0);
             g_QepTable[i].Ident = "NC";
         }
-        if (f) {
-            f->lblMsg->setText(QString());
-            for (QMenu *m : {f->mnuOperate, f->mnuView, f->mnuLogging, f->mnuTrend, f->mnuOptions})
-                frmMain::SetMenuEnabled(m, false);
-            for (QPushButton *b :
-                 {f->cmdConfig, f->cmdDefault, f->cmdTrig, f->cmdHalt, f->cmdSelectAll, f->cmdTransmit})
-                b->setEnabled(false);
-        }
+        TheDisplay().DisableDeviceCommands();
         g_TxConfigReminder = 1;
     });
 }

@@ -4,8 +4,8 @@
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
 #include "core/exit.h"
-#include "core/frmMain.h"
 #include "core/room_services.h"
+#include "core/startup.h"
 #include "kit/MSGBOX.h"
 #include "kit/errlog.h"
 #include "kit/fatal_error.h"
@@ -17,10 +17,7 @@
 namespace {
 // Stops polling and lets go of the interface: powered off when so set, then disconnected.
 void stopPollingAndRelease() {
-    if (frmMain *f = MainForm()) {
-        f->tmrPoll->setEnabled(false);
-        f->tmrTimeOut->setEnabled(false);
-    }
+    StopAcquisitionTimers();
     if (g_PowerOffOnExit == 1) Cardlink::Qep_PowerOff(&g_CardHandle);
     Cardlink::Qep_Disconnect(&g_CardHandle);
 }

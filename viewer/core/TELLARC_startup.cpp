@@ -1,14 +1,11 @@
-// Start-up: the main window's load (frmMain::Form_Load) and the exclude list of TELLARC.INI.
-#include <QApplication>
-
+// Start-up's acquisition steps, which the main window's load runs around drawing itself: the settings
+// (the exclude list of TELLARC.INI, the error log, the driver's version) and the first connection.
 #include <cstring>
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
 #include "core/startup.h"
 #include "kit/errlog.h"
-#include "kit/form_kit.h"
 #include "kit/program_folder.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
@@ -54,51 +51,38 @@ bool ParseExcludeAddresses(const std::string &Text, std::vector<int16_t> &Addres
     return true;
 }
 
-void frmMain::Form_Load() {
-    Trap("frmMain/Form_Load", [&] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+void StartUpSettings() {
+    std::string file = ProgramFile("TELLARC.INI");
+    std::string section = "Exclude Addresses";
+    std::string key = "Address";
+    const std::string exclude = GetINIData(file, section, key);
+    if (!ParseExcludeAddresses(exclude, g_ExcludeAddresses)) {
+        // Before the error log and the driver are touched.
+        ShowMessageBox("Error reading 'TELLARC.INI' file. *** Exiting *** TELLARC", mb::Exclamation, "TELLARC");
+        EndProgram(kExitBadSettings);
+    }
 
-        std::string file = ProgramFile("TELLARC.INI");
-        std::string section = "Exclude Addresses";
-        std::string key = "Address";
-        const std::string exclude = GetINIData(file, section, key);
-        if (!ParseExcludeAddresses(exclude, g_ExcludeAddresses)) {
-            // Before the error log and the driver are touched.
-            ShowMessageBox("Error reading 'TELLARC.INI' file. *** Exiting *** TELLARC", mb::Exclamation, "TELLARC");
-            EndProgram(kExitBadSettings);
-        }
+    CreateErrLog();
 
-        CreateErrLog();
+    // The driver writes at most 34 bytes; a larger scratch buffer keeps a longer text from running over
+    // the program's memory.
+    char version[256] = {};
+    std::memcpy(version, g_DriverVersion.data, g_DriverVersion.size());
+    Cardlink::Qep_DLLVersion(version);
+    g_DriverVersion.assignBytes(version, g_DriverVersion.size());
+}
 
-        // The driver writes at most 34 bytes; a larger scratch buffer keeps a longer text from
-        // running over the program's memory.
-        char version[256] = {};
-        std::memcpy(version, g_DriverVersion.data, g_DriverVersion.size());
-        Cardlink::Qep_DLLVersion(version);
-        g_DriverVersion.assignBytes(version, g_DriverVersion.size());
+void StartUpConnection() {
+    g_PollRate = 1000;
+    g_PollTick = 100;
 
-        picLORR->setScale(PictureBox::Scale::Twips);
-        picQEPNum1->setScale(PictureBox::Scale::Characters);
-        picQEPNum2->setScale(PictureBox::Scale::Characters);
-        ClearScreen();
-        CentreOnScreen(this);
-        // Drawn before the interface search, which holds the program for seconds.
-        ShowPainted(this);
-        StatusRefresh();
-
-        g_PollRate = 1000;
-        g_PollTick = 100;
-
-        int16_t address = static_cast<int16_t>(0xC800);
-        int16_t rate = g_PollRate;
-        int16_t single = 0;
-        if (ConnectToCard(address, rate, single) == 1) {
-            SelectPolledDevices();
-            GetStatus(0);
-            DispQEPS();
-            ClearSelection();
-        }
-
-        RestoreNormalPointer();
-    });
+    int16_t address = static_cast<int16_t>(0xC800);
+    int16_t rate = g_PollRate;
+    int16_t single = 0;
+    if (ConnectToCard(address, rate, single) == 1) {
+        SelectPolledDevices();
+        GetStatus(0);
+        DispQEPS();
+        ClearSelection();
+    }
 }

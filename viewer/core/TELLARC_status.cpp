@@ -1,10 +1,11 @@
-// The status query (GetStatus) and its time-out timer's event.
+// The status query (GetStatus) and its time-out timer's tick (StatusQueryTimeOut).
 #include <cstring>
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
+#include "core/main_display.h"
 #include "core/startup.h"
+#include "kit/controls.h"
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
@@ -29,7 +30,7 @@ int16_t channelsOf(const std::string &code) {
 
 void GetStatus(int16_t Mode) {
     Trap("TELLARC/GetStatus", [&] {
-        frmMain *f = MainForm();
+        VbTimer *timeOut = TheDisplay().TimeOutTimer();
         g_StatusCommand = std::string(Mode == 0 ? QepCmd::ResetStatusUnit : QepCmd::StatusUnit);
         g_StatusPendingCount = 0;
 
@@ -52,9 +53,9 @@ void GetStatus(int16_t Mode) {
         // count with the timer's interval instead of waiting for the timer's event. Only the windows
         // are drawn during the wait.
         const uint32_t limit = kMsPerAwaitedDevice * static_cast<uint32_t>(g_StatusPendingCount);
-        if (f) {
-            f->tmrTimeOut->setInterval(static_cast<int>(limit));
-            f->tmrTimeOut->setEnabled(true);
+        if (timeOut) {
+            timeOut->setInterval(static_cast<int>(limit));
+            timeOut->setEnabled(true);
         }
         const uint32_t started = GetTickCount();
         while (g_StatusPendingCount > 0) {
@@ -79,7 +80,7 @@ void GetStatus(int16_t Mode) {
                 if (static_cast<uint32_t>(GetTickCount() - started) >= limit) g_StatusPendingCount = 0;
             }
         }
-        if (f) f->tmrTimeOut->setEnabled(false);
+        if (timeOut) timeOut->setEnabled(false);
 
         for (int i = 0; i < kMaxQeps; ++i) {
             if (g_StatusPending[i] != 1) continue;
@@ -89,6 +90,6 @@ void GetStatus(int16_t Mode) {
     });
 }
 
-void frmMain::tmrTimeOut_Timer() {
+void StatusQueryTimeOut() {
     Trap("frmMain/tmrTimeout_Timer", [] { g_StatusPendingCount = 0; });
 }

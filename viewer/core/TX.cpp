@@ -1,5 +1,5 @@
-// Module TX: TXString, its character scanner, the pacing wait, the continuous-scan states and the
-// stream-1 request bookkeeping; and the transmit timer's tick.
+// Module TX: TXString, its character scanner, the pacing wait on the transmission's own timer, the
+// continuous-scan states and the stream-1 request bookkeeping.
 #include "core/TX.h"
 
 #include <QCoreApplication>
@@ -14,9 +14,10 @@
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
+#include "core/main_display.h"
 #include "kit/MSGBOX.h"
 #include "kit/colours.h"
+#include "kit/controls.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "shared/globals.h"
@@ -48,23 +49,18 @@ void driverValueToBytes(float value, unsigned char bytes[4]) {
     for (int k = 0; k < 4; ++k) bytes[k] = static_cast<unsigned char>(b[k] & 0xFF);
 }
 
-frmMain &mainForm() {
-    frmMain *f = MainForm();
-    if (!f) RaiseError(kErrInternal, "The main window is not loaded");
-    return *f;
-}
-
 // Waits paceMs milliseconds on the transmit timer, letting window messages run. The timer's tick ends
 // the wait; the wait lasts at least paceMs even when the tick comes a little early.
-void paceWait(frmMain &f, int paceMs) {
+void paceWait(int paceMs) {
+    VbTimer *timer = TransmitTimer();
     int wait = g_pacingHook ? g_pacingHook(paceMs) : paceMs;
     if (wait < 1) wait = 1;
     const auto start = std::chrono::steady_clock::now();
     int interval = wait;
     for (;;) {
-        f.tmrTransmit->setInterval(interval);
+        timer->setInterval(interval);
         g_TxWaitDone = false;
-        f.tmrTransmit->setEnabled(true);
+        timer->setEnabled(true);
         while (!g_TxWaitDone) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -90,7 +86,7 @@ struct CallState {
 };
 
 // Sends one unit to every selected device, keeps the scan states and the stream-1 requests, and paces.
-void sendUnit(frmMain &f, const TxCommandUnit &unit, CallState &call) {
+void sendUnit(const TxCommandUnit &unit, CallState &call) {
     const std::string &b = unit.bytes;
     const std::string_view bv(b);
     int pace = kTxPaceNormal;
@@ -133,7 +129,7 @@ void sendUnit(frmMain &f, const TxCommandUnit &unit, CallState &call) {
             }
         }
     }
-    paceWait(f, pace);
+    paceWait(pace);
 }
 
 }  // namespace
@@ -207,12 +203,12 @@ TxScanResult ScanCommandText(std::string_view text, const TxValueToBytes &toByte
 void TXString(std::string_view command) {
     Trap("TX/TXString", [command] {
         if (RefuseWhileTransmitting()) return;
-        frmMain &f = mainForm();
         TransmissionScope busy;
         g_TxCommand = std::string(command);
+        MainDisplay &display = TheDisplay();
 
         DispMsg(" Transmitting Command String", kColourBlue);
-        f.setCursor(Qt::WaitCursor);
+        display.ShowBusyPointer(true);
 
         // Continuous-scan preamble: every selected device set for continuous scan gets "CO" first.
         const std::string contScan(QepCmd::ContScanUnit);
@@ -224,7 +220,7 @@ void TXString(std::string_view command) {
 
         const TxScanResult scan = ScanCommandText(g_TxCommand, driverValueToBytes);
         CallState call;
-        for (const TxCommandUnit &unit : scan.units) sendUnit(f, unit, call);
+        for (const TxCommandUnit &unit : scan.units) sendUnit(unit, call);
         if (scan.stop == TxScanStop::BadValue) {
             Beep();
             g_MsgBoxResult = Msg_Box("IEEE Error in command string", mb::Information, "TELLARC");
@@ -236,19 +232,33 @@ void TXString(std::string_view command) {
         if (!call.txError) DispMsg("", kColourBlue);
         g_ContScanActive = AnyDeviceScanning() ? 1 : 0;
         if (g_ContScanActive == 1) ConfigItems(0);
-        f.pnlContScan->setCaption(g_ContScanActive == 1 ? "CONT SCAN" : "");
-        if (!f.tmrPoll->running()) {
+        display.ShowContScanPanel(g_ContScanActive == 1 ? "CONT SCAN" : "");
+        VbTimer *poll = display.PollTimer();
+        if (poll && !poll->running()) {
             g_PollRestart = 0;
-            f.tmrPoll->setInterval(g_PollTick);
-            f.tmrPoll->setEnabled(true);
+            poll->setInterval(g_PollTick);
+            poll->setEnabled(true);
         }
-        f.unsetCursor();
+        display.ShowBusyPointer(false);
     });
 }
 
-// The transmit timer's tick ends a pacing wait. (At start-up it ticks once after 1 ms and so only
-// switches itself off.)
-void frmMain::tmrTransmit_Timer() {
+VbTimer *TransmitTimer() {
+    static VbTimer *const timer = [] {
+        auto *t = new VbTimer();
+        t->setObjectName(QStringLiteral("tmrTransmit"));
+        QObject::connect(t, &VbTimer::Timer, t, [] { tmrTransmit_Timer(); });
+        return t;
+    }();
+    return timer;
+}
+
+void ArmTransmitTimerAtLoad() {
+    TransmitTimer()->setInterval(1);
+    TransmitTimer()->setEnabled(true);
+}
+
+void tmrTransmit_Timer() {
     g_TxWaitDone = true;
-    tmrTransmit->setEnabled(false);
+    TransmitTimer()->setEnabled(false);
 }

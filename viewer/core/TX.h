@@ -4,8 +4,10 @@
 // TXString a command text (commands of the device command language, each ended by ";"; see
 // qep_commands.h). It sends each command to every selected device with Qep_Tx, waits a pacing time
 // after each command, keeps the devices' continuous-scan states and the "CONT SCAN" panel, records the
-// measure and initialise requests whose answers arrive on stream 1, and starts the poll timer when it
-// is off. TXStringToEach sends several devices each its own text, one device at a time.
+// measure and initialise requests whose answers arrive on stream 1, and starts the main window's poll
+// timer when it is off. TXStringToEach sends several devices each its own text, one device at a time.
+// The pacing waits run on the transmission's own timer, so transmitting needs no window; what it shows
+// (status line, busy pointer, "CONT SCAN" panel) goes through core/main_display.h.
 //
 // What it keeps:
 //   g_TxCommand                    the text of the transmission that runs, or ran last
@@ -36,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+class VbTimer;
+
 // Sends command to the devices selected in g_QepSelected (read afresh for every command, so a device
 // deselected meanwhile gets no further commands) and keeps a copy of it in g_TxCommand. Returns when
 // every command has been sent and paced. While another transmission is in progress it is refused: the
@@ -56,6 +60,13 @@ bool TxInProgress();
 // When a transmission runs: tells the user that the requested one is not sent and answers true.
 // Otherwise answers false and shows nothing.
 bool RefuseWhileTransmitting();
+
+// The transmit timer tmrTransmit, the transmission's own: it ticks only to end a pacing wait.
+VbTimer *TransmitTimer();
+// The transmit timer's tick: ends the pacing wait (g_TxWaitDone true) and switches the timer off.
+void tmrTransmit_Timer();
+// The transmit timer as the main window loads: on with 1 ms, so that its first tick only switches it off.
+void ArmTransmitTimerAtLoad();
 
 // The pacing time in milliseconds after a command: 10 normally; 1000 after a "TR" that started
 // continuous scanning on a device, 3000 after "HA" and 500 after "RE" that a device took without error.

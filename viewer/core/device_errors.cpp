@@ -1,9 +1,7 @@
 // Device error codes: their texts, the error log's device error lines (LogQEPErr), and transmit and
 // receive errors (RxTxErr).
-#include <QApplication>
-
 #include "core/TELLARC.h"
-#include "core/frmMain.h"
+#include "core/main_display.h"
 #include "kit/colours.h"
 #include "kit/errlog.h"
 #include "kit/runtime_error.h"
@@ -67,7 +65,7 @@ std::optional<std::string> DispQEPErr(int16_t Code) {
     return TrapResult<std::optional<std::string>>("TELLARC/DispQEPErr", [&] { return QEPErrorMnemonic(Code); });
 }
 
-void frmMain::LogQEPErr(int16_t Address, int16_t Channel, int16_t Code) {
+void LogQEPErr(int16_t Address, int16_t Channel, int16_t Code) {
     Trap("frmMain/LogQEPErr", [&] {
         const auto text = QEPErrorLogText(Code);
         if (!text) return;  // 13 and 127
@@ -75,24 +73,23 @@ void frmMain::LogQEPErr(int16_t Address, int16_t Channel, int16_t Code) {
                     " Interface:" + HexText16(g_CardAddress) + ")");
         ++g_RxTxErrorCount;
         ++g_SessionErrorCount;
-        pnlErr->setCaption("QEP ERROR");
+        TheDisplay().ShowErrorPanel("QEP ERROR");
     });
 }
 
 void RxTxErr(int16_t Index, int16_t Kind, int16_t Drop) {
     Trap("TELLARC/RxTxErr", [&] {
         if (Index < 0 || Index >= kMaxQeps) RaiseError(kErrSubscript);
-        frmMain *f = MainForm();
+        MainDisplay &display = TheDisplay();
         const std::string address = DecText(Index + 1, 2);
         if (Kind == 0 || Kind == 1) {
             const char *what = Kind == 0 ? " ERROR! - Transmit Error (QEP:" : " ERROR! - Receive Error (QEP:";
             DispMsg(what + address + ")", kColourRed);
             WriteErrLog(what + address + "  Interface:" + HexText16(g_CardAddress) + ")");
-            if (f) f->pnlErr->setCaption(Kind == 0 ? "Tx ERROR" : "Rx ERROR");
+            display.ShowErrorPanel(Kind == 0 ? "Tx ERROR" : "Rx ERROR");
         }
         if (Drop == 1) {
-            if (f) f->img_QEP[static_cast<std::size_t>(Index)]->copyPictureFrom(f->img1QEP_E);
-            g_QepTable[Index].IconState = ICON_ERROR;
+            SetQepIcon(Index, ICON_ERROR);
             g_PollTab[Index] = 0;
             --g_QepCount;
             g_ScanState[Index] = 0;
@@ -103,6 +100,6 @@ void RxTxErr(int16_t Index, int16_t Kind, int16_t Drop) {
         DeselectDevice(Index);
         if (g_Triggered[Index] == 1) g_Triggered[Index] = 0;
         g_ContScanActive = AnyDeviceScanning() ? 1 : 0;
-        if (g_ContScanActive == 0 && f) f->pnlContScan->setCaption("");
+        if (g_ContScanActive == 0) display.ShowContScanPanel("");
     });
 }

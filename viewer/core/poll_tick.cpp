@@ -1,17 +1,16 @@
-// The poll tick (poll_tick.h): frmMain::tmrPoll_Timer.
+// The poll tick (poll_tick.h): PollTimerTick.
 #include "core/poll_tick.h"
-
-#include <QLabel>
 
 #include <utility>
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
 #include "core/graph_feed.h"
+#include "core/main_display.h"
 #include "core/room_services.h"
 #include "core/streams.h"
 #include "kit/colours.h"
+#include "kit/controls.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "shared/globals.h"
@@ -35,58 +34,47 @@ bool loggedStrictly(const QepRecord &q) {
     return (q.InScanLog == 1 && g_ScanLogActive == 1) || (q.InEventLog == 1 && g_EventLogActive == 1);
 }
 
-void setIcon(frmMain &f, int i, int16_t state) {
-    f.img_QEP[static_cast<std::size_t>(i)]->copyPictureFrom(f.PictureSourceFor(state));
-    g_QepTable[i].IconState = state;
-}
-
-void setIndicator(frmMain &f, int stream, int i, const QString &text) {
-    QLabel *l = f.StreamIndicator(stream, i);
-    if (l->text() != text) l->setText(text);
-}
-
 // Step 3: the indicators and icons of data that has been seen go back to their resting state.
-void indicatorPass(frmMain &f) {
-    static const QString dash = QStringLiteral("-");
-    for (int i = 0; i < kMaxQeps; ++i) {
+void indicatorPass(MainDisplay &display) {
+    for (int16_t i = 0; i < kMaxQeps; ++i) {
         QepRecord &q = g_QepTable[i];
         bool anyNew = false;
         for (int k = 0; k < kStreams; ++k) {
             if (q.StreamNew[k] == 1)
                 anyNew = true;
             else
-                setIndicator(f, k, i, dash);
+                display.SetStreamIndicator(k, i, '-');
         }
         if (anyNew) continue;
         if (!loggedLoosely(q)) {
             if (q.IconState == ICON_SELECTED_DATA)
-                setIcon(f, i, ICON_SELECTED);
+                SetQepIcon(i, ICON_SELECTED);
             else if (q.IconState == ICON_DATA)
-                setIcon(f, i, ICON_PLAIN);
+                SetQepIcon(i, ICON_PLAIN);
         } else if (loggedStrictly(q)) {
             if (q.IconState == ICON_LOG_SELECTED_DATA)
-                setIcon(f, i, ICON_LOG_SELECTED);
+                SetQepIcon(i, ICON_LOG_SELECTED);
             else if (q.IconState == ICON_LOG_DATA)
-                setIcon(f, i, ICON_LOG_PLAIN);
+                SetQepIcon(i, ICON_LOG_PLAIN);
         }
     }
 }
 
 // Step 4: the icon of a device whose stream has data waiting.
-void dataIcon(frmMain &f, int i) {
+void dataIcon(int16_t i) {
     QepRecord &q = g_QepTable[i];
     const bool selected = g_QepSelected[i] == 1;
     const int16_t plainData = selected ? ICON_SELECTED_DATA : ICON_DATA;
     const int16_t logData = selected ? ICON_LOG_SELECTED_DATA : ICON_LOG_DATA;
     if (!loggedLoosely(q)) {
-        if (q.IconState != plainData) setIcon(f, i, plainData);
+        if (q.IconState != plainData) SetQepIcon(i, plainData);
     } else if (loggedStrictly(q)) {
-        if (q.IconState != logData) setIcon(f, i, logData);
+        if (q.IconState != logData) SetQepIcon(i, logData);
     }
 }
 
 // Step 4: every polled device, streams 0 to 3.
-void deviceLoop(frmMain &f) {
+void deviceLoop(MainDisplay &display) {
     for (int16_t i = 0; i < kMaxQeps; ++i) {
         if (g_PollTab[i] != 1) continue;
         QepRecord &q = g_QepTable[i];
@@ -100,18 +88,18 @@ void deviceLoop(frmMain &f) {
                 break;
             }
             if (flag != 1) continue;
-            dataIcon(f, i);
+            dataIcon(i);
             switch (k) {
             case 0:
-                setIndicator(f, 0, i, QStringLiteral("0"));
+                display.SetStreamIndicator(0, i, '0');
                 q.StreamNew[0] = 1;
                 // Only a scan that was read is new to the scan log: a failed read, or data left
                 // waiting by a device that was not triggered, must not log the old values again.
-                if (g_Triggered[i] == 1 && ReadStream0(f, i)) q.LogPending[0] = 1;
+                if (g_Triggered[i] == 1 && ReadStream0(i)) q.LogPending[0] = 1;
                 break;
-            case 1: ReadStream1(f, i); break;
+            case 1: ReadStream1(i); break;
             case 2:
-                setIndicator(f, 2, i, QStringLiteral("2"));
+                display.SetStreamIndicator(2, i, '2');
                 q.StreamNew[2] = 1;
                 if (ReadStream2(i)) {
                     q.LogPending[2] = 1;  // only events that were read are new to the event log
@@ -119,7 +107,7 @@ void deviceLoop(frmMain &f) {
                 }
                 break;
             default:
-                setIndicator(f, 3, i, QStringLiteral("3"));
+                display.SetStreamIndicator(3, i, '3');
                 if (g_Strm3AutoClear != 1) q.StreamNew[3] = 1;
                 ReadStream3(i);
                 break;
@@ -129,8 +117,10 @@ void deviceLoop(frmMain &f) {
 }
 
 // The tick itself, steps 1 to 7.
-void pollTick(frmMain &f) {
+void pollTick() {
     PollTickState &s = g_state;
+    MainDisplay &display = TheDisplay();
+    VbTimer *timer = display.PollTimer();
     const uint32_t now = GetTickCount();
 
     if (g_PollRestart == 0) {
@@ -146,24 +136,25 @@ void pollTick(frmMain &f) {
         s.TickSinceBoundary = Saturate32(s.TickSinceBoundary + elapsed);
         if (g_GraphActive == 1) s.TickGraphElapsed = Saturate32(s.TickGraphElapsed + elapsed);
         ++s.TickGaugeCount;
-        const int interval = f.tmrPoll->interval();
-        const int corrected = CorrectPollInterval(interval, elapsed, g_PollTick, s.TickSinceBoundary, g_PollRate);
-        if (corrected != interval) f.tmrPoll->setInterval(corrected);
+        if (timer) {
+            const int interval = timer->interval();
+            const int corrected = CorrectPollInterval(interval, elapsed, g_PollTick, s.TickSinceBoundary, g_PollRate);
+            if (corrected != interval) timer->setInterval(corrected);
+        }
         s.TickGaugeTime = Saturate32(s.TickGaugeTime + elapsed);
         if (s.TickGaugeCount >= kGaugeTicks) {
             const PollGauge gauge = ComputePollGauge(s.TickGaugeTime, g_PollRate);
-            f.pnlBars->setForeColor(gauge.colour);
-            f.pnlBars->setCaption(gauge.caption);
+            display.ShowPollGauge(gauge.caption, gauge.colour);
             s.TickGaugeCount = 0;
             s.TickGaugeTime = 0;
         }
     }
 
     s.TickLast = now;
-    f.pnlPollCnt->setCaption(DecText(s.TickPollCount));
+    display.ShowPollCount(s.TickPollCount);
 
-    indicatorPass(f);
-    deviceLoop(f);
+    indicatorPass(display);
+    deviceLoop(display);
 
     if (g_PollRate > 0 && s.TickSinceBoundary >= g_PollRate) {
         ++s.TickPollCount;
@@ -234,11 +225,11 @@ int CorrectPollInterval(int interval, int64_t elapsed, int pollTick, int64_t sin
     return static_cast<int>(next);
 }
 
-void frmMain::tmrPoll_Timer() {
+void PollTimerTick() {
     if (g_inTick) return;  // a timer event inside a message box or a paced wait of a tick
     struct Guard {
         Guard() { g_inTick = true; }
         ~Guard() { g_inTick = false; }
     } guard;
-    Trap("frmMain/tmrPoll_Timer", [&] { pollTick(*this); });
+    Trap("frmMain/tmrPoll_Timer", [] { pollTick(); });
 }

@@ -1,4 +1,6 @@
-// The poll tick: frmMain::tmrPoll_Timer, the handler of the main window's poll timer tmrPoll.
+// The poll tick: PollTimerTick, run by each tick of the main window's poll timer tmrPoll (the window's
+// handler tmrPoll_Timer calls it; the timer and what the tick shows are reached through
+// core/main_display.h).
 //
 // TXString starts the timer with the interval g_PollTick and g_PollRestart 0; Initialise and the exit
 // stop it. Each tick:
@@ -29,6 +31,9 @@
 
 #include <cstdint>
 #include <string>
+
+// One poll tick, steps 1 to 7 above; returns at once when called inside a tick.
+void PollTimerTick();
 
 // The tick's own state: survives from tick to tick and is touched by no other code.
 struct PollTickState {

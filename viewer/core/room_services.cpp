@@ -63,14 +63,38 @@ Slot<LoggingRoom, NoLogging> g_logging;
 Slot<ConversionRoom, NoConversion> g_conversion;
 Slot<GraphRoom, NoGraph> g_graph;
 GraphFeedSink *g_graphFeed = nullptr;
+
+// The installed window's menu items, kept here so that what a room was handed never outlives them.
+RoomMenus g_menus;
+bool g_haveMenus = false;
+
+template <class Items>
+const Items *handed(const Items &items) {
+    return g_haveMenus ? &items : nullptr;
+}
+
+// Installs room in slot and hands it its items of the installed window's menus (nullptr when no window
+// is installed). The room it replaces is not called: it may be gone already.
+template <class Room, class StandIn, class Items>
+void install(Slot<Room, StandIn> &slot, Room *room, const Items *items) {
+    slot.installed = room;
+    if (room) room->SetMenu(items);
+}
 }  // namespace
 
 void SetConfigFilesRoom(ConfigFilesRoom *room) { g_configFiles.installed = room; }
 void SetConfigDialogsRoom(ConfigDialogsRoom *room) { g_configDialogs.installed = room; }
-void SetViewsRoom(ViewsRoom *room) { g_views.installed = room; }
-void SetLoggingRoom(LoggingRoom *room) { g_logging.installed = room; }
+void SetViewsRoom(ViewsRoom *room) { install(g_views, room, handed(g_menus.view)); }
+void SetLoggingRoom(LoggingRoom *room) { install(g_logging, room, handed(g_menus.logging)); }
 void SetConversionRoom(ConversionRoom *room) { g_conversion.installed = room; }
-void SetGraphRoom(GraphRoom *room) { g_graph.installed = room; }
+void SetGraphRoom(GraphRoom *room) { install(g_graph, room, handed(g_menus.graph)); }
+void SetRoomMenus(const RoomMenus *menus) {
+    g_menus = menus ? *menus : RoomMenus {};
+    g_haveMenus = menus != nullptr;
+    Views().SetMenu(handed(g_menus.view));
+    Logging().SetMenu(handed(g_menus.logging));
+    Graph().SetMenu(handed(g_menus.graph));
+}
 void SetGraphFeedSink(GraphFeedSink *sink) { g_graphFeed = sink; }
 
 ConfigFilesRoom &ConfigFiles() { return g_configFiles.get(); }

@@ -18,9 +18,33 @@
 #ifndef TELLARC_CORE_ROOM_SERVICES_H
 #define TELLARC_CORE_ROOM_SERVICES_H
 
+#include <array>
 #include <cstdint>
 
+class QAction;
 struct QepConfigRec;
+
+// ---- The main window's menu items that the rooms give their behaviour ----
+// The window hands them over with SetRoomMenus when it is built and takes them back (nullptr) before it
+// goes; core hands each installed room its own items, and a room installed later gets them when it is
+// installed. A room without its items (no window) leaves its menu alone.
+struct ViewMenuItems {
+    std::array<QAction *, 4> streams {};  // "Stream &0..." to "Stream &3..." (mnuViewDataItem)
+};
+struct LoggingMenuItems {
+    std::array<QAction *, 3> items {};  // the Setup, Start and Stop submenus (mnuLoggingItem)
+    std::array<QAction *, 2> setup {};  // mnuLoggingItemSetup
+    std::array<QAction *, 3> start {};  // mnuLoggingItemStart
+    std::array<QAction *, 3> stop {};   // mnuLoggingItemStop
+};
+struct GraphMenuItems {
+    std::array<QAction *, 2> items {};  // "&Setup..." and "&View Graph..." (mnuTrendItem)
+};
+struct RoomMenus {
+    ViewMenuItems view;
+    LoggingMenuItems logging;
+    GraphMenuItems graph;
+};
 
 // ---- config_files: configuration files and the Config menu's file items ----
 class ConfigFilesRoom {
@@ -89,6 +113,8 @@ public:
     virtual void mnuView_Click() = 0;
     virtual void mnuViewItem_Click(int16_t Index) = 0;      // 1 "View &Status..."
     virtual void mnuViewDataItem_Click(int16_t Index) = 0;  // "Stream &0..." to "Stream &3..."
+    // The View menu's stream items (nullptr: none).
+    virtual void SetMenu(const ViewMenuItems *) {}
 };
 
 // ---- logging: the scan log (LogNo 0) and the event log (LogNo 1); the Logging menu ----
@@ -113,6 +139,8 @@ public:
     virtual void mnuLoggingItemSetup_Click(int16_t Index) = 0;
     virtual void mnuLoggingItemStart_Click(int16_t Index) = 0;
     virtual void mnuLoggingItemStop_Click(int16_t Index) = 0;
+    // The Logging menu's items (nullptr: none).
+    virtual void SetMenu(const LoggingMenuItems *) {}
 };
 
 // ---- conversion: log file to CSV ----
@@ -134,6 +162,8 @@ public:
     // The Graph menu of the main window (frmMain forwards its handlers here).
     virtual void mnuTrend_Click() = 0;
     virtual void mnuTrendItem_Click(int16_t Index) = 0;
+    // The Graph menu's items (nullptr: none).
+    virtual void SetMenu(const GraphMenuItems *) {}
 };
 
 // The live graph's feed, the same style with a different installer: while the graph window is up, the
@@ -165,6 +195,8 @@ void SetLoggingRoom(LoggingRoom *room);
 void SetConversionRoom(ConversionRoom *room);
 void SetGraphRoom(GraphRoom *room);
 void SetGraphFeedSink(GraphFeedSink *sink);
+// The main window's menu items (copied; nullptr = none), handed on to the rooms.
+void SetRoomMenus(const RoomMenus *menus);
 
 ConfigFilesRoom &ConfigFiles();
 ConfigDialogsRoom &ConfigDialogs();

@@ -15,6 +15,17 @@ extern std::string g_StatusCommand;
 extern int16_t g_StatusPending[kMaxQeps];
 extern int16_t g_StatusPendingCount;
 
+// Start-up's settings, run by the main window's load before it draws itself: reads TELLARC.INI's
+// exclude list into g_ExcludeAddresses (a malformed list is reported and ends the program with status
+// 1, before the error log and the driver are touched), creates the error log and reads the driver's
+// version into g_DriverVersion. Run-time errors are left to the caller's trap.
+void StartUpSettings();
+// Start-up's first connection, run by the main window's load once it is drawn: the default poll rate
+// (1000 ms) and tick (100 ms), the interface search from C800, and on a connection the status query of
+// every polled device and the network diagram, with no device selected afterwards. Run-time errors are
+// left to the caller's trap.
+void StartUpConnection();
+
 // Parses TELLARC.INI's exclude list: card addresses of exactly four hexadecimal digits separated by
 // commas. Fills Addresses (two zeros when nothing is accepted; otherwise exactly the accepted
 // addresses, in order, as 16-bit patterns). A four-character token that is not hexadecimal, and a
@@ -41,6 +52,8 @@ int16_t LocateCard(int16_t &Address);
 // its windows are drawn again, LetWindowsPaint in kit/form_kit.h). Failed
 // transmissions are reported as transmit errors, texts not read in time as receive errors.
 void GetStatus(int16_t Mode);
+// The tick of the status query's time-out timer (the window's tmrTimeOut): nothing is awaited any more.
+void StatusQueryTimeOut();
 
 // Draws the network diagram for the devices of g_PollTab, labels their types, resets their
 // configurations to their types' defaults with every channel skipped, takes X1/X2 devices and devices
@@ -50,6 +63,9 @@ void DispQEPS();
 
 // Repaints the status panels at once.
 void StatusRefresh();
+
+// Stops the window's poll timer and the status query's time-out timer.
+void StopAcquisitionTimers();
 
 // Puts the acquisition state back to "no device": running logs flushed and stopped first, polling
 // stopped, devices, live data, selection, trigger and scan states, configurations and graph settings

@@ -1,15 +1,13 @@
 // The stream readers of the poll tick (streams.h).
 #include "core/streams.h"
 
-#include <QLabel>
-
 #include <cmath>
 #include <cstring>
 
 #include "core/TELLARC.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
 #include "core/graph_feed.h"
+#include "core/main_display.h"
 #include "kit/MSGBOX.h"
 #include "kit/seams.h"
 #include "shared/device_types.h"
@@ -28,7 +26,7 @@ void cutNearZero(float &v) {
 }
 
 // Stores one answer read from stream 1 of device index i as the result of request r.
-void storeStream1Answer(frmMain &f, int16_t i, const Stream1Request &r, float first, float second, int16_t status) {
+void storeStream1Answer(int16_t i, const Stream1Request &r, float first, float second, int16_t status) {
     const int64_t n = r.channel;
     if (n < 1 || n > kMaxChannels) {
         Msg_Box("Qep " + DecText(i + 1) + ", Stream 1: Detected Illegal Channel Number " + DecText(n), mb::OK,
@@ -37,7 +35,7 @@ void storeStream1Answer(frmMain &f, int16_t i, const Stream1Request &r, float fi
     }
     const int ch = static_cast<int>(n - 1);
     QepRecord &q = g_QepTable[i];
-    f.lblStrm1[static_cast<std::size_t>(i)]->setText(QStringLiteral("1"));
+    TheDisplay().SetStreamIndicator(1, i, '1');
     q.StreamNew[1] = 1;
     cutNearZero(first);
     if (r.kind == Stream1Kind::Measure) {
@@ -74,7 +72,7 @@ bool ScaleReading(float &v, float M, float C) {
     return true;
 }
 
-bool ReadStream0(frmMain &f, int16_t i) {
+bool ReadStream0(int16_t i) {
     QepRecord &q = g_QepTable[i];
     int16_t address = static_cast<int16_t>(i + 1), stream = 0, flag = 0;
     int16_t count = q.NumChannels;
@@ -88,8 +86,8 @@ bool ReadStream0(frmMain &f, int16_t i) {
     if (flag != 0) return false;
     for (int16_t ch = 0; ch < count; ++ch) {
         if (q.ValueStatus[ch] > kStatusBad) {
-            f.LogQEPErr(static_cast<int16_t>(i + 1), static_cast<int16_t>(ch + 1),
-                        static_cast<int16_t>(q.ValueStatus[ch] - kStatusBad));
+            LogQEPErr(static_cast<int16_t>(i + 1), static_cast<int16_t>(ch + 1),
+                      static_cast<int16_t>(q.ValueStatus[ch] - kStatusBad));
             continue;
         }
         const ChanConfigRec &c = g_QepConfig[i].Chan[ch];
@@ -98,7 +96,7 @@ bool ReadStream0(frmMain &f, int16_t i) {
             // Not a number, or beyond the single-precision range once scaled: a bad reading that keeps
             // its raw value, as the device's own overload reading does.
             q.ValueStatus[ch] = kStatusBad + kOverloadCode;
-            f.LogQEPErr(static_cast<int16_t>(i + 1), static_cast<int16_t>(ch + 1), kOverloadCode);
+            LogQEPErr(static_cast<int16_t>(i + 1), static_cast<int16_t>(ch + 1), kOverloadCode);
             continue;
         }
         q.Value[ch] = v;
@@ -115,7 +113,7 @@ bool ReadStream0(frmMain &f, int16_t i) {
     return true;
 }
 
-void ReadStream1(frmMain &f, int16_t i) {
+void ReadStream1(int16_t i) {
     const int16_t address0 = static_cast<int16_t>(i + 1);
     for (int answers = 1;; ++answers) {
         int16_t address = address0, stream = 1, count = 2, flag = 0;
@@ -134,7 +132,7 @@ void ReadStream1(frmMain &f, int16_t i) {
         if (!pending.empty()) {
             const Stream1Request r = pending.front();
             pending.pop_front();
-            storeStream1Answer(f, i, r, values[0], values[1], status[0]);
+            storeStream1Answer(i, r, values[0], values[1], status[0]);
         }
         // An answer that no request asked for is dropped without a word.
 

@@ -23,8 +23,6 @@
 #include <cstdint>
 #include <string>
 
-class frmMain;
-
 // The near-zero cut-off: the single nearest to 2.7E-19 (bit pattern 209F613F). A reading whose
 // magnitude is below it counts as 0.
 constexpr float NearZeroCutoff() { return std::bit_cast<float>(uint32_t {0x209F613Fu}); }
@@ -35,10 +33,10 @@ inline constexpr int16_t kOverloadCode = 1;
 // Reads stream 0 of device index i (only called for triggered devices): the device's NumChannels
 // values straight into its Value and ValueStatus, then scales them and keeps the peaks. Answers true
 // when a scan was read (the tick then marks it for the scan log).
-bool ReadStream0(frmMain &f, int16_t i);
+bool ReadStream0(int16_t i);
 // Reads every stream-1 answer that waits for device index i (at most kMaxStream1AnswersPerTick in one
 // tick; the rest waits for the next tick).
-void ReadStream1(frmMain &f, int16_t i);
+void ReadStream1(int16_t i);
 // Reads the event text of device index i and parses it; answers true when a text was read (the tick
 // then hands the events on to the event view and the event log).
 bool ReadStream2(int16_t i);

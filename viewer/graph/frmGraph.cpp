@@ -1,13 +1,14 @@
 // The graph window (frmGraph.h).
 #include "graph/frmGraph.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/frmMain.h"
 #include "core/room_services.h"
+#include "core/window_face.h"
 #include "graph/chart_kit.h"
 #include "kit/MSGBOX.h"
 #include "kit/form_kit.h"
@@ -19,18 +20,18 @@
 
 namespace {
 QPointer<frmGraph> g_graphWindow;
+const GraphMenuItems *g_graphMenu = nullptr;
 
 constexpr int kGraphPanel = 4;
 
-void setGraphPanel(bool open) {
-    if (frmMain *m = MainForm()) {
-        m->pnlButton[kGraphPanel]->setOpenFlag(open);
-        m->pnlButton[kGraphPanel]->setCaption(open ? "Graph" : "");
-    }
-}
+void setGraphPanel(bool open) { Face().MarkRoomPanel(kGraphPanel, open ? "Graph" : "", open); }
 }  // namespace
 
 frmGraph *GraphWindow() { return g_graphWindow.data(); }
+
+void SetGraphMenu(const GraphMenuItems *items) { g_graphMenu = items; }
+
+const GraphMenuItems *GraphMenu() { return g_graphMenu; }
 
 frmGraph::frmGraph(QWidget *parent) : QDialog(parent) {
     g_graphWindow = this;
@@ -89,7 +90,7 @@ bool frmGraph::Form_QueryUnload() {
                 return;
             }
         }
-        if (frmMain *m = MainForm()) m->mnuTrendItem[0]->setEnabled(true);
+        if (const GraphMenuItems *menu = GraphMenu()) menu->items[0]->setEnabled(true);
     });
     return cancel;
 }

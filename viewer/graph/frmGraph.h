@@ -40,4 +40,10 @@ private:
 // The open graph window (nullptr when none is open).
 frmGraph *GraphWindow();
 
+// The Graph menu's items as the main window handed them to the room (nullptr: no window): the graph
+// window gives "&Setup..." back when it closes, the Graph menu switches them.
+struct GraphMenuItems;
+void SetGraphMenu(const GraphMenuItems *items);
+const GraphMenuItems *GraphMenu();
+
 #endif

@@ -1,9 +1,11 @@
 // The Graph menu (graph_menu.h).
 #include "graph/graph_menu.h"
 
+#include <QAction>
+
 #include <algorithm>
 
-#include "core/frmMain.h"
+#include "core/room_services.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
 #include "graph/open_graph_window.h"
@@ -39,7 +41,7 @@ bool markGraphedDevices() {
 
 void GraphMenu_Opening() {
     Trap("frmMain/mnuTrend_Click", [&] {
-        if (frmMain *m = MainForm()) m->mnuTrendItem[1]->setEnabled(g_GraphReady == 1);
+        if (const GraphMenuItems *menu = GraphMenu()) menu->items[1]->setEnabled(g_GraphReady == 1);
     });
 }
 
@@ -54,7 +56,7 @@ void GraphMenu_Item(int16_t Index) {
                 return;
             }
             if (!markGraphedDevices()) return;
-            if (frmMain *m = MainForm()) m->mnuTrendItem[0]->setEnabled(false);
+            if (const GraphMenuItems *menu = GraphMenu()) menu->items[0]->setEnabled(false);
             OpenGraphWindow();
         }
     });

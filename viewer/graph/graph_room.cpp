@@ -21,6 +21,7 @@ class GraphRoomImpl final : public GraphRoom {
     }
     void mnuTrend_Click() override { GraphMenu_Opening(); }
     void mnuTrendItem_Click(int16_t Index) override { GraphMenu_Item(Index); }
+    void SetMenu(const GraphMenuItems *items) override { SetGraphMenu(items); }
 };
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <vector>
+
 
 // --- Panel3D ---
 
@@ -148,9 +150,24 @@ void RestoreNormalPointer() {
 
 // --- VbTimer ---
 
+namespace {
+// Every timer alive, windows' and others' alike.
+std::vector<VbTimer *> &allTimers() {
+    static std::vector<VbTimer *> timers;
+    return timers;
+}
+}  // namespace
+
 VbTimer::VbTimer(QObject *parent) : QObject(parent) {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &VbTimer::Timer);
+    allTimers().push_back(this);
+}
+
+VbTimer::~VbTimer() { std::erase(allTimers(), this); }
+
+void StopAllTimers() {
+    for (VbTimer *t : allTimers()) t->setEnabled(false);
 }
 
 void VbTimer::setEnabled(bool enabled) {

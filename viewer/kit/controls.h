@@ -119,6 +119,7 @@ class VbTimer : public QObject {
     Q_OBJECT
 public:
     explicit VbTimer(QObject *parent = nullptr);
+    ~VbTimer() override;
 
     void setEnabled(bool enabled);
     bool enabled() const { return enabled_; }
@@ -136,5 +137,8 @@ private:
     bool enabled_ = false;
     int interval_ = 0;
 };
+
+// Switches every timer of the program off, the windows' and those of no window.
+void StopAllTimers();
 
 #endif

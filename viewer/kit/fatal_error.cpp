@@ -1,7 +1,6 @@
 #include "kit/fatal_error.h"
 
 #include <QApplication>
-#include <QWidget>
 
 #include <vector>
 
@@ -15,14 +14,6 @@ bool g_reportRunning = false;
 std::vector<std::function<void()>> &closers() {
     static std::vector<std::function<void()>> list;
     return list;
-}
-
-// Stops every window timer of the program, so that no poll tick or other timed work runs while the
-// report waits for its answer.
-void stopTimers() {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        for (VbTimer *t : w->findChildren<VbTimer *>()) t->setEnabled(false);
-    }
 }
 
 std::string trimBlanks(const std::string &s) {
@@ -67,7 +58,8 @@ void ReportFatalError(int16_t ErrNum, const std::string &ProcName, const std::st
     const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
     if (gui) {
         RestoreNormalPointer();
-        stopTimers();
+        // No poll tick, transmit pacing or other timed work runs while the report waits for its answer.
+        StopAllTimers();
     }
     const std::string msg = FatalErrorMessage(ErrNum, ProcName, Description);
     // The entry goes to the log before the box is shown, so that it is kept even when the program is

@@ -1,5 +1,6 @@
 #include "logging/LOGFILE.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 
@@ -9,7 +10,8 @@
 #include <vector>
 
 #include "core/TELLARC.h"
-#include "core/frmMain.h"
+#include "core/room_services.h"
+#include "core/window_face.h"
 #include "kit/colours.h"
 #include "kit/fatal_error.h"
 #include "kit/runtime_error.h"
@@ -22,6 +24,9 @@
 int16_t g_LogWriteBusy = 0;
 
 namespace {
+
+// The Logging menu's items the room was handed.
+const LoggingMenuItems *g_loggingMenu = nullptr;
 
 // A device of the running recording: its table index and the channel count its device entry gave.
 struct Member {
@@ -131,14 +136,13 @@ std::string headerOf(int16_t LogNo, const std::vector<Member> &members) {
 
 // Icon switching at start (to the logging picture) and at stop (back), for every device of either log.
 void switchIcons(bool logging) {
-    frmMain *f = MainForm();
     for (int i = 0; i < kMaxQeps; ++i) {
         QepRecord &q = g_QepTable[i];
         if (q.InScanLog != 1 && q.InEventLog != 1) continue;
         const int16_t from = logging ? ICON_PLAIN : ICON_LOG_PLAIN;
         if (q.IconState < from || q.IconState > from + 3) continue;
         q.IconState = static_cast<int16_t>(q.IconState + (logging ? 5 : -5));
-        if (f) f->img_QEP[static_cast<std::size_t>(i)]->copyPictureFrom(f->PictureSourceFor(q.IconState));
+        Face().SetDeviceIcon(static_cast<int16_t>(i), q.IconState);
     }
 }
 
@@ -368,6 +372,10 @@ void FlushAgedLogBuffers() {
     }
 }
 
+void SetLoggingMenu(const LoggingMenuItems *items) { g_loggingMenu = items; }
+
+const LoggingMenuItems *LoggingMenu() { return g_loggingMenu; }
+
 void FlushAndStopLogs() {
     g_LogWriteBusy = 0;
     for (int16_t LogNo : {int16_t {0}, int16_t {1}}) {
@@ -378,10 +386,10 @@ void FlushAndStopLogs() {
             // The file keeps every whole record that reached it; nothing more can be done here.
         }
     }
-    if (frmMain *f = MainForm()) {
-        f->mnuLoggingItem[0]->setEnabled(true);
-        f->mnuLoggingItem[1]->setEnabled(true);
-        f->mnuLoggingItem[2]->setEnabled(false);
+    if (const LoggingMenuItems *menu = LoggingMenu()) {
+        menu->items[0]->setEnabled(true);
+        menu->items[1]->setEnabled(true);
+        menu->items[2]->setEnabled(false);
     }
 }
 

@@ -47,6 +47,12 @@ void FlushAgedLogBuffers();
 // running log. Run before anything resets the device table, and by the fatal-error report.
 void FlushAndStopLogs();
 
+// The Logging menu's items as the main window handed them to the room (nullptr: no window): the logs
+// set them when they stop, the set-up dialog and the Logging menu as they change what can start.
+struct LoggingMenuItems;
+void SetLoggingMenu(const LoggingMenuItems *items);
+const LoggingMenuItems *LoggingMenu();
+
 // For tests: the index of the last single in log LogNo's buffer (-1 empty, or no buffer).
 int16_t LogBufferIndex(int16_t LogNo);
 // The logger as at program start: files closed unwritten, buffers released, the log clock unset (the

@@ -1,15 +1,19 @@
 #include "logging/frmLogFile.h"
 
+#include <QAction>
+
 #include <unistd.h>
 #include <cerrno>
 
-#include "core/frmMain.h"
+#include "core/room_services.h"
+#include "core/window_face.h"
 #include "kit/common_dialog.h"
 #include "kit/form_kit.h"
 #include "kit/program_folder.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "kit/text.h"
+#include "logging/LOGFILE.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -217,8 +221,8 @@ void frmLogFile::cmdOK_Click() {
         if (txtFileComment->isEnabled()) txtFileComment_LostFocus();  // OK by the Enter key keeps the focus
         if (!EditFileName.empty() && ::unlink(EditFileName.c_str()) != 0 && errno != ENOENT)
             RaiseError(kErrPathFileAccess, ErrorDescription(kErrPathFileAccess) + " (" + EditFileName + ")");
-        if (frmMain *f = MainForm()) {
-            QAction *entry = f->mnuLoggingItemSetup[static_cast<std::size_t>(scans() ? 0 : 1)];
+        if (const LoggingMenuItems *menu = LoggingMenu()) {
+            QAction *entry = menu->setup[static_cast<std::size_t>(scans() ? 0 : 1)];
             entry->setCheckable(true);
             entry->setChecked(!EditFileName.empty());
         }
@@ -230,8 +234,8 @@ void frmLogFile::cmdOK_Click() {
             int16_t &member = scans() ? g_QepTable[i].InScanLog : g_QepTable[i].InEventLog;
             member = g_QepSelected[i] == 1 ? 1 : 0;
         }
-        if (frmMain *f = MainForm())
-            f->mnuLoggingItem[1]->setEnabled(!g_ScanLog.FileName.empty() || !g_EventLog.FileName.empty());
+        if (const LoggingMenuItems *menu = LoggingMenu())
+            menu->items[1]->setEnabled(!g_ScanLog.FileName.empty() || !g_EventLog.FileName.empty());
         accept();
     });
 }
@@ -241,6 +245,6 @@ void frmLogFile::cmdCancel_Click() {
 }
 
 void ShowLogFileSetup() {
-    frmLogFile dialog(MainForm());
+    frmLogFile dialog(Face().DialogParent());
     dialog.exec();
 }

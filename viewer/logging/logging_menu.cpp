@@ -1,10 +1,12 @@
 #include "logging/logging_menu.h"
 
+#include <QAction>
+
 #include <algorithm>
 #include <string>
 
 #include "core/TELLARC.h"
-#include "core/frmMain.h"
+#include "core/room_services.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "logging/LOGFILE.h"
@@ -56,15 +58,15 @@ void refuseDeviceless(bool scans, bool events) {
 
 void mnuLoggingItem_Click(int16_t Index) {
     Trap("frmMain/mnuLoggingItem_Click", [&] {
-        frmMain *f = MainForm();
-        if (!f) return;
+        const LoggingMenuItems *menu = LoggingMenu();
+        if (!menu) return;
         if (Index == kSetup) {
             const bool any = anySelected();
-            for (QAction *a : f->mnuLoggingItemSetup) a->setEnabled(any);
-            if (any && anySelectedAnalog()) f->mnuLoggingItemSetup[kEvents]->setEnabled(false);
+            for (QAction *a : menu->setup) a->setEnabled(any);
+            if (any && anySelectedAnalog()) menu->setup[kEvents]->setEnabled(false);
             return;
         }
-        auto &items = Index == kStart ? f->mnuLoggingItemStart : f->mnuLoggingItemStop;
+        const auto &items = Index == kStart ? menu->start : menu->stop;
         for (QAction *a : items) a->setEnabled(false);
         if (Index == kStart) {
             const bool both = hasFile(g_ScanLog) && hasFile(g_EventLog);
@@ -88,7 +90,7 @@ void mnuLoggingItemSetup_Click(int16_t Index) {
 
 void mnuLoggingItemStart_Click(int16_t Index) {
     Trap("frmMain/mnuLoggingItemStart", [&] {
-        frmMain *f = MainForm();
+        const LoggingMenuItems *menu = LoggingMenu();
         const bool scans = Index == kScans || Index == kBoth, events = Index == kEvents || Index == kBoth;
         const bool scanRefused = scans && deviceless(0), eventRefused = events && deviceless(1);
         if (scanRefused || eventRefused) refuseDeviceless(scanRefused, eventRefused);
@@ -96,24 +98,24 @@ void mnuLoggingItemStart_Click(int16_t Index) {
         if (scans && !scanRefused) Start_Log_File(0);
         if (events && !eventRefused) Start_Log_File(1);
         // Nothing started: the menu stays as it was, still offering set-up while no log runs.
-        if (!f || scanRuns() + eventRuns() == running) return;
-        f->mnuLoggingItem[kSetup]->setEnabled(false);
+        if (!menu || scanRuns() + eventRuns() == running) return;
+        menu->items[kSetup]->setEnabled(false);
         if (Index == kBoth || (!hasFile(g_EventLog) && scanRuns()) || (!hasFile(g_ScanLog) && eventRuns()))
-            f->mnuLoggingItem[kStart]->setEnabled(false);
-        f->mnuLoggingItem[kStop]->setEnabled(true);
+            menu->items[kStart]->setEnabled(false);
+        menu->items[kStop]->setEnabled(true);
     });
 }
 
 void mnuLoggingItemStop_Click(int16_t Index) {
     Trap("frmMain/mnuLoggingItemStop", [&] {
-        frmMain *f = MainForm();
+        const LoggingMenuItems *menu = LoggingMenu();
         if (Index == kScans || Index == kBoth) Stop_Log_File(0);
         if (Index == kEvents || Index == kBoth) Stop_Log_File(1);
-        if (!f) return;
-        f->mnuLoggingItem[kSetup]->setEnabled(true);
-        f->mnuLoggingItem[kStart]->setEnabled(true);
+        if (!menu) return;
+        menu->items[kSetup]->setEnabled(true);
+        menu->items[kStart]->setEnabled(true);
         if (!scanRuns() && !eventRuns()) {
-            f->mnuLoggingItem[kStop]->setEnabled(false);
+            menu->items[kStop]->setEnabled(false);
             if (g_ContScanActive == 0) ConfigItems(1);
         }
     });

@@ -16,6 +16,7 @@ class LoggingRoomImpl final : public LoggingRoom {
     void mnuLoggingItemSetup_Click(int16_t Index) override { ::mnuLoggingItemSetup_Click(Index); }
     void mnuLoggingItemStart_Click(int16_t Index) override { ::mnuLoggingItemStart_Click(Index); }
     void mnuLoggingItemStop_Click(int16_t Index) override { ::mnuLoggingItemStop_Click(Index); }
+    void SetMenu(const LoggingMenuItems *items) override { SetLoggingMenu(items); }
 };
 }  // namespace
 

@@ -1,10 +1,12 @@
 #include "views/view_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/frmMain.h"
+#include "core/room_services.h"
+#include "core/window_face.h"
 #include "kit/colours.h"
 #include "kit/form_kit.h"
 #include "kit/text.h"
@@ -16,7 +18,6 @@ ViewWindow::ViewWindow(const char *name, const char *caption) : QWidget(nullptr,
                      .flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint,
                      .unloadOnClose = true});
-    if (frmMain *f = MainForm()) setWindowIcon(f->windowIcon());
 }
 
 void ViewWindow::setSizeTw(int width, int height) {
@@ -53,15 +54,19 @@ QScrollBar *MakeVScroll(QWidget *parent, const char *name, int x, int y, int w, 
     return s;
 }
 
+namespace {
+const ViewMenuItems *g_viewMenu = nullptr;
+}  // namespace
+
+void SetViewMenu(const ViewMenuItems *items) { g_viewMenu = items; }
+
+const ViewMenuItems *ViewMenu() { return g_viewMenu; }
+
 void MarkViewPanel(int index, const std::string &caption, bool open) {
-    frmMain *f = MainForm();
-    if (!f) return;
-    Panel3D *p = f->pnlButton[static_cast<std::size_t>(index)];
-    p->setEnabled(open);
-    p->setOpenFlag(open);
-    p->setCaption(caption);
+    Face().EnableRoomPanel(index, open);
+    Face().MarkRoomPanel(index, caption, open);
 }
 
 void EnableStreamItem(int stream, bool enabled) {
-    if (frmMain *f = MainForm()) f->mnuViewDataItem[static_cast<std::size_t>(stream)]->setEnabled(enabled);
+    if (const ViewMenuItems *menu = ViewMenu()) menu->streams.at(static_cast<std::size_t>(stream))->setEnabled(enabled);
 }

@@ -1,7 +1,6 @@
 // What the data views' windows share: a top-level window with a fixed border and a minimise box whose
-// size and the places of its controls are given in twips, deleted once closed, the main window's icon,
-// the unload handler run by every way of closing it, and its mark on the main window's status panel
-// and View menu item.
+// size and the places of its controls are given in twips, deleted once closed, the unload handler run
+// by every way of closing it, and its mark on the main window's status panel and View menu item.
 #ifndef TELLARC_VIEWS_VIEW_WINDOW_H
 #define TELLARC_VIEWS_VIEW_WINDOW_H
 
@@ -15,6 +14,8 @@
 #include <string>
 
 #include "kit/form_kit.h"
+
+struct ViewMenuItems;
 
 class ViewWindow : public QWidget {
     Q_OBJECT
@@ -60,5 +61,9 @@ QScrollBar *MakeVScroll(QWidget *parent, const char *name, int x, int y, int w, 
 // caption, or off with an empty caption. And the View menu's stream item k enabled or not.
 void MarkViewPanel(int index, const std::string &caption, bool open);
 void EnableStreamItem(int stream, bool enabled);
+
+// The View menu's stream items as the main window handed them to the room (nullptr: no window).
+void SetViewMenu(const ViewMenuItems *items);
+const ViewMenuItems *ViewMenu();
 
 #endif

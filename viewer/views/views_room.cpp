@@ -3,7 +3,8 @@
 // opening, the stream items and "View Status...", also run by the status panels' double-click).
 #include "views/views_room.h"
 
-#include "core/frmMain.h"
+#include <QAction>
+
 #include "core/room_services.h"
 #include "kit/MSGBOX.h"
 #include "kit/runtime_error.h"
@@ -17,9 +18,9 @@
 #include "views/frmViewChan.h"
 #include "views/frmViewStat.h"
 #include "views/view_refresh.h"
+#include "views/view_window.h"
 
 namespace {
-
 void showStreamView(int16_t stream) {
     switch (stream) {
     case 0: frmStrm0::Open(); break;
@@ -53,10 +54,10 @@ class ViewsRoomImpl final : public ViewsRoom {
     // The View menu drops down: an open view is always offered; a closed one only when every selected
     // device has data on that stream not viewed yet, and the event view only for a single device.
     void mnuView_Click() override {
-        frmMain *f = MainForm();
-        if (!f) return;
+        const ViewMenuItems *menu = ViewMenu();
+        if (!menu) return;
         for (int k = 0; k < kStreams; ++k) {
-            QAction *item = f->mnuViewDataItem[static_cast<std::size_t>(k)];
+            QAction *item = menu->streams[static_cast<std::size_t>(k)];
             item->setEnabled(true);
             if (g_StreamViewOpen[k] != 0) continue;
             if (k == 2 && g_SelectedCount >= 2) item->setEnabled(false);
@@ -86,6 +87,8 @@ class ViewsRoomImpl final : public ViewsRoom {
             if (Index != 2) g_StreamViewOpen[Index] = 1;  // the event view sets its own
         });
     }
+
+    void SetMenu(const ViewMenuItems *items) override { SetViewMenu(items); }
 };
 }  // namespace
 

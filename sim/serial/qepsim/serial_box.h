@@ -31,6 +31,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,12 +72,25 @@ public:
     uint64_t BytesIn() const { return bytesIn_; }
     uint64_t BytesOut() const { return bytesOut_; }
 
+    // Tests: late and split replies wait on a scripted clock of milliseconds instead of real time. It
+    // stands still but for AdvanceClock; the line rate of a throttle stays real.
+    void UseScriptedClock();
+    void AdvanceClock(uint32_t ms);
+    // How long the box stays at rest on the scripted clock, nullopt while it works: the time until a
+    // late or split reply goes on, or UINT64_MAX when it waits for a request with no byte on its way to
+    // it and its user has taken every byte it sent (nothing comes until the user writes again). A test
+    // may move its clocks on by that much at once.
+    std::optional<uint64_t> RestMs();
+
 private:
     void Serve();
     void HandleLine(const std::string &line, std::chrono::steady_clock::time_point ready);
     std::string Answer(const std::string &line);
     void Send(std::string bytes);
     bool SleepUntil(std::chrono::steady_clock::time_point t);
+    // Holds a reply back for `ms` on the box's clock; false when the box stops meanwhile.
+    bool Hold(int ms);
+    void SetWaiting(bool waiting);
     void WriteAll(const char *p, size_t n);
 
     Network &network_;
@@ -90,6 +104,11 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool stop_ = false;
+    bool waiting_ = false;  // the box waits for the next bytes of a request
+    bool scripted_ = false;
+    uint64_t clockMs_ = 0;  // the scripted clock
+    bool holding_ = false;  // a reply is held back until holdUntil_ on the scripted clock
+    uint64_t holdUntil_ = 0;
     std::atomic<int> throttle_ {0};
     std::vector<std::string> requests_;
     std::string pollMap_;

@@ -1,6 +1,8 @@
-// e2e_serial_fixture.h - the delivered libcardlink.so (with libcardlink_real.so beside it in bin/) driven
-// through its C interface against a qepsim process that plays the serial interface box, in a temp folder
-// of its own: the port folder, the scenario, the registry file and qepsim's byte log.
+// e2e_serial_fixture.h - libcardlink.so driven through its C interface against a qepsim process that
+// plays the serial interface box, in a temp folder of its own: the port folder, the scenario, the
+// registry file and qepsim's byte log. The library is the delivered logic on a scripted clock, whose
+// pauses take no time (its reply waits still run in real time); a test of the real pauses loads the
+// delivered library from bin/ (with libcardlink_real.so beside it).
 #ifndef TESTS_DRIVER_CARDLINK_E2E_SERIAL_FIXTURE_H
 #define TESTS_DRIVER_CARDLINK_E2E_SERIAL_FIXTURE_H
 
@@ -104,19 +106,20 @@ protected:
 
     void WriteRegistry(const std::string &text) { std::ofstream(dir_ + "/cardlink.reg") << text; }
 
-    // dlopen of bin/libcardlink.so and Cardlink_Attach; the library stays loaded for the process.
-    void Load() {
-        library_ = dlopen(CARDLINK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    // dlopen of libcardlink.so (on the scripted clock, or the delivered one on the real clock) and
+    // Cardlink_Attach; the library stays loaded for the process.
+    void Load(bool realClock = false) {
+        library_ = dlopen(realClock ? CARDLINK_LIBRARY : SCRIPTED_CLOCK_CARDLINK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library_, nullptr) << dlerror();
         ASSERT_EQ(BindCardlinkApi(library_, api), "");
         ASSERT_EQ(api.Attach(), 1);
     }
 
     // Simulator, registry (a 7W slot at C800 on COM5), library and Qep_Connect of C800.
-    void Bring(const std::string &scenario) {
+    void Bring(const std::string &scenario, bool realClock = false) {
         StartSimulator(scenario);
         WriteRegistry(SerialRegistry("COM5"));
-        Load();
+        Load(realClock);
         int16_t address = kC800;
         api.Connect(&address, &handle_);
         ASSERT_EQ(handle_, 0);

@@ -25,11 +25,15 @@ std::string Map(std::initializer_list<int> polled) {
 
 }  // namespace
 
+// The delivered library on the real clock: Qep_Init pauses 100 ms after the wake-up and 2000 ms after
+// the poll map (the only serial test that waits them).
 TEST_F(SerialE2E, WakeUpPollMapAndADeviceDroppedByS52) {
     // Device 2 answers its status request with S52; device 9 is not on the network.
-    Bring(std::string(kDevices) + "fault status 52 match \"I_CM02\" count 1\n");
+    Bring(std::string(kDevices) + "fault status 52 match \"I_CM02\" count 1\n", true);
     auto poll = Poll({1, 2, 7, 9});
+    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Init(poll), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2100));
     EXPECT_EQ(poll[0], 1);
     EXPECT_EQ(poll[1], 0);
     EXPECT_EQ(poll[6], 1);
@@ -84,9 +88,11 @@ TEST_F(SerialE2E, StreamResultsOfEveryKind) {
     EXPECT_EQ(Test(1, 0), 1);
     EXPECT_EQ(Test(1, 2), 0);
     EXPECT_EQ(Test(9, 0), -1);
+    // 1000 ms without a reply, waited in real time. The wait counts whole milliseconds of the tick
+    // count, so it may end up to 1 ms short of a full second of real time.
     auto silentSince = std::chrono::steady_clock::now();
-    EXPECT_EQ(Test(7, 3), -1);  // 1000 ms without a reply
-    EXPECT_GE(std::chrono::steady_clock::now() - silentSince, std::chrono::milliseconds(1000));
+    EXPECT_EQ(Test(7, 3), -1);
+    EXPECT_GE(std::chrono::steady_clock::now() - silentSince, std::chrono::milliseconds(999));
 
     // Qep_Numeric: 0 with values (1.0 status 5; not measured and device errors as 255), 2 nothing waits.
     float v[20];

@@ -162,6 +162,7 @@ TEST_F(SerialBackend, InitWakesTheBoxSendsThePollMapAndTestsEachPolledDevice) {
     auto poll = Poll({1, 2, 3, 7});
     poll[9] = -4;  // any nonzero entry asks for the device
     EXPECT_EQ(Init(h, poll), 0);
+    EXPECT_EQ(sleeps, (std::vector<uint32_t> {100, 2000}));  // after the wake-up and after the poll map
     std::string map(50, '0');
     for (int a : {1, 2, 3, 7, 10}) map[a - 1] = '1';
     EXPECT_EQ(Wire(), "\rRU\rI_IP" + map + "\r" + "I_CM01RE;ST\rI_SB01312\r" + "I_CM02RE;ST\r" + "I_CM03RE;ST\r" +
@@ -205,6 +206,26 @@ TEST_F(SerialBackend, InitFailuresCloseThePortAndGiveTheCode) {
     faults.Clear();
     auto poll = Poll({1});
     EXPECT_EQ(Init(h, poll), 0);
+}
+
+// What the box has sent counts as waiting at once, though the terminal hands it on a moment later: so
+// a stale reply is drained before the next command rather than taken for its reply.
+TEST_F(SerialBackend, EveryByteTheBoxSentCountsAsWaiting) {
+    StartBox(kNetwork);
+    cardlink::platform::SerialPort port;
+    cardlink::platform::PortSettings settings;
+    ASSERT_EQ(port.Open("COM5"), 0);
+    ASSERT_EQ(port.ReadSettings(&settings), 0);
+    ASSERT_EQ(port.ApplyLineSettings(settings), 0);
+    const uint8_t unknown[] = {'I', '_', 'X', 'X', '\r'};  // answered "S50" CR
+    for (int i = 0; i < 200; ++i) {
+        uint64_t sent = SettledBoxOutput();
+        ASSERT_EQ(port.Write(unknown, sizeof unknown, 1000), 0);
+        AwaitBoxOutput(sent + 4);
+        ASSERT_EQ(port.BytesWaiting(), 4) << "round " << i;
+        ASSERT_EQ(port.Purge(true, false), 0);
+    }
+    port.Close(&settings);
 }
 
 TEST_F(SerialBackend, SettingsAreRestoredAtDisconnect) {
@@ -420,18 +441,23 @@ TEST_F(SerialReady, LargestFrameFitsTheReplyBuffer) {
 }
 
 TEST_F(SerialReady, RepliesLateSplitOrFollowedByJunk) {
+    // A reply after the time-out fails the command and is drained before the next one.
     Fault("fault late 1500 match I_CM01 count 1");
+    uint64_t sent = SettledBoxOutput();
     EXPECT_EQ(Tx(h, 1, "TR"), 1);  // nothing for 1000 ms
-    usleep(1500 * 1000);           // the late reply comes in meanwhile
+    AwaitBoxOutput(sent + 3);      // the late "OK" CR comes in meanwhile
     EXPECT_EQ(Wire(), "I_CM01TR\r");
-    EXPECT_EQ(Tx(h, 1, "TR"), 0);  // the late reply was drained before this command
+    EXPECT_EQ(Tx(h, 1, "TR"), 0);
+    // Late or split replies within the time-out are taken whole.
     Fault("fault late 300 match I_CM01 count 1");
     EXPECT_EQ(Tx(h, 1, "TR"), 0);
     Fault("fault split 200 match I_CM01 count 1");
     EXPECT_EQ(Tx(h, 1, "TR"), 0);
+    // Junk behind a reply waits on the line until the next command drains it.
     Fault("fault garbage match I_CM01 count 1");
+    sent = SettledBoxOutput();
     EXPECT_EQ(Tx(h, 1, "TR"), 0);
-    usleep(50 * 1000);
+    AwaitBoxOutput(sent + 3 + 7);  // "OK" CR and the 7 bytes of junk
     char buf[12];
     EXPECT_EQ(Tx(h, 1, "ST"), 0);
     EXPECT_EQ(String(h, 1, 3, buf, 12), 0);

@@ -57,15 +57,20 @@ TEST_F(CardE2E, InitThenCommandAndStreamData) {
     auto log = Log();
     // The clock: six BCD bytes of the local time at the handshake, then 0, 0.
     std::vector<int> clock;
-    double powerOff = -1, powerOn = -1, started = -1;
+    double lastRead = -1, powerOffRead = -1, powerOn = -1, started = -1, bitmapRead = -1;
     std::vector<int> bitmap;
     bool handshakeAnswered = false;
     for (const auto &l : log) {
-        bool driverWrite = l.who == qepsim::card::CardAccess::Driver && l.write;
+        bool driver = l.who == qepsim::card::CardAccess::Driver;
+        bool driverWrite = driver && l.write;
+        if (driver && !l.write) {
+            lastRead = l.seconds;
+            if (!bitmap.empty() && bitmapRead < 0) bitmapRead = l.seconds;
+        }
         if (l.who == qepsim::card::CardAccess::Card && l.offset == 0xEF && (l.value & 0x80)) handshakeAnswered = true;
         if (driverWrite && l.page == 0 && l.offset >= 240 && l.offset < 248 && handshakeAnswered)
             clock.push_back(l.value);
-        if (driverWrite && l.offset == 0x100 && l.value == 0x40) powerOff = l.seconds;
+        if (driverWrite && l.offset == 0x100 && l.value == 0x40) powerOffRead = lastRead;
         if (driverWrite && l.offset == 0x100 && l.value == 0xC0) powerOn = l.seconds;
         if (driverWrite && l.page == 0 && l.offset == 232 && (l.value & 0x10)) started = l.seconds;
         if (driverWrite && l.page == 0 && l.offset >= 200 && l.offset <= 206 && started > 0) bitmap.push_back(l.value);
@@ -77,11 +82,15 @@ TEST_F(CardE2E, InitThenCommandAndStreamData) {
     EXPECT_TRUE(plausible.count(six)) << "clock bytes " << six[0] << " " << six[1] << " " << six[2];
     EXPECT_EQ(clock[6], 0);
     EXPECT_EQ(clock[7], 0);
-    // Power off, 300 ms, power on, 3000 ms, start, 3000 ms. The log's times are when the simulator took
-    // each write, which a loaded machine may delay, so only a part of each wait is asked for.
-    ASSERT_GT(powerOff, 0);
-    EXPECT_GT(powerOn - powerOff, 0.15);
-    EXPECT_GT(started - powerOn, 2.0);
+    // Power off, 300 ms, power on, 3000 ms, start, 3000 ms, the bitmap, 3 x 200 ms, the scan of the
+    // results. The log's times are when the simulator took each access: a write is taken after the
+    // driver made it, a read before the driver has its answer. So the waits are measured from the last
+    // read before the power-off write, which the driver had before it wrote, to later accesses, which
+    // the simulator cannot have taken early, however loaded the machine.
+    ASSERT_GT(powerOffRead, 0);
+    EXPECT_GE(powerOn - powerOffRead, 0.3);
+    EXPECT_GE(started - powerOffRead, 3.3);
+    EXPECT_GE(bitmapRead - powerOffRead, 6.3 + 3 * 0.2);
     // The bitmap as written (devices 1, 2, 3), then device 3 taken out by the scan of the results.
     ASSERT_GE(bitmap.size(), 8u);
     EXPECT_EQ(std::vector<int>(bitmap.begin(), bitmap.begin() + 7), (std::vector<int> {0x07, 0, 0, 0, 0, 0, 0}));
@@ -233,15 +242,17 @@ TEST_F(CardE2E, WaitsForTheCardEnd) {
     int16_t poll[50];
     for (int16_t &p : poll) p = 1;
     int16_t stat = 99, h = 0;
+    // Each limit counts whole milliseconds of the tick count, so a wait may end up to 1 ms short of it
+    // in real time.
     auto t0 = Clock::now();
     api.Init(poll, &stat, &h);
     EXPECT_EQ(stat, -1);
-    EXPECT_GE(Since(t0), 1.0);
+    EXPECT_GE(Since(t0), 0.999);
     EXPECT_EQ(poll[0], 1);
 
     t0 = Clock::now();
     EXPECT_EQ(Tx(1, "TR;"), 1);
-    EXPECT_GE(Since(t0), 3.0);
+    EXPECT_GE(Since(t0), 2.999);
     ASSERT_EQ(Test(1, 0), 0);
     for (auto &[page, offset, value] : DriverWrites())
         EXPECT_NE(offset, 0x100) << "no power sequence after a failed handshake";

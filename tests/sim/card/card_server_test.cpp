@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,17 +51,20 @@ protected:
     void Send(const std::string &bytes) {
         ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
     }
-    // Every answer byte that arrives within `ms` of the last one.
-    std::vector<int> Answers(int ms = 300) {
+    // The next `count` answer bytes, fewer when the server closes the connection (or has not sent them
+    // after 30 s). The server answers requests in order, so a byte too many or too few shows as a wrong
+    // byte in a later answer.
+    std::vector<int> Answers(size_t count) {
         std::vector<int> out;
-        for (;;) {
+        while (out.size() < count) {
             pollfd p {fd, POLLIN, 0};
-            if (::poll(&p, 1, ms) <= 0) return out;
+            if (::poll(&p, 1, 30000) <= 0) return out;
             unsigned char buf[256];
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            ssize_t n = ::recv(fd, buf, std::min(sizeof buf, count - out.size()), 0);
             if (n <= 0) return out;
             out.insert(out.end(), buf, buf + n);
         }
+        return out;
     }
 
     TempDir dir;
@@ -75,13 +79,14 @@ TEST_F(CardServerProtocol, BatchReadsAreServedInOrderLikeSingleReads) {
     // The page register shows each read of a batch as its own read: the first after a write gives 0.
     Send(Write(kBase + 10, 0x5A) + Write(kBase + 255, 3) + Batch({kBase + 255, kBase + 255, kBase + 256, 0x1000}) +
          Read(kBase + 255));
-    EXPECT_EQ(Answers(), (std::vector<int> {0, 3, card.Power(), 0xFF, 3}));
+    EXPECT_EQ(Answers(5), (std::vector<int> {0, 3, card.Power(), 0xFF, 3}));
     EXPECT_EQ(card.Peek(0, 10), 0x5A);
     EXPECT_EQ(card.AccessCount(), 7u);
 
     // A batch of no reads answers nothing; the next request is served as usual.
-    Send(Batch({}) + Read(kBase + 255));
-    EXPECT_EQ(Answers(), (std::vector<int> {3}));
+    card.Poke(3, 7, 0xA5);
+    Send(Batch({}) + Read(kBase + 7));
+    EXPECT_EQ(Answers(1), (std::vector<int> {0xA5}));
 }
 
 TEST_F(CardServerProtocol, BatchArrivingInPiecesIsServedOnceWhole) {
@@ -90,16 +95,22 @@ TEST_F(CardServerProtocol, BatchArrivingInPiecesIsServedOnceWhole) {
     card.Poke(0, 2, 0x22);
     card.Poke(0, 3, 0x33);
     for (size_t cut : {size_t {1}, size_t {2}, size_t {6}}) {
+        uint64_t before = card.AccessCount();
         Send(req.substr(0, cut));
-        EXPECT_TRUE(Answers(100).empty()) << "nothing before the batch is whole (cut at " << cut << ")";
         Send(req.substr(cut));
-        EXPECT_EQ(Answers(), (std::vector<int> {0x11, 0x22, 0x33})) << cut;
+        EXPECT_EQ(Answers(3), (std::vector<int> {0x11, 0x22, 0x33})) << cut;
+        EXPECT_EQ(card.AccessCount() - before, 3u) << "served once (cut at " << cut << ")";
     }
+    // Nothing more came than the three answers of each batch.
+    card.Poke(0, 4, 0x44);
+    Send(Read(kBase + 4));
+    EXPECT_EQ(Answers(1), (std::vector<int> {0x44}));
 }
 
 TEST_F(CardServerProtocol, UnknownRequestDropsTheConnection) {
     Send("X" + Read(kBase));
-    EXPECT_TRUE(Answers().empty());
+    pollfd p {fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 30000), 1);
     char c;
-    EXPECT_EQ(::recv(fd, &c, 1, 0), 0) << "the server closed the connection";
+    EXPECT_EQ(::recv(fd, &c, 1, 0), 0) << "the server closed the connection without an answer";
 }

@@ -94,10 +94,10 @@ TEST_F(SerialBoxTest, AnswersEveryKindOfRequest) {
     for (const Case &c : cases)
         EXPECT_EQ(Ask(c.request, static_cast<int>(std::count(c.reply.begin(), c.reply.end(), '\r'))), c.reply)
             << c.request;
-    // Wake-up lines get no reply.
-    EXPECT_EQ(Ask("\rRU\r", 1), "");
+    // Wake-up lines get no reply: the answer to the request behind them is the first to come back.
+    EXPECT_EQ(Ask("\rRU\rI_ST010\r"), "S53\r");
     auto r = box.Requests();
-    EXPECT_EQ(r.back(), "RU");
+    EXPECT_EQ(r[r.size() - 2], "RU");
 }
 
 TEST_F(SerialBoxTest, EscapedCrIsDataAndFramesEscapeOnlyLowBytes) {

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "config_dialogs/frmConfigAdap.h"
-#include "core/frmMain.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "cfg_fixture.h"
 #include "config_files/confact.h"
-#include "core/frmMain.h"
 #include "core/room_services.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "cfg_fixture.h"
 #include "config_files/confact.h"
-#include "core/frmMain.h"
 #include "kit/common_dialog.h"
 #include "kit/dates.h"
 #include "kit/form_kit.h"
 #include "shared/config_defaults.h"
 #include "shared/files.h"
 #include "shared/globals.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "conversion/frmCSVConv.h"
 #include "conversion/frmCSVProg.h"
-#include "core/frmMain.h"
 #include "dat_fixture.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
 #include "kit/errlog.h"
 #include "kit/runtime_error.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 

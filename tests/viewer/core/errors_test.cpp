@@ -15,8 +15,8 @@
 #include <stdexcept>
 
 #include "core/TELLARC.h"
+#include "core/TX.h"
 #include "core/exit.h"
-#include "core/frmMain.h"
 #include "kit/MSGBOX.h"
 #include "kit/common_dialog.h"
 #include "kit/errlog.h"
@@ -26,6 +26,7 @@
 #include "kit/runtime_error.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(ErrorLogTest, DeviceErrorLinesForEveryCode) {
     int32_t counted = 0;
     for (const auto &c : cases) {
         win->pnlErr->setCaption("");
-        win->LogQEPErr(5, 12, c.code);
+        LogQEPErr(5, 12, c.code);
         if (c.line) {
             expected += std::string(c.line) + "\r\n";
             ++counted;
@@ -102,7 +103,7 @@ TEST_F(ErrorLogTest, DeviceErrorLinesForEveryCode) {
 
 TEST_F(ErrorLogTest, LastingFaultAddsOneLinePerScan) {
     g_CardAddress = static_cast<int16_t>(0xDF00);
-    for (int scan = 0; scan < 5; ++scan) win->LogQEPErr(12, 3, 140 - 128);
+    for (int scan = 0; scan < 5; ++scan) LogQEPErr(12, 3, 140 - 128);
     std::string line = " Strain Gage not Initialised (QEP:12 Chan:03 Interface:DF00)\r\n";
     EXPECT_EQ(body(), line + line + line + line + line);
     EXPECT_EQ(g_SessionErrorCount, 5);
@@ -110,7 +111,7 @@ TEST_F(ErrorLogTest, LastingFaultAddsOneLinePerScan) {
 
 TEST_F(ErrorLogTest, CardAddressWithoutLeadingZeros) {
     g_CardAddress = 0x0A00;
-    win->LogQEPErr(50, 32, 1);
+    LogQEPErr(50, 32, 1);
     EXPECT_EQ(body(), " Analog Overload (QEP:50 Chan:32 Interface:A00)\r\n");
 }
 
@@ -208,7 +209,7 @@ TEST_F(ErrorLogTest, DeviceIndexOutOfRangeIsAFatalError) {
 
 TEST_F(ErrorLogTest, LogThatCannotBeWrittenEndsTheProgram) {
     CloseErrLog();
-    EXPECT_THROW(win->LogQEPErr(1, 1, 1), ProgramEnded);
+    EXPECT_THROW(LogQEPErr(1, 1, 1), ProgramEnded);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("at frmMain/LogQEPErr\n\nError code : 52, Bad file name or number"), std::string::npos)
         << boxes[0].text;
@@ -252,7 +253,7 @@ TEST_F(ErrorLogTest, FatalReportStopsTimersAndRunsTheClosers) {
     win->show();
     EXPECT_THROW(ReportFatalError(11, "TELLARC/PollTick"), ProgramEnded);
     EXPECT_FALSE(win->tmrPoll->running());
-    EXPECT_FALSE(win->tmrTransmit->running());
+    EXPECT_FALSE(TransmitTimer()->running());
     EXPECT_EQ(closed, 1);
     EXPECT_NE(logAtClose.find("at TELLARC/PollTick"), std::string::npos) << "the entry is in the log first";
     ASSERT_EQ(boxes.size(), 1u);

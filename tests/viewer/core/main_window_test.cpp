@@ -7,12 +7,15 @@
 
 #include <memory>
 
+#include "app/install_rooms.h"
 #include "core/TELLARC.h"
-#include "core/frmAbout.h"
-#include "core/frmMain.h"
+#include "core/TX.h"
+#include "core/room_services.h"
 #include "kit/colours.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmAbout.h"
+#include "window/frmMain.h"
 
 namespace {
 
@@ -117,8 +120,8 @@ TEST_F(MainWindowTest, WindowAndControlsByName) {
     for (Panel3D *p : {win->pnlErr, win->pnlContScan, win->pnlPollCnt, win->pnlBars}) EXPECT_EQ(p->caption(), "");
 
     // Timers: transmit on with 1 ms, poll and time-out off with interval 0.
-    EXPECT_TRUE(win->tmrTransmit->enabled());
-    EXPECT_EQ(win->tmrTransmit->interval(), 1);
+    EXPECT_TRUE(TransmitTimer()->enabled());
+    EXPECT_EQ(TransmitTimer()->interval(), 1);
     EXPECT_FALSE(win->tmrPoll->enabled());
     EXPECT_EQ(win->tmrPoll->interval(), 0);
     EXPECT_FALSE(win->tmrTimeOut->enabled());
@@ -524,6 +527,30 @@ TEST_F(MainWindowTest, StatusPanelDoubleClickNeedsTheOpenFlag) {
     win->pnlButton[4]->setCaption("Graph");
     win->pnlButton[4]->doubleClicked();
     EXPECT_TRUE(win->pnlButton[4]->openFlag());
+}
+
+// The window hands each room its own menu items, whether the room was installed before the window was
+// built or after it, and takes them back when it goes.
+TEST_F(MainWindowTest, RoomsAreHandedTheirOwnMenuItems) {
+    struct GraphMenuRecorder final : GraphRoom {
+        const GraphMenuItems *items = nullptr;
+        void ShowGraphWindow() override {}
+        void PrinterSetup() override {}
+        void mnuTrend_Click() override {}
+        void mnuTrendItem_Click(int16_t) override {}
+        void SetMenu(const GraphMenuItems *menu) override { items = menu; }
+    } before, after;
+    win.reset();
+    SetGraphRoom(&before);
+    OpenWindow();
+    ASSERT_NE(before.items, nullptr);
+    EXPECT_EQ(before.items->items, win->mnuTrendItem);
+    SetGraphRoom(&after);
+    ASSERT_NE(after.items, nullptr);
+    EXPECT_EQ(after.items->items, win->mnuTrendItem);
+    win.reset();
+    EXPECT_EQ(after.items, nullptr);
+    InstallRooms();
 }
 
 TEST_F(MainWindowTest, AboutBox) {

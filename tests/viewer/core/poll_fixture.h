@@ -14,7 +14,6 @@
 
 #include "app/install_rooms.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
 #include "core/poll_tick.h"
 #include "core/room_services.h"
 #include "kit/errlog.h"
@@ -24,6 +23,7 @@
 #include "shared/globals.h"
 #include "stand_in_driver.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace polltest {
 

@@ -136,6 +136,26 @@ TEST_F(PollTest, DeviceErrorCodesAreLoggedOncePerScanAndKeepTheRawValue) {
     EXPECT_EQ(g_PollTab[4], 1);  // still polled
 }
 
+// Acquisition runs without a window: the tick reads the streams, keeps the icon states, logs device
+// errors and hands on to the rooms; only what it would show has nowhere to go.
+TEST_F(PollTest, TicksWithoutAMainWindow) {
+    addDevice(3, "K1", 2);
+    g_Triggered[2] = 1;
+    g_StreamViewOpen[0] = 1;
+    win.reset();
+    queueScan(3, {1.5f, 2.0f}, {3, 128 + 1});
+    g_PollRestart = 0;
+    tick = 1000;
+    PollTimerTick();
+    tick = 2000;
+    PollTimerTick();
+    EXPECT_EQ(g_QepTable[2].Value[0], 1.5f);
+    EXPECT_EQ(g_QepTable[2].StreamNew[0], 1);
+    EXPECT_EQ(g_QepTable[2].IconState, ICON_DATA);
+    EXPECT_EQ(errLines(), std::vector<std::string> {" Analog Overload (QEP:03 Chan:02 Interface:C800)"});
+    EXPECT_EQ(handedOn, HandOffLog {"view0"});
+}
+
 TEST_F(PollTest, ReadingsThatAreNoNumbersOrOverflowAreOverloadsAndPollingGoesOn) {
     addDevice(1, "U1", 20);
     g_Triggered[0] = 1;

@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "core/TELLARC.h"
-#include "core/frmAbout.h"
-#include "core/frmMain.h"
 #include "core/startup.h"
 #include "kit/colours.h"
 #include "kit/form_kit.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmAbout.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -81,7 +81,7 @@ TEST_F(ExitSerial, SaveQuestionCancelOrCancelledSaveKeepsTheProgramRunning) {
     EXPECT_EQ(boxes[1].text, "Are you sure you wish to Exit TELLARC");
     EXPECT_EQ(boxes[1].flags, 33);
     EXPECT_TRUE(callsSinceStart().empty());
-    main().LogQEPErr(1, 3, 1);
+    LogQEPErr(1, 3, 1);
     EXPECT_NE(ReadFileBytes(errLogPath()).find(" Analog Overload (QEP:01 Chan:03 Interface:C800)\r\n"),
               std::string::npos);
     EXPECT_EQ(PortOpenCount(), 1);

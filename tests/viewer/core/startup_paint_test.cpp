@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "core/frmMain.h"
 #include "core/startup.h"
 #include "kit/errlog.h"
 #include "shared/globals.h"
 #include "stand_in_driver.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 

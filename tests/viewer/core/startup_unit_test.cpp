@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "core/TELLARC.h"
-#include "core/frmMain.h"
 #include "core/startup.h"
 #include "kit/colours.h"
 #include "kit/text.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "core/TELLARC.h"
 #include "core/TX.h"
-#include "core/frmTxCmd.h"
 #include "kit/text.h"
 #include "shared/globals.h"
 #include "tx_fixture.h"
 #include "views/frmSelChan.h"
+#include "window/frmTxCmd.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <chrono>
 
 #include "core/TX.h"
-#include "core/frmTxCmd.h"
 #include "kit/text.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
+#include "window/frmTxCmd.h"
 
 namespace {
 

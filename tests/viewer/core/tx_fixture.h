@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/frmMain.h"
 #include "stand_in_driver.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 class TxTest : public ViewerTest {
 protected:

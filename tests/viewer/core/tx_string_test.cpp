@@ -279,6 +279,20 @@ TEST_F(TxTest, OneTransmissionAtATime) {
     EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Information);
 }
 
+// Transmitting needs no window: the pacing waits run on the transmission's own timer, and what the
+// transmission shows has nowhere to go.
+TEST_F(TxTest, TransmitsWithoutAMainWindow) {
+    present({0, 1});
+    select({1});
+    win.reset();
+    TXString("EV1;EV0;");
+    EXPECT_EQ(Pairs(Sent()), (P {{2, "EV1"}, {2, "EV0"}}));
+    EXPECT_EQ(paces, (std::vector<int> {10, 10}));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(TxInProgress());
+    EXPECT_FALSE(TransmitTimer()->enabled());
+}
+
 // Each device's own text goes to it alone, in address order, built before the device is selected; a
 // device with nothing to send is passed over. Afterwards the devices selected before are selected
 // again, except one dropped by a transmit error, and a device clicked meanwhile is not; the count
@@ -327,11 +341,11 @@ TEST_F(TxTest, EachDeviceItsOwnTextIsRefusedWhileTransmitting) {
 
 TEST_F(TxTest, TransmitTimerTickEndsAWaitAndStops) {
     g_TxWaitDone = false;
-    win->tmrTransmit->setInterval(5);
-    win->tmrTransmit->setEnabled(true);
-    win->tmrTransmit_Timer();
+    TransmitTimer()->setInterval(5);
+    TransmitTimer()->setEnabled(true);
+    tmrTransmit_Timer();
     EXPECT_TRUE(g_TxWaitDone);
-    EXPECT_FALSE(win->tmrTransmit->enabled());
+    EXPECT_FALSE(TransmitTimer()->enabled());
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "core/frmMain.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
 #include "graph/open_graph_window.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 
-#include "core/frmMain.h"
 #include "core/graph_feed.h"
 #include "core/room_services.h"
 #include "graph/chart_kit.h"
@@ -23,6 +22,7 @@
 #include "graph/open_graph_window.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 

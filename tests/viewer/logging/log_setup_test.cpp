@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "core/frmMain.h"
 #include "kit/form_kit.h"
 #include "kit/text.h"
 #include "logging/LOGFILE.h"
 #include "logging/frmLogFile.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/frmMain.h"
 #include "core/room_services.h"
 #include "dat_reader.h"
 #include "kit/runtime_error.h"
@@ -19,6 +18,7 @@
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 namespace {
 

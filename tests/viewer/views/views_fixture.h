@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "core/frmMain.h"
 #include "kit/form_kit.h"
 #include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "test_support.h"
+#include "window/frmMain.h"
 
 class ViewsTest : public ViewerTest {
 protected:

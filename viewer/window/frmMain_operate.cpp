@@ -1,12 +1,12 @@
 // frmMain: the Operate menu (trigger, halt, clearing event counters, event capture, typed commands).
 #include "core/TX.h"
-#include "core/frmMain.h"
-#include "core/frmTxCmd.h"
 #include "core/room_services.h"
 #include "kit/runtime_error.h"
 #include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/qep_commands.h"
+#include "window/frmMain.h"
+#include "window/frmTxCmd.h"
 
 // Offers "&Clear Event Counter..." only when every selected device is of type D1, U1 or U2, and event
 // capture only when every selected device is of type D1 or D2 (other codes restrict neither).

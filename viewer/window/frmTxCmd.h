@@ -2,8 +2,8 @@
 // a final ";", to the selected devices through TXString and marks the selected polled devices as
 // triggered. Typed letters are upper-cased as they are typed; Enter moves to the Transmit button;
 // Escape or Cancel closes the dialog. Every opening starts with an empty text.
-#ifndef TELLARC_CORE_FRMTXCMD_H
-#define TELLARC_CORE_FRMTXCMD_H
+#ifndef TELLARC_WINDOW_FRMTXCMD_H
+#define TELLARC_WINDOW_FRMTXCMD_H
 
 #include <QDialog>
 #include <QLabel>

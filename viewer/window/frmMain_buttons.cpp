@@ -6,13 +6,13 @@
 #include "core/TELLARC.h"
 #include "core/TX.h"
 #include "core/cardlink_binder.h"
-#include "core/frmMain.h"
 #include "kit/MSGBOX.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "shared/device_selection.h"
 #include "shared/globals.h"
 #include "shared/qep_commands.h"
+#include "window/frmMain.h"
 
 void frmMain::cmdConfig_Click() {
     Trap("frmMain/cmdConfig_Click", [&] {

@@ -1,4 +1,4 @@
-#include "core/frmAbout.h"
+#include "window/frmAbout.h"
 
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"

@@ -1,7 +1,7 @@
 // frmAbout: the About box, centred on the screen as it is built. The Help menu sets its caption and
 // texts, then shows it modeless; OK unloads it, so that the next Help command builds it anew.
-#ifndef TELLARC_CORE_FRMABOUT_H
-#define TELLARC_CORE_FRMABOUT_H
+#ifndef TELLARC_WINDOW_FRMABOUT_H
+#define TELLARC_WINDOW_FRMABOUT_H
 
 #include <QDialog>
 #include <QFrame>

@@ -1,14 +1,15 @@
 // frmMain: layout and pictures, IconReverse, CheckItems, the icon clicks, the status and error panels
 // and the close request.
-#include "core/frmMain.h"
+#include "window/frmMain.h"
 
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
 
 #include "core/TELLARC.h"
+#include "core/TX.h"
 #include "core/exit.h"
-#include "core/frmAbout.h"
+#include "core/main_display.h"
 #include "core/room_services.h"
 #include "kit/colours.h"
 #include "kit/form_kit.h"
@@ -17,12 +18,12 @@
 #include "shared/device_selection.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
+#include "window/frmAbout.h"
+#include "window/window_display.h"
 
 namespace {
 frmMain *g_mainForm = nullptr;
 }  // namespace
-
-frmMain *MainForm() { return g_mainForm; }
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
     g_mainForm = this;
@@ -35,12 +36,22 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
     buildAccessKeys();
     // Fixed single border: the window keeps the size of its client area and menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    display_ = std::make_unique<WindowDisplay>(*this);
+    // The display goes to core, the rooms' menu items to their rooms.
+    RoomMenus menus;
+    menus.view.streams = mnuViewDataItem;
+    menus.logging = {mnuLoggingItem, mnuLoggingItemSetup, mnuLoggingItemStart, mnuLoggingItemStop};
+    menus.graph.items = mnuTrendItem;
+    SetMainDisplay(display_.get());
+    SetRoomMenus(&menus);
 }
 
 frmMain::~frmMain() {
     if (g_mainForm == this) {
         g_mainForm = nullptr;
         InstallSharedFileDialog(nullptr);
+        SetRoomMenus(nullptr);
+        SetMainDisplay(nullptr);
     }
     if (about_) delete about_.data();
 }
@@ -152,18 +163,15 @@ void frmMain::buildControls() {
     pnlPollCnt = MakePanel(pnlStatus, QStringLiteral("pnlPollCnt"), 7500, 15, 885, 300);
     pnlBars = MakePanel(pnlStatus, QStringLiteral("pnlBars"), 8370, 15, 1125, 300);
 
-    tmrTransmit = new VbTimer(this);
-    tmrTransmit->setObjectName(QStringLiteral("tmrTransmit"));
     tmrPoll = new VbTimer(this);
     tmrPoll->setObjectName(QStringLiteral("tmrPoll"));
     tmrTimeOut = new VbTimer(this);
     tmrTimeOut->setObjectName(QStringLiteral("tmrTimeOut"));
-    connect(tmrTransmit, &VbTimer::Timer, this, [this] { tmrTransmit_Timer(); });
     connect(tmrPoll, &VbTimer::Timer, this, [this] { tmrPoll_Timer(); });
     connect(tmrTimeOut, &VbTimer::Timer, this, [this] { tmrTimeOut_Timer(); });
-    // Design state: the transmit timer on with 1 ms (its first tick switches it off), the others off.
-    tmrTransmit->setInterval(1);
-    tmrTransmit->setEnabled(true);
+    // Design state: the poll and time-out timers off; the transmission's timer on with 1 ms (its first
+    // tick switches it off).
+    ArmTransmitTimerAtLoad();
 }
 
 void frmMain::buildPictures() {

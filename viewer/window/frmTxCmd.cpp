@@ -1,4 +1,4 @@
-#include "core/frmTxCmd.h"
+#include "window/frmTxCmd.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

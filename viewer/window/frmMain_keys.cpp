@@ -7,7 +7,7 @@
 #include <QShortcut>
 #include <QShortcutEvent>
 
-#include "core/frmMain.h"
+#include "window/frmMain.h"
 
 std::array<QPushButton *, 7> frmMain::buttons() const {
     return {cmdClear, cmdConfig, cmdTransmit, cmdTrig, cmdHalt, cmdDefault, cmdSelectAll};

@@ -5,12 +5,12 @@
 #include <functional>
 
 #include "core/TELLARC.h"
-#include "core/frmAbout.h"
-#include "core/frmMain.h"
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
 #include "kit/text.h"
 #include "shared/globals.h"
+#include "window/frmAbout.h"
+#include "window/frmMain.h"
 
 namespace {
 

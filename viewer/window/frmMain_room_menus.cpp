@@ -1,8 +1,8 @@
 // frmMain: the View, Logging, Graph and Utilities menus, whose items belong to the rooms above core.
 // Each handler hands over to its room (room_services.h), which gives the menu its behaviour.
-#include "core/frmMain.h"
 #include "core/room_services.h"
 #include "kit/runtime_error.h"
+#include "window/frmMain.h"
 
 void frmMain::mnuView_Click() { Views().mnuView_Click(); }
 void frmMain::mnuViewItem_Click(int16_t Index) { Views().mnuViewItem_Click(Index); }

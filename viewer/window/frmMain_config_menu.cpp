@@ -1,11 +1,11 @@
 // frmMain.mnuConfigItem_Click: the Config menu, item by index (also run by the Config button with 0 or
 // 1 and by the Transmit button with 7). Separators and indexes outside the menu do nothing.
 #include "core/exit.h"
-#include "core/frmMain.h"
 #include "core/room_services.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "shared/globals.h"
+#include "window/frmMain.h"
 
 void frmMain::mnuConfigItem_Click(int16_t Index) {
     Trap("frmMain/mnuConfigItem_Click", [&] {

@@ -4,17 +4,20 @@
 //
 // Controls are public members named as the window's controls; arrays are std::arrays indexed as the
 // control arrays, and each element's objectName is name_index (img_QEP_12, pnlButton_4).
-// The window's procedures are spread over files by concern (each file names the procedures it holds):
+// The window shows what acquisition sends it through the display it installs into core when it is
+// built (core/main_display.h, window_display.h); its timers' ticks run acquisition's procedures
+// (frmMain_load.cpp). The window's procedures are spread over files by concern (each file names the
+// procedures it holds):
 //   frmMain.cpp          layout, pictures, IconReverse, CheckItems, icon clicks, panels, close request
+//   frmMain_load.cpp     the load (start-up) and the timers' ticks
 //   frmMain_menus.cpp    the menu tree, the Options menu and the Help menu
 //   frmMain_buttons.cpp  the seven buttons
 //   frmMain_keys.cpp     the buttons' access keys against the menu titles', and F10 for the menus
 //   frmMain_config_menu.cpp  the Config menu
 //   frmMain_room_menus.cpp   the View, Logging, Graph and Utilities menus (handed to their rooms)
-//   device_errors.cpp    LogQEPErr
-// and the files of start-up, transmission and polling.
-#ifndef TELLARC_CORE_FRMMAIN_H
-#define TELLARC_CORE_FRMMAIN_H
+//   window_display.cpp   the display: status line, network diagram, icons, indicators, panels, commands
+#ifndef TELLARC_WINDOW_FRMMAIN_H
+#define TELLARC_WINDOW_FRMMAIN_H
 
 #include <QKeySequence>
 #include <QLabel>
@@ -25,12 +28,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "kit/common_dialog.h"
 #include "kit/controls.h"
 #include "shared/records.h"
 
 class frmAbout;
+class WindowDisplay;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -50,7 +55,7 @@ public:
     Panel3D *pnlStatus;
     std::array<Panel3D *, 6> pnlButton {};
     Panel3D *pnlContScan, *pnlErr, *pnlPollCnt, *pnlBars;
-    VbTimer *tmrTransmit, *tmrPoll, *tmrTimeOut;
+    VbTimer *tmrPoll, *tmrTimeOut;
     CommonDialog CMDialog;
 
     // Picture sources (never shown): the device pictures and the interface pictures.
@@ -89,11 +94,8 @@ public:
     void pnlButton_DblClick(int16_t Index);
     void pnlErr_DblClick();
     void Form_QueryUnload();
-    // Appends a device error to the error log, counts it and flags the error panel (device error code
-    // file).
-    void LogQEPErr(int16_t Address, int16_t Channel, int16_t Code);
 
-    // --- Start-up (start-up file) ---
+    // --- Start-up (load file) ---
     void Form_Load();
 
     // --- Buttons (buttons file) ---
@@ -123,8 +125,7 @@ public:
     void mnuUtilitiesItem_Click(int16_t Index);
     void mnuAbout_Click(int16_t Index);
 
-    // --- Timers (transmission, polling and status-query files) ---
-    void tmrTransmit_Timer();
+    // --- Timers (load file): each tick runs acquisition's procedure ---
     void tmrPoll_Timer();
     void tmrTimeOut_Timer();
 
@@ -144,9 +145,8 @@ private:
     // The one enabled, visible button whose access key is key (nullptr when none or several).
     QPushButton *buttonWithAccessKey(const QKeySequence &key) const;
     QPointer<frmAbout> about_;
+    // The display installed into core.
+    std::unique_ptr<WindowDisplay> display_;
 };
-
-// The main window of the run (nullptr before it is built and after it is gone).
-frmMain *MainForm();
 
 #endif
