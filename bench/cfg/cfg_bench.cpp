@@ -4,7 +4,13 @@
 //
 //   cfg_bench [rounds]     (default 50) prints the median and the slowest round of each: "text" builds
 //                          the file's text alone, "save" is the whole Save (text, write, flush to the
-//                          disk, rename), "load" the whole load of the file with every check.
+//                          disk, rename), "load" the whole load of the file with every check, "floor"
+//                          a plain line splitter over the same file that parses every number in it;
+//                          then the load over the floor of the same round, min, median and max.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +23,7 @@
 #include "kit/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
+#include "shared/numbers.h"
 
 namespace {
 
@@ -72,6 +79,39 @@ double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The floor of a load: the file read whole, cut into lines, and every number of every line (wherever a
+// digit, a sign or a point starts one) read with the program's decimal reader; nothing checked, nothing
+// stored. Answers the sum of the numbers.
+double plainSplitAndParse(const std::string &path) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) std::exit(1);
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::exit(1);
+    ::close(fd);
+    double sum = 0;
+    const std::string_view all(bytes);
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = all.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view line = all.substr(start, end - start);
+        for (std::size_t i = 0; i < line.size();) {
+            const char c = line[i];
+            const bool mayStart = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+            const std::size_t n = mayStart ? DecimalLength(line.substr(i)) : 0;
+            if (n == 0) {
+                ++i;
+                continue;
+            }
+            sum += DecimalValue(line.substr(i, n));
+            i += n;
+        }
+        start = end + 1;
+    }
+    return sum;
+}
+
 void report(const char *what, std::vector<double> times) {
     std::sort(times.begin(), times.end());
     std::printf("%-5s median %8.3f ms   slowest %8.3f ms   (%zu rounds)\n", what, times[times.size() / 2], times.back(),
@@ -100,7 +140,8 @@ int main(int argc, char **argv) {
     fullyConfiguredNetwork();
     g_ConfigFileName = dir + "/LARGEST.CFG";
 
-    std::vector<double> text, save, load;
+    std::vector<double> text, save, load, floor, ratio;
+    double sum = 0;
     for (int i = 0; i < rounds; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         const std::string built = ConfigFileText("now");
@@ -112,12 +153,20 @@ int main(int argc, char **argv) {
         t0 = std::chrono::steady_clock::now();
         LoadConfigFile(g_ConfigFileName);
         load.push_back(msSince(t0));
+        t0 = std::chrono::steady_clock::now();
+        sum += plainSplitAndParse(g_ConfigFileName);
+        floor.push_back(msSince(t0));
+        ratio.push_back(load.back() / floor.back());
     }
     const auto size = std::filesystem::file_size(g_ConfigFileName);
     std::printf("configuration file of 50 fully configured U1 devices: %ju bytes\n", static_cast<uintmax_t>(size));
     report("text", text);
     report("save", save);
     report("load", load);
+    report("floor", floor);
+    std::sort(ratio.begin(), ratio.end());
+    std::printf("load / floor: min %.2f  median %.2f  max %.2f%s\n", ratio.front(), ratio[ratio.size() / 2],
+                ratio.back(), sum == 0 ? " " : "");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     if (boxes != 0) {

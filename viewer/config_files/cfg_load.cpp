@@ -148,11 +148,10 @@ void loadFile(const std::string &FileName) {
     }
 
     try {
-        std::string raw;
         for (;;) {
             bool more;
             try {
-                more = reader->next(raw);
+                more = reader->next(L.Line);
             } catch (const RuntimeError &e) {
                 restorePrevious(L);
                 busy.Release();
@@ -163,7 +162,8 @@ void loadFile(const std::string &FileName) {
                 return;
             }
             if (!more) break;
-            L.Line = trimmedText(raw);
+            // Read into the record's own text and trimmed there: most lines have no blanks at the ends.
+            if (const std::string_view t = TrimBlanks(L.Line); t.size() != L.Line.size()) L.Line = std::string(t);
             dispatch(L);
         }
     } catch (const LoadEnded &) {

@@ -1,5 +1,6 @@
 // The configuration file reader's record handlers: the interface, device and channel records of a
 // configuration file, each checked against the devices connected now (the load frame is cfg_load.cpp).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -10,17 +11,28 @@
 #include "shared/interface_settings.h"
 #include "shared/numbers.h"
 
-std::string get_next_field(std::string &Text) {
+std::string_view get_next_field(std::string_view &Text) {
     std::size_t sep = Text.find(',');
-    if (sep == std::string::npos) sep = Text.find(';');
-    if (sep == std::string::npos) return "Error";
-    std::string field = Text.substr(0, sep);
-    Text.erase(0, sep + 1);
+    if (sep == std::string_view::npos) sep = Text.find(';');
+    if (sep == std::string_view::npos) return "Error";
+    const std::string_view field = Text.substr(0, sep);
+    Text.remove_prefix(sep + 1);
     return field;
 }
 
 namespace cfgload {
 namespace {
+// A record's two-letter keyword as one number, to choose its handler at once.
+constexpr uint32_t kw(const char (&k)[3]) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(k[0])) << 8 | static_cast<unsigned char>(k[1]);
+}
+// The two characters of the line at the 0-based position p as a keyword; one that no keyword equals
+// when the line ends before them.
+uint32_t keyword(const std::string &line, std::size_t p) {
+    if (line.size() < p + 2) return 0x10000;
+    return static_cast<uint32_t>(static_cast<unsigned char>(line[p])) << 8 | static_cast<unsigned char>(line[p + 1]);
+}
+
 // A number of a message as a plain integer.
 std::string intText(double v) {
     if (std::fabs(v) < 9.0e18) return PlainText(static_cast<long long>(v));
@@ -38,18 +50,21 @@ std::string tailFrom(const std::string &s, std::size_t p) {
     return s.size() < p ? std::string() : s.substr(p - 1, s.size() - p);
 }
 // From p to the end of the line.
-std::string restFrom(const std::string &s, std::size_t p) {
-    return p - 1 >= s.size() ? std::string() : s.substr(p - 1);
+std::string_view restFrom(const std::string &s, std::size_t p) {
+    return p - 1 >= s.size() ? std::string_view() : std::string_view(s).substr(p - 1);
 }
 
 // A numeric field's value rounded as it is stored into a 16-bit integer field.
-bool intField(const std::string &f, double &v) {
-    if (!IsNumeric(f)) return false;
-    v = RoundHalfEven(NumericValue(f));
+bool intField(std::string_view f, double &v) {
+    if (!NumericField(f, v)) return false;
+    v = RoundHalfEven(v);
     return true;
 }
 // A numeric field's value rounded to single precision; a value beyond the single range is refused.
-bool realField(const std::string &f, float &v) { return IsNumeric(f) && ToSingle(NumericValue(f), v); }
+bool realField(std::string_view f, float &v) {
+    double d;
+    return NumericField(f, d) && ToSingle(d, v);
+}
 
 // ---- Interface and device records ----
 
@@ -174,8 +189,8 @@ void recordTE(Load &L) {
     if (!DeviceTypeOf(rec.QepType).thermoSettings)
         return log_config_error(L, "External temperature not valid for " + L.CurType + " QEP");
     const std::string f = tailFrom(L.Line, 3);
-    if (!IsNumeric(f)) return log_config_error(L, "Non-numeric external temperature " + f);
-    const double v = NumericValue(f);
+    double v;
+    if (!NumericField(f, v)) return log_config_error(L, "Non-numeric external temperature " + f);
     const bool inRange = L.DegF ? (v >= -22 && v <= 177) : (v >= -30 && v <= 80);
     if (!inRange) return log_config_error(L, "External temperature out of range " + f);
     rec.Thermo.AmbientRef = 0;
@@ -201,7 +216,7 @@ bool coefficientNumber(Load &L, const std::string &what, int &k) {
 
 // Takes six values from list into values[5] down to values[0]; false at the first one that is not
 // numeric (the values before it stay stored).
-bool takeSix(std::string &list, float (&values)[6]) {
+bool takeSix(std::string_view &list, float (&values)[6]) {
     for (int i = 5; i >= 0; --i) {
         float x;
         if (!realField(get_next_field(list), x)) return false;
@@ -215,7 +230,7 @@ void recordUT(Load &L) {
     if (!coefficientNumber(L, "user thermocouple", k)) return;
     UserThermoRec &u = g_QepConfig[L.CurQep].UserThermo[k];
     u.Enabled = -1;
-    std::string list = restFrom(L.Line, 5);
+    std::string_view list = restFrom(L.Line, 5);
     if (!takeSix(list, u.Poly) || !takeSix(list, u.InvPoly))
         log_config_error(L, "Error in coefficients for user thermocouple number " + PlainText(k));
 }
@@ -225,7 +240,7 @@ void recordPL(Load &L) {
     if (!coefficientNumber(L, "post linearisation equation", k)) return;
     PostLinRec &p = g_QepConfig[L.CurQep].PostLin[k];
     p.Enabled = -1;
-    std::string list = restFrom(L.Line, 5);
+    std::string_view list = restFrom(L.Line, 5);
     if (!takeSix(list, p.Coef))
         log_config_error(L, "Error in coefficients for post linearisation equation number " + PlainText(k));
 }
@@ -283,8 +298,11 @@ void check_mode_range(Load &L, int16_t type, int16_t m, int16_t r) {
 // The 0-based position of the first "'" from the 0-based position from on; npos when a ";" comes first
 // or there is none.
 std::size_t closingQuote(const std::string &line, std::size_t from) {
-    const std::size_t i = line.find_first_of("';", from);
-    return i != std::string::npos && line[i] == '\'' ? i : std::string::npos;
+    for (std::size_t i = from; i < line.size(); ++i) {
+        if (line[i] == '\'') return i;
+        if (line[i] == ';') break;
+    }
+    return std::string::npos;
 }
 
 void channelMO(Load &L, QepConfigRec &rec, ChanConfigRec &ch) {
@@ -298,10 +316,11 @@ void channelMO(Load &L, QepConfigRec &rec, ChanConfigRec &ch) {
     check_mode_range(L, rec.QepType, ch.Mode, ch.Range);
 
     // Label: quoted from position 11.
-    if (at(line, 11, 1) != "'") return log_config_error(L, "Quote for label not in position 11 for " + line);
+    if (line.size() < 11 || line[10] != '\'')
+        return log_config_error(L, "Quote for label not in position 11 for " + line);
     const std::size_t q = closingQuote(line, 11);  // 0-based
     if (q == std::string::npos) return log_config_error(L, "Closing quote for label missing for " + line);
-    ch.Label = line.substr(11, q - 11).substr(0, 15);
+    ch.Label.assign(line, 11, std::min<std::size_t>(q - 11, 15));
 
     // Unit: quoted, two characters after the label's closing quote.
     const std::size_t p = q + 3;  // 0-based start of the unit text
@@ -309,7 +328,7 @@ void channelMO(Load &L, QepConfigRec &rec, ChanConfigRec &ch) {
     if (line[p - 1] != '\'') return log_config_error(L, "Quote for unit not in correct position for " + line);
     const std::size_t q2 = closingQuote(line, p);
     if (q2 == std::string::npos) return log_config_error(L, "Closing quote for unit missing for " + line);
-    ch.Unit = line.substr(p, q2 - p).substr(0, 5);
+    ch.Unit.assign(line, p, std::min<std::size_t>(q2 - p, 5));
 
     // Scaling: "{M;C}" two characters after the unit's closing quote; optional.
     const std::size_t b = q2 + 2;  // 0-based
@@ -382,7 +401,7 @@ void channelUC(Load &L, ChanConfigRec &ch, int n) {
     if (!universalDevice(L) || n == 19 || n == 20)
         return log_config_error(
             L, "Unit Conversion not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
-    std::string list = restFrom(line, 8);
+    std::string_view list = restFrom(line, 8);
     float x;
     if (realField(get_next_field(list), x))
         ch.M = x;
@@ -392,8 +411,9 @@ void channelUC(Load &L, ChanConfigRec &ch, int n) {
         ch.C = x;
     else
         log_config_error(L, "C value must be a number: " + line);
-    const std::string flag = get_next_field(list);
-    const double v = IsNumeric(flag) ? NumericValue(flag) : -1.0;
+    const std::string_view flag = get_next_field(list);
+    double v;
+    if (!NumericField(flag, v)) v = -1.0;
     if (v == 1) return;
     if (v == 0) {
         ch.M = 1.0f;
@@ -408,7 +428,7 @@ void channelPL(Load &L, ChanConfigRec &ch, int n) {
     if (!universalDevice(L) || n == 19 || n == 20)
         return log_config_error(
             L, "Post Linearisation not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
-    std::string list = restFrom(line, 7);
+    std::string_view list = restFrom(line, 7);
     double v;
     if (!intField(get_next_field(list), v)) return log_config_error(L, "Equation specifier must be a number: " + line);
     if (v != 0 && v != 1 && v != 2) return log_config_error(L, "Post Linearisation number must be 0,1 or 2: " + line);
@@ -416,18 +436,20 @@ void channelPL(Load &L, ChanConfigRec &ch, int n) {
 }
 
 void channelAlarm(Load &L, ChanConfigRec &ch, int n, bool high) {
-    const std::string level = high ? "high" : "low";
-    const std::string which = high ? "High" : "Low";
+    const char *const level = high ? "high" : "low";
+    const char *const which = high ? "High" : "Low";
     if (!universalDevice(L) || ch.Mode == 70)
-        return log_config_error(L, "Trying to set " + level + " alarm level for an invalid channel - Chan: " +
-                                       PlainText(n) + " QEP Type = " + L.CurType);
-    std::string list = restFrom(L.Line, 8);
+        return log_config_error(L, std::string("Trying to set ") + level +
+                                       " alarm level for an invalid channel - Chan: " + PlainText(n) +
+                                       " QEP Type = " + L.CurType);
+    std::string_view list = restFrom(L.Line, 8);
     float limit, hyst;
     if (!realField(get_next_field(list), limit))
-        return log_config_error(L, "Invalid alarm limit for " + which + " Alarm on Chan: " + PlainText(n));
+        return log_config_error(L, std::string("Invalid alarm limit for ") + which + " Alarm on Chan: " + PlainText(n));
     (high ? ch.HighAlarmLimit : ch.LowAlarmLimit) = limit;
     if (!realField(get_next_field(list), hyst))
-        return log_config_error(L, "Invalid Hysteresis Limit for " + which + " Alarm on Chan: " + PlainText(n));
+        return log_config_error(
+            L, std::string("Invalid Hysteresis Limit for ") + which + " Alarm on Chan: " + PlainText(n));
     (high ? ch.HighAlarmHyst : ch.LowAlarmHyst) = hyst;
     (high ? ch.HighAlarmOn : ch.LowAlarmOn) = 1;
 }
@@ -445,20 +467,21 @@ void channelGO(Load &L, QepConfigRec &rec, int n) {
     }
     if (state != 0 && state != 1) return log_config_error(L, "Invalid alarm output state  ");
     g.OutputState = static_cast<int16_t>(state);
-    std::string list = restFrom(line, 9);
-    std::string channelField;
+    std::string_view list = restFrom(line, 9);
+    std::string_view channelField;
     while (!list.empty() && channelField != "Error") {
         channelField = get_next_field(list);
         double m;
         if (!intField(channelField, m)) {
-            log_config_error(L, "Non-numeric channel number (" + channelField + ") in alarm group: " + line);
+            log_config_error(L,
+                             "Non-numeric channel number (" + std::string(channelField) + ") in alarm group: " + line);
             continue;
         }
         if (m < 1 || m > 18) {
             log_config_error(L, "Channel number " + intText(m) + " is out of range for alarm group: " + line);
             continue;
         }
-        const std::string letter = get_next_field(list);
+        const std::string_view letter = get_next_field(list);
         const int member = static_cast<int>(m) - 1;
         if (letter == "H")
             g.High[member] = 1;
@@ -480,17 +503,19 @@ void recordCH(Load &L) {
     if (v < 1) return log_config_error(L, "Channel number below minimum " + f);
     const int ch = static_cast<int>(v) - 1;
     const int n = ch + 1;
-    const std::string kw = at(line, 5, 2);
-    if (kw == "MO") return channelMO(L, rec, rec.Chan[ch]);
-    if (kw == "RA") return channelRA(L, rec, ch);
-    if (kw == "TI") return channelTI(L, rec, ch);
-    if (kw == "GA") return channelGA(L, rec, ch);
-    if (kw == "OF") return channelOF(L, rec, ch);
-    if (kw == "UC") return channelUC(L, rec.Chan[ch], n);
-    if (kw == "PL") return channelPL(L, rec.Chan[ch], n);
-    if (kw == "HL") return channelAlarm(L, rec.Chan[ch], n, true);
-    if (kw == "LL") return channelAlarm(L, rec.Chan[ch], n, false);
-    if (kw == "GO") return channelGO(L, rec, n);
+    switch (keyword(line, 4)) {
+    case kw("MO"): return channelMO(L, rec, rec.Chan[ch]);
+    case kw("RA"): return channelRA(L, rec, ch);
+    case kw("TI"): return channelTI(L, rec, ch);
+    case kw("GA"): return channelGA(L, rec, ch);
+    case kw("OF"): return channelOF(L, rec, ch);
+    case kw("UC"): return channelUC(L, rec.Chan[ch], n);
+    case kw("PL"): return channelPL(L, rec.Chan[ch], n);
+    case kw("HL"): return channelAlarm(L, rec.Chan[ch], n, true);
+    case kw("LL"): return channelAlarm(L, rec.Chan[ch], n, false);
+    case kw("GO"): return channelGO(L, rec, n);
+    default: break;
+    }
     log_config_error(L, "Unknown channel command. " + line);
 }
 
@@ -498,61 +523,49 @@ void recordCH(Load &L) {
 
 void dispatch(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
-    const std::string k = L.Line.substr(0, 2);
-    if (k == "AD") return recordAD(L);
-    if (k == "UR") return recordUR(L);
-    if (k == "PO") return recordPO(L);
-    if (k == "IM") return recordIM(L);
-    if (k == "SE") {
-        rec.SetupOn = 1;
-        return;
-    }
-    if (k == "AR") {
-        rec.ArmOn = 1;
-        return;
-    }
-    if (k == "CO") {
-        rec.ContScan = 1;
-        return;
-    }
-    if (k == "KA") {
+    switch (keyword(L.Line, 0)) {
+    case kw("AD"): return recordAD(L);
+    case kw("UR"): return recordUR(L);
+    case kw("PO"): return recordPO(L);
+    case kw("IM"): return recordIM(L);
+    case kw("SE"): rec.SetupOn = 1; return;
+    case kw("AR"): rec.ArmOn = 1; return;
+    case kw("CO"): rec.ContScan = 1; return;
+    case kw("KA"):
         if (DeviceTypeOf(rec.QepType).analogSettings) {
             rec.CalOn = 1;
             return;
         }
         return log_config_error(L, "Calibration not valid for " + L.CurType + " QEP");
-    }
-    if (k == "SP") return recordSP(L);
-    if (k == "FR") return recordFR(L);
-    if (k == "UN") {
+    case kw("SP"): return recordSP(L);
+    case kw("FR"): return recordFR(L);
+    case kw("UN"):
         if (DeviceTypeOf(rec.QepType).analogSettings) {
             rec.Analog.DegF = 1;
             L.DegF = true;
             return;
         }
         return log_config_error(L, "Temperature units not valid for " + L.CurType + " QEP");
-    }
-    if (k == "AM") {
+    case kw("AM"):
         if (DeviceTypeOf(rec.QepType).thermoSettings) {
             rec.Thermo.AmbientRef = 1;
             return;
         }
         return log_config_error(L, "Ambient temperature not valid for " + L.CurType + " QEP");
-    }
-    if (k == "TE") return recordTE(L);
-    if (k == "TC") {
+    case kw("TE"): return recordTE(L);
+    case kw("TC"):
         if (DeviceTypeOf(rec.QepType).thermoSettings) {
             rec.Thermo.OpenTcCheck = 1;
             return;
         }
         return log_config_error(L, "TC open not valid for " + L.CurType + " QEP");
+    case kw("UT"): return recordUT(L);
+    case kw("PL"): return recordPL(L);
+    case kw("HW"): return recordHW(L);
+    case kw("SW"): return recordSW(L);
+    case kw("CH"): return recordCH(L);
+    default: log_config_error(L, "Unknown command of " + L.Line.substr(0, 2));
     }
-    if (k == "UT") return recordUT(L);
-    if (k == "PL") return recordPL(L);
-    if (k == "HW") return recordHW(L);
-    if (k == "SW") return recordSW(L);
-    if (k == "CH") return recordCH(L);
-    log_config_error(L, "Unknown command of " + k);
 }
 
 }  // namespace cfgload

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "shared/device_types.h"  // ModeRangeCheck, which the reader applies
 
@@ -44,8 +45,8 @@ void LoadConfigFile(const std::string &FileName);
 
 // The field splitter of the reader: gives the text before the first "," (or, only when the text holds
 // no ",", before the first ";") and leaves the text after it; gives "Error" and leaves the text as it
-// is when neither is found.
-std::string get_next_field(std::string &Text);
+// is when neither is found. The field is a view into the text.
+std::string_view get_next_field(std::string_view &Text);
 
 // ---- Command building ----
 

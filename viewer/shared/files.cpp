@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -102,7 +103,7 @@ bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::str
     return err == 0;
 }
 
-int WriteAllBytes(int fd, const std::string &bytes) {
+int WriteAllBytes(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -197,15 +198,26 @@ bool LineReader::next(std::string &line) {
         if (pos_ == len_) {
             if (!fill()) return any;
         }
-        const char c = buf_[pos_++];
         any = true;
-        if (c == '\n') return true;
-        if (c == '\r') {
-            if (pos_ == len_ && !fill()) return true;
-            if (buf_[pos_] == '\n') ++pos_;
-            return true;
+        // The run of the line's characters up to its end (CR, LF) or the buffer's end, taken at once.
+        // The next LF is looked for only once the one found before is passed, so that a file of CR
+        // ends is not searched to the buffer's end for every line.
+        const char *from = buf_ + pos_, *const stop = buf_ + len_;
+        if (!lfKnown_ || nextLf_ < pos_) {
+            lfKnown_ = true;
+            const void *lf = std::memchr(from, '\n', len_ - pos_);
+            nextLf_ = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - buf_) : len_;
         }
-        if (line.size() < kMaxLine) line.push_back(c);
+        const char *end = buf_ + nextLf_;
+        if (const void *cr = std::memchr(from, '\r', nextLf_ - pos_)) end = static_cast<const char *>(cr);
+        if (line.size() < kMaxLine) line.append(from, std::min<std::size_t>(end - from, kMaxLine - line.size()));
+        pos_ = static_cast<std::size_t>(end - buf_);
+        if (end == stop) continue;
+        ++pos_;
+        if (*end == '\n') return true;
+        if (pos_ == len_ && !fill()) return true;
+        if (buf_[pos_] == '\n') ++pos_;
+        return true;
     }
 }
 
@@ -220,6 +232,7 @@ bool LineReader::fill() {
         }
         pos_ = 0;
         len_ = static_cast<std::size_t>(n);
+        lfKnown_ = false;
         return n > 0;
     }
 }

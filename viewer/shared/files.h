@@ -8,9 +8,10 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Writes all bytes to an open file, retrying interrupted and partial writes; answers 0 or the errno.
-int WriteAllBytes(int fd, const std::string &bytes);
+int WriteAllBytes(int fd, std::string_view bytes);
 
 // Replaces the file at Path by Bytes so that a failure never leaves a truncated file: the bytes go to a
 // temporary file beside it, which is flushed to the disk and then renamed over the target. A target
@@ -87,6 +88,8 @@ private:
     std::function<void(int)> onReadError_;
     char buf_[65536];
     std::size_t pos_ = 0, len_ = 0;
+    std::size_t nextLf_ = 0;  // the next LF in the buffer from pos_ on, or len_ (when lfKnown_)
+    bool lfKnown_ = false;
 };
 
 #endif

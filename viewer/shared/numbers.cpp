@@ -264,9 +264,14 @@ bool IsNumeric(std::string_view field) {
 }
 
 double NumericValue(std::string_view field) {
+    double v;
+    return NumericField(field, v) ? v : 0.0;
+}
+bool NumericField(std::string_view field, double &value) {
     const std::string_view t = TrimBlanks(field);
-    if (t.empty() || DecimalLength(t) != t.size()) return 0.0;
-    return DecimalValue(t);
+    if (t.empty() || DecimalLength(t) != t.size()) return false;
+    value = DecimalValue(t);
+    return true;
 }
 
 double LeadingValue(std::string_view text) {

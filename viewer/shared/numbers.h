@@ -26,6 +26,9 @@ std::string_view TrimBlanks(std::string_view s);
 bool IsNumeric(std::string_view field);
 // The value of a numeric field (0 for one that is not).
 double NumericValue(std::string_view field);
+// IsNumeric and NumericValue in one reading of the field: false when it is not numeric, else true with
+// its value in value.
+bool NumericField(std::string_view field, double &value);
 // The number that a text begins with, after leading blanks; 0 when it begins with none.
 double LeadingValue(std::string_view text);
 

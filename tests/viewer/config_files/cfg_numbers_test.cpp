@@ -130,7 +130,7 @@ TEST(CfgNumbers, LeadingValueAndRounding) {
 }
 
 TEST(CfgNumbers, GetNextField) {
-    std::string t = "1.5,2.5;";
+    std::string_view t = "1.5,2.5;";
     EXPECT_EQ(get_next_field(t), "1.5");
     EXPECT_EQ(t, "2.5;");
     EXPECT_EQ(get_next_field(t), "2.5");

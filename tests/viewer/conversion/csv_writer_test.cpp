@@ -463,8 +463,29 @@ TEST_F(ConversionTest, EventOfADeviceNotInTheListIsDropped) {
     EXPECT_EQ(lines.back(), "\"01-01-2024\",\"01:00:00\",000,\"High\"");
 }
 
-// The readings' numbers written in on worker threads, piece by piece (down to a piece per record),
-// give the same file as the conversion on one thread, however the conversion ends.
+// Records without readings (with day steps among them), then a recording of event records whose rows
+// take every event text, many columns, and a year step.
+DatBytes EmptyRecordsAndEventsLog() {
+    using E = DatBytes::Event;
+    DatBytes f = ScanLog();
+    for (int i = 0; i < 400; ++i) f.Scan(1000.0f * static_cast<float>(i % 170) + static_cast<float>(i % 7), {});
+    f.Comment(1, "Events").Devices(20241230, {NumberedDevice(3, "D1", 20), NumberedDevice(7, "D1", 20)});
+    for (int i = 0; i < 150; ++i) {
+        const int month = i < 75 ? 12 : 1;
+        std::vector<E> a, b;
+        for (int k = 0; k < 6; ++k) {
+            a.push_back(E {1 + i % 28, month, 1 + (i + k) % 20, i % 24, k * 9, i % 60, (i * 37 + k) % 1000, k % 2,
+                           (k / 2) % 2});
+            b.push_back(E {1 + i % 28, month, 1 + (i * 3 + k) % 20, 23, 59, 59, 999, (k + 1) % 2, k % 2});
+        }
+        f.Events({{3, a}, {7, b}});
+    }
+    return f;
+}
+
+// The readings' numbers, the rows' clocks, the empty records' commas and the event rows, written in on
+// worker threads piece by piece (down to a piece per record), give the same file as the conversion on
+// one thread, however the conversion ends.
 TEST_F(ConversionTest, PiecesFormattedApartGiveTheSameFile) {
     DatBytes scans = ScanLog();
     for (int i = 0; i < 300; ++i) {
@@ -478,7 +499,12 @@ TEST_F(ConversionTest, PiecesFormattedApartGiveTheSameFile) {
         const char *name;
         DatBytes file;
         int cancelAt;
-    } sources[] = {{"scans", scans, 0}, {"cut short", cut, 0}, {"cancelled", scans, 120}, {"events", EventLog(), 0}};
+    } sources[] = {{"scans", scans, 0},
+                   {"cut short", cut, 0},
+                   {"cancelled", scans, 120},
+                   {"events", EventLog(), 0},
+                   {"empty records and events", EmptyRecordsAndEventsLog(), 0},
+                   {"cancelled among events", EmptyRecordsAndEventsLog(), 500}};
     struct Way {
         int workers;
         std::size_t chunkBytes;
