@@ -17,6 +17,7 @@
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "shared/config_defaults.h"
+#include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -132,18 +133,7 @@ void Initialise() {
         // A running log writes from the device records reset below: it is flushed and stopped first.
         Logging().FlushAndStopLogs();
         frmMain *f = MainForm();
-        for (auto &g : g_GraphChan) g = GraphChanRec {};
-        for (auto &q : g_GraphQep) q = 0;
-        g_GraphHours = 0;
-        g_GraphMinutes = 10;
-        g_GraphReady = 0;
-        g_GraphActive = 0;
-        g_GraphKind = 0;
-        g_GraphTitle = "Trend Graph";
-        g_GraphXTitle = "Time";
-        g_GraphYTitle = "QEP Data";
-        g_GraphYMax = 2.0;
-        g_GraphYMin = -2.0;
+        DefaultGraphSettings();
         if (f) {
             f->tmrPoll->setEnabled(false);
             f->tmrTimeOut->setEnabled(false);
@@ -168,7 +158,7 @@ void Initialise() {
         }
         for (int i = 0; i < kMaxQeps; ++i) {
             default_QEP_config(g_QepConfig[i], 0, 0);
-            g_QepTable[i].Ident = "NC";
+            g_QepTable[i].Ident = kNoDeviceCode;
         }
         if (f) {
             f->lblMsg->setText(QString());

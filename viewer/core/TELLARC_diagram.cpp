@@ -20,7 +20,7 @@ double columnX(int k) { return 240 + 360 * k; }
 
 // The background of a type label by its type code.
 uint32_t labelColour(const std::string &code) {
-    const DeviceType &type = DeviceTypeOf(GetQEPTypeCode(code));
+    const DeviceType &type = DeviceTypeOfCode(code);
     if (type.digital) return kLightGrey;
     if (type.universal) return kColourWhite;
     return kColourGrey;
@@ -69,7 +69,7 @@ void DispQEPS() {
 
             QepRecord &q = g_QepTable[i];
             const std::string code = q.Ident.left(2);
-            if (code != "NC") {
+            if (!IsNoDeviceCode(code)) {
                 QLabel *label = f->lblQEPType[static_cast<std::size_t>(i)];
                 label->setText(ToQ(code));
                 label->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -82,7 +82,7 @@ void DispQEPS() {
             }
 
             ImageBox *icon = f->img_QEP[static_cast<std::size_t>(i)];
-            if (code == "X1" || code == "X2" || q.RxTxFailed == 1) {
+            if (IsUnpolledCode(code) || q.RxTxFailed == 1) {
                 g_PollTab[i] = 0;
                 --g_QepCount;
                 g_QepSelected[i] = 0;
