@@ -549,7 +549,7 @@ void ShowDigitalSettings(frmConfigQEP &F, int16_t t) {
 // a digital mode on the universal types.
 void DigitalFrameForMode(frmConfigQEP &F, int16_t t, int m) {
     const DeviceType &type = DeviceTypeOf(t);
-    if (type.digitalFrom < 0) return;
+    if (!type.HasDigitalChannels()) return;
     const bool digitalMode = m == 70 || m == 74 || m == 75 || m == 80 || m == 90 || m == 91;
     if (m != 0 && (type.digital || digitalMode)) {
         ShowDigitalSettings(F, t);

@@ -81,7 +81,10 @@ struct DeviceType {
     // Whether the index names a device (1 to 8) rather than none.
     bool IsDevice() const { return index != qep_type::None; }
     int16_t DefaultMode(int ch) const { return ch < modeSplit ? lowMode : highMode; }
-    bool HasDigitalSettings(int ch) const { return digitalFrom >= 0 && ch >= digitalFrom; }
+    // Whether the type has channels with sample rate and time-out (D1, the universal types), and channel
+    // index ch is one.
+    bool HasDigitalChannels() const { return digitalFrom >= 0; }
+    bool HasDigitalSettings(int ch) const { return HasDigitalChannels() && ch >= digitalFrom; }
     // Whether channel index ch is one of the universal inputs 1 to 18, or one of the outputs 19 and 20.
     bool IsUniversalInput(int ch) const { return universal && ch >= 0 && ch < kUniversalInputs; }
     bool IsUniversalOutput(int ch) const { return universal && ch >= kUniversalInputs && ch < channels; }

@@ -77,7 +77,7 @@ const ExtraColumns *extraColumns(const DeviceType &type) {
     static const ExtraColumns strain = {{"Gauge", "", "Initial"}, {"Factor", "Offset", "Volt"}, true};
     static const ExtraColumns digital = {{"Sample", "Time", ""}, {"Rate", "Out", ""}, false};
     if (type.strain) return &strain;
-    return type.digitalFrom >= 0 ? &digital : nullptr;
+    return type.HasDigitalChannels() ? &digital : nullptr;
 }
 
 int rowCount(const QepConfigRec &r) { return std::clamp<int>(r.NumChannels, 0, kMaxChannels); }
