@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "core/graph_feed.h"
-#include "graph/QC_GRAPH.h"
 #include "graph/chart_kit.h"
 #include "graph/frmGraph.h"
+#include "graph/open_graph_window.h"
 #include "kit/form_kit.h"
 #include "kit/seams.h"
 #include "shared/globals.h"
@@ -165,7 +165,7 @@ void fullWindowFigure(const char *name, int hours, int minutes, int runs, int pu
     std::size_t points = 0;
     for (int r = 0; r < runs; ++r) {
         setUpGraph(hours, minutes);
-        QuinnCurtis();
+        OpenGraphWindow();
         QCoreApplication::processEvents();
         const Timing empty = redraw(pushes);
         const double span = hours * 3600.0 + minutes * 60.0;
@@ -211,7 +211,7 @@ void catchUpFigure(int runs) {
     std::size_t added = 0;
     for (int r = 0; r < runs; ++r) {
         setUpGraph(0, 10);
-        QuinnCurtis();
+        OpenGraphWindow();
         QCoreApplication::processEvents();
         KitGraphView before, after;
         DescribeGraph(g_GraphHandle, before);
@@ -238,7 +238,7 @@ void memoryFigure() {
     setUpGraph(23, 59);
     QCoreApplication::processEvents();
     const double before = heapMB();
-    QuinnCurtis();
+    OpenGraphWindow();
     QCoreApplication::processEvents();
     const double built = heapMB();
     pushSamples(static_cast<long long>((23 * 3600 + 59 * 60) / g_GraphSampleSecs) + 10);

@@ -8,6 +8,7 @@
 
 #include "app/install_rooms.h"
 #include "core/end_signals.h"
+#include "core/state_reset.h"
 #include "kit/errlog.h"
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
@@ -49,8 +50,8 @@ void ViewerTest::SetUp() {
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     home = tmpl;
     setenv("TELLARC_HOME", home.c_str(), 1);
-    ResetProgramState();
     InstallRooms();
+    ResetAllState();
     clock = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
     SetMessageBoxHandler([this](const MessageBoxRequest &r) {
         boxes.push_back(r);

@@ -166,7 +166,9 @@ void ViewerE2E::AddSerialInterface(const std::string &address, const std::string
     ASSERT_TRUE(s.has_value()) << "scenario: " << error;
     auto second = std::make_unique<SecondInterface>();
     qepsim::ApplyScenario(*s, second->network, &second->faults);
-    if (sim_->boxes.empty()) ASSERT_TRUE(sim_->log.OpenFile(dir + "/wire.log"));  // StartSerial opened it
+    if (sim_->boxes.empty()) {  // else StartSerial opened it
+        ASSERT_TRUE(sim_->log.OpenFile(dir + "/wire.log"));
+    }
     second->box = std::make_unique<qepsim::SerialBox>(second->network, second->faults, sim_->log);
     second->box->SetThrottle(s->throttleBaud);
     ASSERT_TRUE(second->box->Start(portDir, port, &error)) << error;

@@ -8,6 +8,7 @@
 #include "app/install_rooms.h"
 #include "core/end_signals.h"
 #include "core/frmMain.h"
+#include "core/state_reset.h"
 #include "kit/form_kit.h"
 #include "kit/program_folder.h"
 #include "kit/seams.h"
@@ -28,6 +29,7 @@ int RunTellarc(int argc, char **argv, const std::function<void()> &loaded) {
     }
 
     InstallRooms();
+    ResetAllState();
     CatchEndSignals();
     frmMain window;
     window.Form_Load();

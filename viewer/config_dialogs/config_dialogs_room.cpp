@@ -3,9 +3,11 @@
 // frmConfigQEP, frmConfigAdap, frmCopyChan, frmCoeff, frmPost, frmGroup, frmAlarm.
 #include "config_dialogs/config_dialogs_room.h"
 
+#include "config_dialogs/confqep.h"
 #include "config_dialogs/frmConfigAdap.h"
 #include "config_dialogs/frmConfigQEP.h"
 #include "core/room_services.h"
+#include "core/state_reset.h"
 
 namespace {
 class ConfigDialogsRoomImpl final : public ConfigDialogsRoom {
@@ -18,4 +20,5 @@ class ConfigDialogsRoomImpl final : public ConfigDialogsRoom {
 void InstallConfigDialogsRoom() {
     static ConfigDialogsRoomImpl room;
     SetConfigDialogsRoom(&room);
+    RegisterStateReset(ResetDialogState);
 }

@@ -24,7 +24,8 @@ extern int16_t g_AnalogFrameOn, g_DigitalFrameOn, g_StrainFrameOn, g_ThermoFrame
 extern int16_t g_TimeoutListState;    // 2 = five basic time-outs, 1 = also "70s (TI4)" and "130s (TI5)"
 extern int16_t g_SwitchOutputListed;  // 1 = the mode list holds the managed "Switch Output" entry
 
-// Puts the dialog state back to its start values (for tests that run many cases in one process).
+// Puts the dialog state back to its start values (the room's part of ResetAllState, core/state_reset.h;
+// tests that run many cases in one dialog also call it between cases).
 void ResetDialogState();
 
 // --- Lists filled straight from the vocabulary ---

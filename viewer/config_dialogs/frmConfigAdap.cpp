@@ -18,6 +18,7 @@
 #include "kit/seams.h"
 #include "kit/text.h"
 #include "shared/config_defaults.h"
+#include "shared/device_selection.h"
 #include "shared/globals.h"
 #include "shared/interface_settings.h"
 #include "shared/numbers.h"
@@ -191,14 +192,11 @@ void frmConfigAdap::reconnect(const std::string &addressText, int16_t rate) {
 
     normalPointer();
     DispMsg(" Polling Stopped", kColourBlue);
-    for (int i = 0; i < kMaxQeps; ++i) {
-        default_QEP_config(g_QepConfig[i], 0, 0);
-        g_QepSelected[i] = g_PollTab[i];
-    }
+    for (QepConfigRec &config : g_QepConfig) default_QEP_config(config, 0, 0);
+    SelectPolledDevices();
     GetStatus(0);
     DispQEPS();
-    for (auto &s : g_QepSelected) s = 0;
-    g_SelectedCount = 0;
+    ClearSelection();
     g_PollRate = rate;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/cardlink_binder.h"
 #include "shared/globals.h"
+#include "shared/qep_commands.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ Step Drain(int16_t address, int16_t count) {
 }
 
 Step Send(int16_t address, int16_t chan) {
-    std::string command = "IN" + std::string(chan + 1 < 10 ? "0" : "") + std::to_string(chan + 1);
+    std::string command = QepCmd::InitialiseUnit(chan + 1);
     int16_t flag = 0, length = static_cast<int16_t>(command.size()), handle = g_CardHandle;
     command.resize(10, ' ');
     Cardlink::Qep_Tx(&address, command.c_str(), &flag, &length, &handle);

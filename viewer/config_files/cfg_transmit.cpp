@@ -15,28 +15,9 @@ constexpr const char *kTrapName = "frmMain/mnuConfigItem_Click";
 
 void ConfigMenu_TransmitConfig() {
     Trap(kTrapName, [] {
-        // The selection and the command text belong to a transmission that is still pacing.
-        if (RefuseWhileTransmitting()) return;
-        int16_t saved[kMaxQeps];
-        for (int i = 0; i < kMaxQeps; ++i) {
-            saved[i] = g_QepSelected[i];
-            g_QepSelected[i] = 0;
-        }
-        for (int16_t i = 0; i < kMaxQeps; ++i) {
-            if (saved[i] != 1) continue;
-            g_TxCommand = load_config(i);
-            g_QepSelected[i] = 1;
-            TXString();
-            g_QepSelected[i] = 0;
-        }
-        // The selection comes back for the devices that are still polled: a device dropped by a
-        // transmit error during the sending was deselected with its error and stays so.
-        int16_t count = 0;
-        for (int i = 0; i < kMaxQeps; ++i) {
-            g_QepSelected[i] = (saved[i] == 1 && g_PollTab[i] != 0) ? saved[i] : 0;
-            if (g_QepSelected[i] == 1) ++count;
-        }
-        g_SelectedCount = count;
+        // A device whose type differs from its configuration's gets the empty text: load_config has
+        // told the user, and a device set for continuous scan still gets TXString's preamble.
+        TXStringToEach([](int i) -> std::optional<std::string> { return load_config(static_cast<int16_t>(i)); });
     });
 }
 
@@ -53,8 +34,7 @@ void ConfigMenu_DefaultContScan() {
             g_QepConfig[i].ContScan = 1;
             g_QepConfig[i].SetupOn = 1;
         }
-        g_TxCommand = std::string(QepCmd::DefaultContScan);
-        TXString();
+        TXString(QepCmd::DefaultContScan);
         g_ConfigUnsaved = 1;
     });
 }

@@ -2,7 +2,9 @@
 #include "conversion/conversion_room.h"
 
 #include "conversion/frmCSVConv.h"
+#include "conversion/frmCSVProg.h"
 #include "core/room_services.h"
+#include "core/state_reset.h"
 
 namespace {
 class ConversionRoomImpl final : public ConversionRoom {
@@ -13,4 +15,5 @@ class ConversionRoomImpl final : public ConversionRoom {
 void InstallConversionRoom() {
     static ConversionRoomImpl room;
     SetConversionRoom(&room);
+    RegisterStateReset([] { g_CancelConversion = 0; });
 }

@@ -17,6 +17,7 @@
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "shared/config_defaults.h"
+#include "shared/device_selection.h"
 #include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
@@ -138,8 +139,7 @@ void Initialise() {
             f->tmrPoll->setEnabled(false);
             f->tmrTimeOut->setEnabled(false);
         }
-        for (auto &s : g_QepSelected) s = 0;
-        g_SelectedCount = 0;
+        ClearSelection();
         g_QepCount = 0;
         for (auto &v : g_StreamViewOpen) v = 0;
         g_ViewQep = -1;

@@ -7,6 +7,7 @@
 #include "kit/seams.h"
 #include "kit/text.h"
 #include "shared/config_defaults.h"
+#include "shared/device_selection.h"
 #include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
@@ -85,7 +86,7 @@ void DispQEPS() {
             if (IsUnpolledCode(code) || q.RxTxFailed == 1) {
                 g_PollTab[i] = 0;
                 --g_QepCount;
-                g_QepSelected[i] = 0;
+                DeselectDevice(i);
                 if (q.RxTxFailed == 1) {
                     icon->copyPictureFrom(f->img1QEP_E);
                     q.IconState = ICON_ERROR;

@@ -12,6 +12,7 @@
 #include "kit/program_folder.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
+#include "shared/device_selection.h"
 #include "shared/globals.h"
 
 namespace {
@@ -92,11 +93,10 @@ void frmMain::Form_Load() {
         int16_t rate = g_PollRate;
         int16_t single = 0;
         if (ConnectToCard(address, rate, single) == 1) {
-            for (int i = 0; i < kMaxQeps; ++i) g_QepSelected[i] = g_PollTab[i];
+            SelectPolledDevices();
             GetStatus(0);
             DispQEPS();
-            for (int i = 0; i < kMaxQeps; ++i) g_QepSelected[i] = 0;
-            g_SelectedCount = 0;
+            ClearSelection();
         }
 
         RestoreNormalPointer();

@@ -204,11 +204,12 @@ TxScanResult ScanCommandText(std::string_view text, const TxValueToBytes &toByte
     return result;
 }
 
-void TXString() {
-    Trap("TX/TXString", [] {
+void TXString(std::string_view command) {
+    Trap("TX/TXString", [command] {
         if (RefuseWhileTransmitting()) return;
         frmMain &f = mainForm();
         TransmissionScope busy;
+        g_TxCommand = std::string(command);
 
         DispMsg(" Transmitting Command String", kColourBlue);
         f.setCursor(Qt::WaitCursor);

@@ -1,12 +1,14 @@
 // Module TX: the command transmission, the viewer's one sender of device commands.
 //
-// A caller puts a command text into g_TxCommand (commands of the device command language, each ended
-// by ";"; see qep_commands.h), marks the devices to address in g_QepSelected and calls TXString. It
-// sends each command to every selected device with Qep_Tx, waits a pacing time after each command,
-// keeps the devices' continuous-scan states and the "CONT SCAN" panel, records the measure and
-// initialise requests whose answers arrive on stream 1, and starts the poll timer when it is off.
+// A caller marks the devices to address in g_QepSelected (shared/device_selection.h) and hands
+// TXString a command text (commands of the device command language, each ended by ";"; see
+// qep_commands.h). It sends each command to every selected device with Qep_Tx, waits a pacing time
+// after each command, keeps the devices' continuous-scan states and the "CONT SCAN" panel, records the
+// measure and initialise requests whose answers arrive on stream 1, and starts the poll timer when it
+// is off. TXStringToEach sends several devices each its own text, one device at a time.
 //
 // What it keeps:
+//   g_TxCommand                    the text of the transmission that runs, or ran last
 //   g_ScanState, g_ContScanActive  continuous-scan state of each device (0 idle, 1 "CO" sent,
 //                                  2 scanning) and whether any device scans
 //   g_Stream1Requests              per device, the pending measure and initialise requests as
@@ -23,8 +25,8 @@
 //
 // One transmission at a time: the pacing waits let window messages run (poll ticks, clicks, other
 // windows), so a second transmission could be asked for while one waits. It is refused: the user is
-// told, and nothing of it is sent. Callers that change g_TxCommand, the selection or the buttons before
-// they call TXString ask TxInProgress() or RefuseWhileTransmitting() first.
+// told, and nothing of it is sent. Callers that change the selection or the buttons, or ask the user,
+// before they call TXString ask TxInProgress() or RefuseWhileTransmitting() first.
 #ifndef TELLARC_CORE_TX_H
 #define TELLARC_CORE_TX_H
 
@@ -34,11 +36,19 @@
 #include <string_view>
 #include <vector>
 
-// Sends g_TxCommand to the devices selected in g_QepSelected (read afresh for every command, so a
-// device deselected meanwhile gets no further commands). The text is taken as it stands when the call
-// begins. Returns when every command has been sent and paced, or at once (sending nothing) when another
-// transmission is in progress.
-void TXString();
+// Sends command to the devices selected in g_QepSelected (read afresh for every command, so a device
+// deselected meanwhile gets no further commands) and keeps a copy of it in g_TxCommand. Returns when
+// every command has been sent and paced. While another transmission is in progress it is refused: the
+// user is told, nothing is sent and g_TxCommand keeps the running transmission's text.
+void TXString(std::string_view command);
+
+// Sends each device selected now its own command text, one device at a time in address order:
+// commandFor(i) builds device i's text while no device is selected (it may show messages), then
+// TXString sends it with device i alone selected; the device is passed over when commandFor answers
+// nothing. Afterwards the selection is the devices selected before that are still polled (a device
+// dropped by a transmit error stays deselected; a selection made meanwhile is undone). Refused as
+// TXString is, before anything is built.
+void TXStringToEach(const std::function<std::optional<std::string>(int i)> &commandFor);
 
 // True while a transmission runs (including its pacing waits).
 bool TxInProgress();

@@ -7,6 +7,7 @@
 #include "kit/colours.h"
 #include "kit/errlog.h"
 #include "kit/runtime_error.h"
+#include "shared/device_selection.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -99,10 +100,7 @@ void RxTxErr(int16_t Index, int16_t Kind, int16_t Drop) {
         ++g_RxTxErrorCount;
         ++g_SessionErrorCount;
         g_QepTable[Index].RxTxFailed = 1;
-        if (g_QepSelected[Index] == 1) {
-            g_QepSelected[Index] = 0;
-            --g_SelectedCount;
-        }
+        DeselectDevice(Index);
         if (g_Triggered[Index] == 1) g_Triggered[Index] = 0;
         g_ContScanActive = AnyDeviceScanning() ? 1 : 0;
         if (g_ContScanActive == 0 && f) f->pnlContScan->setCaption("");

@@ -14,6 +14,7 @@
 #include "kit/form_kit.h"
 #include "kit/icons.h"
 #include "kit/runtime_error.h"
+#include "shared/device_selection.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -318,12 +319,10 @@ void frmMain::img_QEP_Click(int16_t Index) {
     Trap("frmMain/img_QEP_Click", [&] {
         if (Index < 0 || Index >= kMaxQeps) RaiseError(kErrSubscript);
         if (g_PollTab[Index] == 1 && g_QepSelected[Index] == 1) {
-            g_QepSelected[Index] = 0;
-            --g_SelectedCount;
+            DeselectDevice(Index);
             IconReverse(Index, 0);
         } else if (g_PollTab[Index] == 1 && g_QepSelected[Index] == 0) {
-            g_QepSelected[Index] = 1;
-            ++g_SelectedCount;
+            SelectDevice(Index);
             IconReverse(Index, 1);
         }
         CheckItems();

@@ -10,6 +10,7 @@
 #include "kit/MSGBOX.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
+#include "shared/device_selection.h"
 #include "shared/globals.h"
 #include "shared/qep_commands.h"
 
@@ -49,8 +50,7 @@ void frmMain::cmdTrig_Click() {
         cmdTrig->setEnabled(false);
         cmdHalt->setEnabled(false);
         cmdTransmit->setEnabled(false);
-        g_TxCommand = QepCmd::Trigger;
-        TXString();
+        TXString(QepCmd::Trigger);
         for (int i = 0; i < kMaxQeps; ++i) {
             if (g_PollTab[i] != 1 || g_QepSelected[i] != 1) continue;
             g_Triggered[i] = 1;
@@ -68,8 +68,7 @@ void frmMain::cmdHalt_Click() {
         cmdTrig->setEnabled(false);
         cmdTransmit->setEnabled(false);
         QCoreApplication::processEvents();
-        g_TxCommand = QepCmd::Halt;
-        TXString();
+        TXString(QepCmd::Halt);
         if (NothingRunning()) ConfigItems(1);
         QCoreApplication::processEvents();
         cmdHalt->setEnabled(true);
@@ -98,7 +97,7 @@ void frmMain::cmdClear_Click() {
             g_QepTable[i].RxTxFailed = 0;
             icon->copyPictureFrom(img1QEP);
             g_QepTable[i].IconState = ICON_PLAIN;
-            if (g_QepSelected[i] == 1) g_QepSelected[i] = 0;
+            DeselectDevice(i);
             pnlErr->setCaption("");
             ShowMessageBox("You will need to re-transmit the configuration to the QEP(s) which had errors.",
                            mb::Information, "Clear QEP Errors");
@@ -121,23 +120,16 @@ void frmMain::cmdDefault_Click() {
 
 void frmMain::cmdSelectAll_Click() {
     Trap("frmMain/cmdSelectAll_Click", [&] {
-        g_SelectedCount = 0;
-        if (g_AllSelected != 1) {
-            for (int16_t i = 0; i < kMaxQeps; ++i) {
-                if (g_PollTab[i] != 1) continue;
-                g_QepSelected[i] = 1;
-                ++g_SelectedCount;
-                IconReverse(i, 1);
-            }
-            g_AllSelected = 1;
-        } else {
-            for (int16_t i = 0; i < kMaxQeps; ++i) {
-                if (g_PollTab[i] != 1) continue;
-                g_QepSelected[i] = 0;
-                IconReverse(i, 0);
-            }
-            g_AllSelected = 0;
+        const bool select = g_AllSelected != 1;
+        for (int16_t i = 0; i < kMaxQeps; ++i) {
+            if (g_PollTab[i] != 1) continue;
+            if (select)
+                SelectDevice(i);
+            else
+                DeselectDevice(i);
+            IconReverse(i, select ? 1 : 0);
         }
+        g_AllSelected = select ? 1 : 0;
         CheckItems();
     });
 }

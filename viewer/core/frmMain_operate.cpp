@@ -40,11 +40,7 @@ void frmMain::mnuOperateItem_Click(int16_t Index) {
             Views().ShowNewSelChan();
             break;
         case 4:
-        case 5:
-            if (RefuseWhileTransmitting()) break;
-            g_TxCommand = Index == 4 ? QepCmd::EventCaptureOn : QepCmd::EventCaptureOff;
-            TXString();
-            break;
+        case 5: TXString(Index == 4 ? QepCmd::EventCaptureOn : QepCmd::EventCaptureOff); break;
         case 7: ShowTxCmd(); break;
         default: break;
         }

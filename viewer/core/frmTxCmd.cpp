@@ -107,13 +107,12 @@ void frmTxCmd::cmdSend_Click() {
         // While another transmission runs the dialog stays open with its text, so the user can send it
         // when that one has finished.
         if (RefuseWhileTransmitting()) return;
-        g_TxCommand.clear();
-        g_TxCommand = FromQ(txtTxCmd->text()) + ";";
+        const std::string command = FromQ(txtTxCmd->text()) + ";";
         unloadForm();
         // The form goes when this handler has finished (the transmission lets window messages run).
         QPointer<frmTxCmd> self(this);
-        if (g_TxCommand.size() > 1) {
-            TXString();
+        if (command.size() > 1) {
+            TXString(command);
             for (int i = 0; i < kMaxQeps; ++i) {
                 if (g_PollTab[i] == 1 && g_QepSelected[i] == 1) g_Triggered[i] = 1;
             }

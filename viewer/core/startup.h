@@ -38,7 +38,7 @@ int16_t LocateCard(int16_t &Address);
 // Queries the selected devices' status texts: Mode 0 sends "RE;ST", 1 sends "ST", each as one
 // transmission; then reads each awaited device's 12-character text from stream 3 into Ident, with 500
 // ms per awaited device as the limit, without running any other work of the viewer meanwhile (only
-// its windows are drawn again, LetWindowsPaint in core/form_kit.h). Failed
+// its windows are drawn again, LetWindowsPaint in kit/form_kit.h). Failed
 // transmissions are reported as transmit errors, texts not read in time as receive errors.
 void GetStatus(int16_t Mode);
 

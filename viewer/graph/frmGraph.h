@@ -1,5 +1,5 @@
 // frmGraph: the graph window ("Real Time Graph"). The charting kit's page fills it above its two
-// buttons, Print and Exit Graph. It is a single window: QuinnCurtis makes it, closing it ends the
+// buttons, Print and Exit Graph. It is a single window: OpenGraphWindow makes it, closing it ends the
 // graph (a trend graph asks first) and releases the window, so the next opening makes a new one.
 #ifndef TELLARC_GRAPH_FRMGRAPH_H
 #define TELLARC_GRAPH_FRMGRAPH_H

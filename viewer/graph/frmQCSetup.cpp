@@ -54,8 +54,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const char *caption, 
     return b;
 }
 
-std::string labelText(const QLabel *l) { return FromQ(l->text()); }
-
 // The number in a label or box: its leading number, 0 when there is none.
 double leadingNumber(const QString &text) { return LeadingValue(FromQ(text)); }
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "core/frmMain.h"
-#include "graph/QC_GRAPH.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
+#include "graph/open_graph_window.h"
 #include "kit/MSGBOX.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
@@ -55,7 +55,7 @@ void GraphMenu_Item(int16_t Index) {
             }
             if (!markGraphedDevices()) return;
             if (frmMain *m = MainForm()) m->mnuTrendItem[0]->setEnabled(false);
-            QuinnCurtis();
+            OpenGraphWindow();
         }
     });
 }

@@ -3,9 +3,12 @@
 #include "graph/graph_room.h"
 
 #include "core/room_services.h"
+#include "core/state_reset.h"
 #include "graph/chart_kit.h"
 #include "graph/frmGraph.h"
+#include "graph/frmQCSetup.h"
 #include "graph/graph_menu.h"
+#include "graph/open_graph_window.h"
 #include "kit/runtime_error.h"
 
 namespace {
@@ -24,4 +27,9 @@ class GraphRoomImpl final : public GraphRoom {
 void InstallGraphRoom() {
     static GraphRoomImpl room;
     SetGraphRoom(&room);
+    RegisterStateReset([] {
+        ResetGraphRunState();
+        g_GraphSelCount = 0;
+        g_GraphSetupQep = 0;
+    });
 }

@@ -2,6 +2,18 @@
 // dialog, the beep, the millisecond tick count, the wall clock, starting the desktop's text viewer and
 // the end of the program. Each has a default that does the real thing; Set...Handler(nullptr) restores
 // the default.
+//
+// Every other hook a test uses lives beside the code it serves:
+//   core/state_reset.h       ResetAllState: all state as at program start (the one reset)
+//   core/room_services.h     Set...Room, SetGraphFeedSink: a recorder in place of a room
+//   core/cardlink_binder.h   SetLibraryPathForTests, ResetBindingForTests: which driver library is bound
+//   core/TX.h                SetTxPacingHookForTests: the transmission's pacing waits
+//   views/frmViewStat.h      SetAvailableMemoryForTests: the memory figure of the status view
+//   graph/chart_kit.h        SetPrinterDialogHandler: the print and page set-up dialogs
+//   logging/LOGFILE.h        LogBufferIndex: how far a log's buffer is filled
+//   app/program.h            RunTellarc's `loaded`: a test's work once the main window has loaded
+// The settings of the platform layers (TELLARC_HOME and the driver's CARDLINK_ variables) point the
+// program at a test's own folders.
 #ifndef TELLARC_KIT_SEAMS_H
 #define TELLARC_KIT_SEAMS_H
 

@@ -387,7 +387,7 @@ void FlushAndStopLogs() {
 
 int16_t LogBufferIndex(int16_t LogNo) { return runOf(LogNo).index; }
 
-void ResetLoggerForTests() {
+void ResetLoggerState() {
     for (LogRun &run : g_run) {
         run.file.CloseQuietly();
         run.release();

@@ -47,9 +47,10 @@ void FlushAgedLogBuffers();
 // running log. Run before anything resets the device table, and by the fatal-error report.
 void FlushAndStopLogs();
 
-// For tests: the index of the last single in log LogNo's buffer (-1 empty, or no buffer), and a fresh
-// logger (files closed unwritten, buffers released, the log clock unset).
+// For tests: the index of the last single in log LogNo's buffer (-1 empty, or no buffer).
 int16_t LogBufferIndex(int16_t LogNo);
-void ResetLoggerForTests();
+// The logger as at program start: files closed unwritten, buffers released, the log clock unset (the
+// room's part of ResetAllState, core/state_reset.h).
+void ResetLoggerState();
 
 #endif

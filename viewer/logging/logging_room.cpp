@@ -3,6 +3,7 @@
 #include "logging/logging_room.h"
 
 #include "core/room_services.h"
+#include "core/state_reset.h"
 #include "logging/LOGFILE.h"
 #include "logging/logging_menu.h"
 
@@ -21,4 +22,5 @@ class LoggingRoomImpl final : public LoggingRoom {
 void InstallLoggingRoom() {
     static LoggingRoomImpl room;
     SetLoggingRoom(&room);
+    RegisterStateReset(ResetLoggerState);
 }

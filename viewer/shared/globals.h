@@ -112,8 +112,9 @@ extern int32_t g_GraphKitData;
 extern int16_t g_GraphCounterSet;
 extern int16_t g_GraphLastError;  // the charting kit's last error number after a push
 
-// Puts every value above back to its start value (as at program start). For tests, which run many
-// cases in one process; the program itself never calls it.
+// Puts every value above back to its start value (as at program start). The first step of the one
+// reset of the viewer's state (ResetAllState, core/state_reset.h); tests that run many cases in one
+// process also call it alone.
 void ResetProgramState();
 
 #endif

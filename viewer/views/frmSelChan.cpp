@@ -13,6 +13,7 @@
 #include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
+#include "shared/qep_commands.h"
 #include "views/frmStrm0.h"
 
 namespace {
@@ -118,13 +119,9 @@ void frmSelChan::clearCounters() {
     bool ticked[kClearChannels];
     for (int c = 0; c < kClearChannels; ++c) ticked[c] = chkChan[static_cast<std::size_t>(c)]->isChecked();
     const QPointer<frmSelChan> self(this);
-    int16_t saved[kMaxQeps];
-    std::copy(std::begin(g_QepSelected), std::end(g_QepSelected), saved);
-    std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t {0});
     bool told = false;
-    for (int q = 0; q < kMaxQeps; ++q) {
-        if (saved[q] != 1) continue;
-        g_TxCommand.clear();
+    TXStringToEach([&](int q) -> std::optional<std::string> {
+        std::string command;
         for (int c = 0; c < kClearChannels; ++c) {
             if (typeOf(q).IsUniversalInput(c)) {
                 if (!told) {
@@ -133,14 +130,11 @@ void frmSelChan::clearCounters() {
                 }
                 continue;
             }
-            if (ticked[c]) g_TxCommand += "CL" + DecText(c + 1) + ";";
+            if (ticked[c]) command += QepCmd::ClearCounter(c + 1);
         }
-        if (g_TxCommand.empty()) continue;
-        g_QepSelected[q] = 1;
-        TXString();
-        g_QepSelected[q] = 0;
-    }
-    std::copy(std::begin(saved), std::end(saved), g_QepSelected);
+        if (command.empty()) return std::nullopt;
+        return command;
+    });
     if (self) self->cmdCancel_Click();
 }
 

@@ -4,7 +4,7 @@
 //
 // The view fills its table when it opens, changes mode or device; from then on the poll tick rewrites
 // the changed rows (RefreshStream0View, view_refresh.h). Each fill records which device channel every
-// row shows (Strm0RowMap) and what it shows (g_Strm0ShownValue, g_Strm0ShownStatus); the refresh walks
+// row shows (RowMap) and what it shows (g_Strm0ShownValue, g_Strm0ShownStatus); the refresh walks
 // exactly those rows, so a multi-view choice or a channel count that changes while the view is open
 // never makes it write a row the table lacks.
 //

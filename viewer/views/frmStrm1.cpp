@@ -55,11 +55,9 @@ void frmStrm1::Form_Load() {
 
 void frmStrm1::cmdMeasure_Click() {
     Trap("frmStrm1/cmdMeasure_Click", [&] {
-        if (RefuseWhileTransmitting()) return;
-        g_TxCommand = g_MeasureCommand;
         // TXString lets events run while it paces the commands: this view may be closed meanwhile,
         // so nothing of it is touched after the call.
-        TXString();
+        TXString(g_MeasureCommand);
     });
 }
 
@@ -70,8 +68,6 @@ void frmStrm1::cmdOK_Click() {
 void frmStrm1::vsbMeasure_Change() {
     Trap("frmStrm1/vsbMeasure_Change", [&] { ScrollListView(*grdMeasure, *vsbMeasure, *cmdOK); });
 }
-
-void frmStrm1::vsbMeasure_GotFocus() { cmdOK->setFocus(); }
 
 void frmStrm1::Form_Unload() {
     Trap("frmStrm1/Form_Unload", [&] {

@@ -28,7 +28,6 @@ public:
     void cmdMeasure_Click();
     void cmdOK_Click();
     void vsbMeasure_Change();
-    void vsbMeasure_GotFocus();
 
 protected:
     void Form_Unload() override;

@@ -66,8 +66,6 @@ void frmStrm3::vsbStrm3_Change() {
     Trap("frmStrm3/vsbStrm3_Change", [&] { ScrollListView(*grdStrm3, *vsbStrm3, *cmdOK); });
 }
 
-void frmStrm3::vsbStrm3_GotFocus() { cmdOK->setFocus(); }
-
 void frmStrm3::Form_Unload() {
     Trap("frmStrm3/Form_Unload", [&] {
         g_StreamViewOpen[3] = 0;

@@ -25,7 +25,6 @@ public:
     void Form_Load();
     void cmdOK_Click();
     void vsbStrm3_Change();
-    void vsbStrm3_GotFocus();
 
 protected:
     void Form_Unload() override;

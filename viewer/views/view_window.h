@@ -58,7 +58,7 @@ Form *OpenSingleView(QPointer<Form> &instance) {
 }
 
 // A vertical scroll bar named for its objectName, placed in twips (labels and buttons come from the
-// form kit, core/form_kit.h).
+// form kit, kit/form_kit.h).
 QScrollBar *MakeVScroll(QWidget *parent, const char *name, int x, int y, int w, int h);
 
 // The main window's status panel of a view (0 to 3 the stream views, 5 the status view): on with the

@@ -91,8 +91,7 @@ void WindowTour::select(std::initializer_list<int> addresses) {
 }
 
 void WindowTour::send(const std::string &commands) {
-    g_TxCommand = commands;
-    ASSERT_EQ(Run([] { TXString(); }), std::nullopt);
+    ASSERT_EQ(Run([&] { TXString(commands); }), std::nullopt);
 }
 
 void WindowTour::selectInterface() {

@@ -41,7 +41,7 @@ inline void Type(FormTextBox *box, const std::string &text, QWidget *next) {
 inline void Activate(QWidget *w) {
     w->show();
     w->activateWindow();
-    QTest::qWaitForWindowActive(w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
 }
 // The item data of every entry of a list, in order.
 inline std::vector<int> Codes(const QComboBox *list) {
@@ -99,7 +99,6 @@ class DeviceDialogTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        ResetDialogState();
         g_TxConfigReminder = 1;
     }
     void TearDown() override {

@@ -31,8 +31,7 @@ protected:
     // The poll timer runs (a transmission started it) while the dialog is open on channel 10.
     frmConfigQEP &openOnChannel10(int qep = 1) {
         g_QepSelected[qep] = 1;
-        g_TxCommand = "HA;";
-        EXPECT_EQ(Run([] { TXString(); }), std::nullopt);
+        EXPECT_EQ(Run([&] { TXString("HA;"); }), std::nullopt);
         g_QepSelected[qep] = 0;
         EXPECT_TRUE(main().tmrPoll->running());
         g_CurQep = static_cast<int16_t>(qep);

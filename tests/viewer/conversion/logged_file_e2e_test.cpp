@@ -107,8 +107,9 @@ TEST_P(LoggedFileConversion, ScanAndEventLogsConvertToTheirReadings) {
     EXPECT_EQ(csv[4].substr(0, 7), ",,,\"C\",");
     // The first scan as the device gave it (a card reading carries its decimals in its lowest bits), at
     // 14:30:15.500 as a single holds it: 143015504.
-    if (GetParam() == Link::Serial)
+    if (GetParam() == Link::Serial) {
         EXPECT_EQ(csv[5], "\"31-01-24\",\"14:30:15\",504,1.234568,0,,2E-05,205,206,207,208,209,210");
+    }
 
     const std::vector<std::string> eventCsv = convert(events);
     ASSERT_EQ(eventCsv.size(), 7u);

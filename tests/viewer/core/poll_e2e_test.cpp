@@ -35,8 +35,7 @@ protected:
         std::copy(std::begin(g_QepSelected), std::end(g_QepSelected), saved);
         std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t {0});
         for (int a : addresses) g_QepSelected[a - 1] = 1;
-        g_TxCommand = text;
-        ASSERT_EQ(Run([] { TXString(); }), std::nullopt);
+        ASSERT_EQ(Run([&] { TXString(text); }), std::nullopt);
         std::copy(std::begin(saved), std::end(saved), g_QepSelected);
     }
     void trigger(std::initializer_list<int> addresses) {

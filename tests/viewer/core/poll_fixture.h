@@ -78,7 +78,6 @@ protected:
         }
         g_ViewQep = -1;
         g_EventViewQep = -1;
-        PollTick() = PollTickState {};
         // The timer's interval as TXString leaves it; the timer itself is not switched on, the test
         // calls the tick.
         win->tmrPoll->setInterval(g_PollTick);

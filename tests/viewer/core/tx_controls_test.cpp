@@ -12,6 +12,7 @@
 #include "kit/text.h"
 #include "shared/globals.h"
 #include "tx_fixture.h"
+#include "views/frmSelChan.h"
 
 namespace {
 
@@ -75,14 +76,34 @@ TEST_F(TxTest, DeviceDroppedDuringTriggerIsNotTriggered) {
     EXPECT_EQ(g_QepSelected[1], 0);
 }
 
+// Clear Event Counter sends each selected device its clear commands alone. A device that a transmit
+// error drops on the way is not selected again afterwards, and the count matches the selection.
+TEST_F(TxTest, ClearEventCounterLeavesADroppedDeviceDeselected) {
+    present({0, 3, 5});
+    select({0, 3, 5});
+    FailAddress(4);
+    win->mnuOperateItem_Click(3);
+    frmSelChan *d = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *s = qobject_cast<frmSelChan *>(w); s && s->isVisible()) d = s;
+    }
+    ASSERT_NE(d, nullptr);
+    d->chkChan[0]->setChecked(true);
+    d->chkChan[19]->setChecked(true);
+    d->cmdOK->click();
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "CL1"}, {1, "CL20"}, {4, "CL1"}, {6, "CL1"}, {6, "CL20"}}));
+    EXPECT_EQ(g_PollTab[3], 0);
+    for (int i = 0; i < kMaxQeps; ++i) EXPECT_EQ(g_QepSelected[i], i == 0 || i == 5 ? 1 : 0) << i;
+    EXPECT_EQ(g_SelectedCount, 2);
+}
+
 TEST_F(TxTest, ClearTakesDroppedDevicesBack) {
     present({0, 3, 7});
     select({3});
     FailAddress(1);
     FailAddress(8);
     select({0, 7});
-    g_TxCommand = "EV1;";
-    TXString();  // devices 1 and 8 are dropped
+    TXString("EV1;");  // devices 1 and 8 are dropped
     ASSERT_EQ(g_PollTab[0], 0);
     ASSERT_EQ(g_PollTab[7], 0);
     const int32_t errors = g_RxTxErrorCount;
@@ -371,8 +392,7 @@ TEST_F(TxCmdDialogTest, SendRefusedWhileTransmitting) {
         }
         return 1;
     });
-    g_TxCommand = "HA;";
-    TXString();
+    TXString("HA;");
     EXPECT_EQ(Pairs(Sent()), (P {{1, "HA"}}));
     EXPECT_EQ(TxCmdForm(), d);
     EXPECT_EQ(d->txtTxCmd->text(), "EV1");

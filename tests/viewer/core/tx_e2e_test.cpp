@@ -48,8 +48,7 @@ protected:
         for (int k : indexes) main().img_QEP_Click(static_cast<int16_t>(k));
     }
     void send(const std::string &text) {
-        g_TxCommand = text;
-        ASSERT_EQ(Run([] { TXString(); }), std::nullopt);
+        ASSERT_EQ(Run([&] { TXString(text); }), std::nullopt);
     }
     static double msBetween(const qepsim::ReceivedUnit &a, const qepsim::ReceivedUnit &b) {
         return std::chrono::duration<double, std::milli>(b.when - a.when).count();

@@ -20,14 +20,13 @@ std::string statusLine(frmMain &w) { return FromQ(w.lblMsg->text()); }
 TEST_F(TxTest, EveryCommandToEverySelectedDeviceInAddressOrder) {
     present({0, 4, 30});
     select({30, 0, 4});
-    g_TxCommand = "EV1;;EV0;";
-    TXString();
+    TXString("EV1;;EV0;");
     EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}, {5, "EV1"}, {31, "EV1"}, {1, "EV0"}, {5, "EV0"}, {31, "EV0"}}));
     for (const auto &u : Sent()) EXPECT_EQ(u.handle, 0);
     EXPECT_EQ(paces, (std::vector<int> {10, 10})) << "one wait after each command, none for the empty one";
     EXPECT_EQ(statusLine(*win), "") << "cleared at the end";
     EXPECT_TRUE(win->cursor().shape() == Qt::ArrowCursor);
-    EXPECT_EQ(g_TxCommand, "EV1;;EV0;") << "the text is never changed";
+    EXPECT_EQ(g_TxCommand, "EV1;;EV0;") << "the text sent, as it was given";
 }
 
 TEST_F(TxTest, TextsThatSendNothing) {
@@ -35,15 +34,13 @@ TEST_F(TxTest, TextsThatSendNothing) {
     select({0});
     for (const char *text : {"TR", ";;", "", "   ;"}) {
         paces.clear();
-        g_TxCommand = text;
-        TXString();
+        TXString(text);
         EXPECT_TRUE(Sent().empty()) << text;
         EXPECT_TRUE(paces.empty()) << text;
     }
     // Without a selection every command still costs one wait.
     win->img_QEP_Click(0);
-    g_TxCommand = "EV1;EV0;";
-    TXString();
+    TXString("EV1;EV0;");
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(paces, (std::vector<int> {10, 10}));
 }
@@ -55,8 +52,7 @@ TEST_F(TxTest, ContinuousScanPreambleStatesAndPanel) {
     g_QepConfig[2].ContScan = 1;  // not selected: no preamble
     ConfigItems(1);
 
-    g_TxCommand = "TR;";
-    TXString();
+    TXString("TR;");
     EXPECT_EQ(Pairs(Sent()), (P {{1, "CO"}, {1, "TR"}, {2, "TR"}}));
     EXPECT_EQ(paces, (std::vector<int> {1000}));
     EXPECT_EQ(g_ScanState[0], 2);
@@ -70,8 +66,7 @@ TEST_F(TxTest, ContinuousScanPreambleStatesAndPanel) {
     // The preamble goes before every transmission, "HA;" included; HA ends the scan.
     ClearSent();
     paces.clear();
-    g_TxCommand = "HA;";
-    TXString();
+    TXString("HA;");
     EXPECT_EQ(Pairs(Sent()), (P {{1, "CO"}, {1, "HA"}, {2, "HA"}}));
     EXPECT_EQ(paces, (std::vector<int> {3000}));
     EXPECT_EQ(g_ScanState[0], 0);
@@ -81,28 +76,23 @@ TEST_F(TxTest, ContinuousScanPreambleStatesAndPanel) {
     // A trigger to devices that are not in state 1 changes nothing and waits 10 ms.
     win->img_QEP_Click(0);
     paces.clear();
-    g_TxCommand = "TR;";
-    TXString();
+    TXString("TR;");
     EXPECT_EQ(paces, (std::vector<int> {10}));
     EXPECT_EQ(g_ContScanActive, 0);
 
     // A scanning device returns to state 1 with the next preamble and stays there without "TR".
     select({0});
-    g_TxCommand = "TR;";
-    TXString();
+    TXString("TR;");
     ASSERT_EQ(g_ScanState[0], 2);
-    g_TxCommand = "EV1;";
-    TXString();
+    TXString("EV1;");
     EXPECT_EQ(g_ScanState[0], 1);
     EXPECT_EQ(g_ContScanActive, 0);
     EXPECT_EQ(win->pnlContScan->caption(), "");
 
     // "RE" ends a scan and waits 500 ms.
-    g_TxCommand = "TR;";
-    TXString();
+    TXString("TR;");
     paces.clear();
-    g_TxCommand = "RE;SE;CO;";
-    TXString();
+    TXString("RE;SE;CO;");
     EXPECT_EQ(paces, (std::vector<int> {500, 10, 10}));
     EXPECT_EQ(g_ScanState[0], 0);
 }
@@ -111,8 +101,7 @@ TEST_F(TxTest, TransmitErrorDropsTheDeviceOthersGetEverything) {
     present({0, 1, 2});
     select({0, 1, 2});
     FailAddress(1);
-    g_TxCommand = "EV1;HA;EV0;";
-    TXString();
+    TXString("EV1;HA;EV0;");
     EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}, {2, "EV1"}, {3, "EV1"}, {2, "HA"}, {3, "HA"}, {2, "EV0"}, {3, "EV0"}}));
     EXPECT_EQ(statusLine(*win), " ERROR! - Transmit Error (QEP:01)") << "the error stays on the status line";
     EXPECT_EQ(g_PollTab[0], 0);
@@ -130,8 +119,7 @@ TEST_F(TxTest, HaltAndResetPaceOnlyWhenADeviceTookThem) {
     present({0});
     select({0});
     FailAddress(1);
-    g_TxCommand = "HA;";
-    TXString();
+    TXString("HA;");
     EXPECT_EQ(paces, (std::vector<int> {10}));
 }
 
@@ -144,8 +132,7 @@ TEST_F(TxTest, StreamOneRequests) {
     }
     g_Stream1Requests[0].push_back({Stream1Kind::Measure, 9});  // an older request stays in front
 
-    g_TxCommand = "ME5;EV1;IN07;ME 7;";
-    TXString();
+    TXString("ME5;EV1;IN07;ME 7;");
     EXPECT_EQ(g_Stream1ReqCount, 6);
     EXPECT_EQ(g_MeasureCommand, "ME5;ME7;");
     EXPECT_EQ(g_Stream1Requests[0], (Stream1RequestList {{Stream1Kind::Measure, 9},
@@ -163,8 +150,7 @@ TEST_F(TxTest, StreamOneRequests) {
 
     // A transmission without measure or initialise commands leaves all of it alone.
     g_QepTable[4].Stream1New[0] = 1;
-    g_TxCommand = "TR;EV0;";
-    TXString();
+    TXString("TR;EV0;");
     EXPECT_EQ(g_Stream1ReqCount, 6);
     EXPECT_EQ(g_MeasureCommand, "ME5;ME7;");
     EXPECT_EQ(g_Stream1Requests[1].size(), 3u);
@@ -172,8 +158,7 @@ TEST_F(TxTest, StreamOneRequests) {
 
     // Sent again through TXString, the measure commands repeat the same units.
     ClearSent();
-    g_TxCommand = g_MeasureCommand;
-    TXString();
+    TXString(g_MeasureCommand);
     EXPECT_EQ(Pairs(Sent()), (P {{1, "ME5"}, {2, "ME5"}, {1, "ME7"}, {2, "ME7"}}));
     EXPECT_EQ(g_Stream1ReqCount, 4);
 }
@@ -182,8 +167,7 @@ TEST_F(TxTest, StreamOneRequestsOfAFailingFirstDevice) {
     present({0, 1});
     select({0, 1});
     FailAddress(1);
-    g_TxCommand = "ME3;ME4;";
-    TXString();
+    TXString("ME3;ME4;");
     EXPECT_EQ(g_Stream1ReqCount, 2);
     EXPECT_EQ(g_MeasureCommand, "ME3;ME4;") << "taken from the first device that took a request";
     EXPECT_TRUE(g_Stream1Requests[0].empty());
@@ -194,8 +178,7 @@ TEST_F(TxTest, StreamOneRequestsOfAFailingFirstDevice) {
 TEST_F(TxTest, StreamOneRequestWithValueBytes) {
     present({0});
     select({0});
-    g_TxCommand = "ME12'2.5E-07';IN;ME99999999999;";
-    TXString();
+    TXString("ME12'2.5E-07';IN;ME99999999999;");
     EXPECT_EQ(g_Stream1Requests[0],
               (Stream1RequestList {
                   {Stream1Kind::Measure, 12}, {Stream1Kind::Initialise, 0}, {Stream1Kind::Measure, 2147483647}}));
@@ -208,8 +191,7 @@ TEST_F(TxTest, ValueErrorsStopTheScan) {
         ClearSent();
         boxes.clear();
         beeps = 0;
-        g_TxCommand = text;
-        TXString();
+        TXString(text);
         EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}})) << text;
         ASSERT_EQ(boxes.size(), 1u) << text;
         EXPECT_EQ(boxes[0].text, "IEEE Error in command string");
@@ -226,16 +208,14 @@ TEST_F(TxTest, FirstTransmissionStartsThePollTimer) {
     select({0});
     g_PollRestart = 7;
     ASSERT_FALSE(win->tmrPoll->running());
-    g_TxCommand = "TR";  // sends nothing, still starts polling
-    TXString();
+    TXString("TR");  // sends nothing, still starts polling
     EXPECT_TRUE(win->tmrPoll->running());
     EXPECT_EQ(win->tmrPoll->interval(), 100);
     EXPECT_EQ(g_PollRestart, 0);
 
     // A running poll timer is left alone.
     g_PollRestart = 7;
-    g_TxCommand = "EV1;";
-    TXString();
+    TXString("EV1;");
     EXPECT_EQ(g_PollRestart, 7);
 }
 
@@ -249,8 +229,7 @@ TEST_F(TxTest, ShowsProgressWhileItRuns) {
         cursor = win->cursor().shape();
         return 1;
     });
-    g_TxCommand = "EV1;";
-    TXString();
+    TXString("EV1;");
     EXPECT_EQ(line, " Transmitting Command String");
     EXPECT_EQ(cursor, Qt::WaitCursor);
     EXPECT_EQ(win->cursor().shape(), Qt::ArrowCursor);
@@ -266,8 +245,7 @@ TEST_F(TxTest, PacingBetweenUnits) {
     QObject::connect(win->tmrPoll, &VbTimer::Timer, [&] { ++pollTicks; });
     win->tmrPoll->setInterval(20);
     win->tmrPoll->setEnabled(true);
-    g_TxCommand = "EV1;RE;EV0;EV1;";
-    TXString();
+    TXString("EV1;RE;EV0;EV1;");
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_GE(sent[1].ms - sent[0].ms, 10.0);
@@ -287,19 +265,64 @@ TEST_F(TxTest, OneTransmissionAtATime) {
             nestedRan = true;
             EXPECT_TRUE(TxInProgress());
             g_QepSelected[1] = 1;  // a click during the wait: read for the next command
-            g_TxCommand = "HA;";
-            TXString();
+            TXString("HA;");
+            EXPECT_EQ(g_TxCommand, "EV1;EV0;") << "the refused text is not taken";
         }
         return 1;
     });
-    g_TxCommand = "EV1;EV0;";
-    TXString();
+    TXString("EV1;EV0;");
     EXPECT_FALSE(TxInProgress());
     EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}, {1, "EV0"}, {2, "EV0"}}));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               "A Command String is being Transmitted - please wait until it has been sent and try again");
     EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Information);
+}
+
+// Each device's own text goes to it alone, in address order, built before the device is selected; a
+// device with nothing to send is passed over. Afterwards the devices selected before are selected
+// again, except one dropped by a transmit error, and a device clicked meanwhile is not; the count
+// follows the selection throughout.
+TEST_F(TxTest, EachDeviceItsOwnTextAlone) {
+    present({0, 2, 4, 6});
+    select({4, 0, 2});
+    FailAddress(5);
+    std::vector<std::pair<int, int>> building;  // (device, selected count) as each text is built
+    SetTxPacingHookForTests([&](int) {
+        if (g_QepSelected[6] == 0) win->img_QEP_Click(6);
+        return 1;
+    });
+    TXStringToEach([&](int i) -> std::optional<std::string> {
+        building.emplace_back(i, g_SelectedCount);
+        if (i == 2) return std::nullopt;
+        return "EV" + std::to_string(i) + ";HA;";
+    });
+    EXPECT_EQ(building, (std::vector<std::pair<int, int>> {{0, 0}, {2, 1}, {4, 1}}));
+    EXPECT_EQ(Pairs(Sent()), (P {{1, "EV0"}, {1, "HA"}, {7, "HA"}, {5, "EV4"}, {7, "EV4"}, {7, "HA"}}))
+        << "the device clicked during the first wait is addressed from the next command on";
+    EXPECT_EQ(g_TxCommand, "EV4;HA;");
+    EXPECT_EQ(g_PollTab[4], 0);
+    for (int i = 0; i < kMaxQeps; ++i) EXPECT_EQ(g_QepSelected[i], i == 0 || i == 2 ? 1 : 0) << i;
+    EXPECT_EQ(g_SelectedCount, 2);
+}
+
+TEST_F(TxTest, EachDeviceItsOwnTextIsRefusedWhileTransmitting) {
+    present({0, 1});
+    select({1});
+    bool asked = false;
+    SetTxPacingHookForTests([&](int) {
+        TXStringToEach([&](int) -> std::optional<std::string> {
+            asked = true;
+            return "EV1;";
+        });
+        return 1;
+    });
+    TXString("HA;");
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Pairs(Sent()), (P {{2, "HA"}}));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(g_QepSelected[1], 1);
+    EXPECT_EQ(g_SelectedCount, 1);
 }
 
 TEST_F(TxTest, TransmitTimerTickEndsAWaitAndStops) {

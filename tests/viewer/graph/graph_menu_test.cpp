@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/frmMain.h"
-#include "graph/QC_GRAPH.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
+#include "graph/open_graph_window.h"
 #include "shared/globals.h"
 #include "test_support.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/graph_feed.h"
-#include "graph/QC_GRAPH.h"
+#include "graph/open_graph_window.h"
 #include "shared/globals.h"
 
 namespace {

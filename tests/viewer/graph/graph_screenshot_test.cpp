@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "core/TX.h"
-#include "graph/QC_GRAPH.h"
 #include "graph/chart_kit.h"
 #include "graph/frmGraph.h"
 #include "graph/frmQCSetup.h"
+#include "graph/open_graph_window.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
 
@@ -26,8 +26,7 @@ protected:
     void scanAndPlot() {
         const float before = g_QepTable[0].Value[0];
         g_Triggered[0] = g_Triggered[1] = 1;
-        g_TxCommand = "TR;";
-        ASSERT_EQ(Run([] { TXString(); }), std::nullopt);
+        ASSERT_EQ(Run([&] { TXString("TR;"); }), std::nullopt);
         ASSERT_TRUE(RunUntil([&] { return g_QepTable[0].Value[0] != before; }, 20000));
         tick += 1000;
         const double counter = g_GraphCounter;

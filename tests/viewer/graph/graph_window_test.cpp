@@ -18,9 +18,9 @@
 #include "core/frmMain.h"
 #include "core/graph_feed.h"
 #include "core/room_services.h"
-#include "graph/QC_GRAPH.h"
 #include "graph/chart_kit.h"
 #include "graph/frmGraph.h"
+#include "graph/open_graph_window.h"
 #include "shared/globals.h"
 #include "test_support.h"
 
@@ -67,7 +67,7 @@ protected:
 TEST_F(GraphWindowTest, TrendShowsTheSpanTheTicksAndTheLegendInSampleOrder) {
     g_QepConfig[5].Chan[1].Label = "Boiler";
     graph({{5, 1}, {2, 6}, {2, 0}});
-    QuinnCurtis();
+    OpenGraphWindow();
     ASSERT_NE(GraphWindow(), nullptr);
     EXPECT_EQ(GraphWindow()->windowTitle(), "Real Time Graph");
     EXPECT_EQ(g_GraphActive, 1);
@@ -110,7 +110,7 @@ TEST_F(GraphWindowTest, TrendSpanDecidesTicksSampleIntervalAndGrid) {
         g_GraphHours = c.hours;
         g_GraphMinutes = c.minutes;
         g_GraphGrid = c.grid;
-        QuinnCurtis();
+        OpenGraphWindow();
         const KitGraphView v = view();
         EXPECT_DOUBLE_EQ(v.xMax - v.xMin, c.hours * 3600 + c.minutes * 60) << c.hours << ":" << c.minutes;
         EXPECT_DOUBLE_EQ(v.xTickStep, c.tick);
@@ -126,7 +126,7 @@ TEST_F(GraphWindowTest, FeedCatchUpPushesTheSameSampleAndRedrawsOnce) {
     graph({{0, 0}, {0, 1}});
     g_GraphChan[0].PlotValue[0] = 1.5f;
     g_GraphChan[0].PlotValue[1] = -0.25f;
-    QuinnCurtis();
+    OpenGraphWindow();
     QApplication::processEvents();
     const int replotsBefore = view().replots;
 
@@ -150,7 +150,7 @@ TEST_F(GraphWindowTest, CounterShowsItsCountBeforeTheFirstSample) {
     g_GraphMinutes = 59;
     for (int16_t kind : {int16_t {0}, int16_t {1}}) {
         g_GraphKind = kind;
-        QuinnCurtis();
+        OpenGraphWindow();
         EXPECT_EQ(view().counterText, "0") << kind;
         int32_t elapsed = static_cast<int32_t>(g_GraphSampleSecs * 1000);
         GraphSamplePush(elapsed);
@@ -162,7 +162,7 @@ TEST_F(GraphWindowTest, CounterShowsItsCountBeforeTheFirstSample) {
 
 TEST_F(GraphWindowTest, SetupChangedWhileOpenKeepsEveryTraceOnItsChannel) {
     graph({{0, 0}, {0, 1}});
-    QuinnCurtis();
+    OpenGraphWindow();
     // An OK in the set-up now: channel 1 off, channel 6 on.
     g_GraphChan[0].On[0] = 0;
     g_GraphChan[0].On[5] = 1;
@@ -181,7 +181,7 @@ TEST_F(GraphWindowTest, SetupChangedWhileOpenKeepsEveryTraceOnItsChannel) {
 TEST_F(GraphWindowTest, TrendScrollsAndKeepsOneSpanOfSamples) {
     g_GraphMinutes = 1;  // 60 s, one sample a second
     graph({{3, 4}});
-    QuinnCurtis();
+    OpenGraphWindow();
     int32_t elapsed = 120000;
     GraphSamplePush(elapsed);
     const KitGraphView v = view();
@@ -198,7 +198,7 @@ TEST_F(GraphWindowTest, FullDayTraceShowsASingleSampleOnTheScreen) {
     g_GraphHours = 23;
     g_GraphMinutes = 59;
     graph({{0, 0}});
-    QuinnCurtis();
+    OpenGraphWindow();
     const int samples = static_cast<int>((23 * 3600 + 59 * 60) / g_GraphSampleSecs);
     for (int n = 0; n < samples; ++n) {
         g_GraphChan[0].PlotValue[0] = n == samples / 2 ? 1.8f : 0.0f;
@@ -226,7 +226,7 @@ TEST_F(GraphWindowTest, BarGraphPlacesBarsAndShowsTheLatestSample) {
     g_GraphTitle = "Bar Graph";
     graph({{1, 0}, {1, 2}, {4, 7}});
     g_GraphChan[4].PlotValue[7] = 0.75f;
-    QuinnCurtis();
+    OpenGraphWindow();
     EXPECT_EQ(g_GraphSampleSecs, 1.0);
     int32_t elapsed = 1000;
     GraphSamplePush(elapsed);
@@ -246,7 +246,7 @@ TEST_F(GraphWindowTest, BarGraphPlacesBarsAndShowsTheLatestSample) {
 TEST_F(GraphWindowTest, SixteenBarsAllStandOnThePlot) {
     g_GraphKind = 1;
     for (int j = 0; j < 16; ++j) graph({{0, j}});
-    QuinnCurtis();
+    OpenGraphWindow();
     const KitGraphView v = view();
     ASSERT_EQ(v.barPositions.size(), 16u);
     EXPECT_GE(v.barPositions.front() - v.barWidth / 2, v.xMin);
@@ -256,7 +256,7 @@ TEST_F(GraphWindowTest, SixteenBarsAllStandOnThePlot) {
 TEST_F(GraphWindowTest, ClosingATrendAsksAndCancelKeepsItRunning) {
     graph({{0, 0}});
     main->mnuTrendItem[0]->setEnabled(false);  // as "View Graph..." leaves it
-    QuinnCurtis();
+    OpenGraphWindow();
     const int32_t handle = g_GraphHandle;
 
     answerBoxes({mb::IdCancel});
@@ -286,7 +286,7 @@ TEST_F(GraphWindowTest, ClosingATrendAsksAndCancelKeepsItRunning) {
 TEST_F(GraphWindowTest, ClosingABarGraphAsksNothing) {
     g_GraphKind = 1;
     graph({{0, 0}});
-    QuinnCurtis();
+    OpenGraphWindow();
     exitGraph();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(GraphWindow(), nullptr);
@@ -294,10 +294,10 @@ TEST_F(GraphWindowTest, ClosingABarGraphAsksNothing) {
 
 TEST_F(GraphWindowTest, OpeningAgainBringsTheOpenGraphForward) {
     graph({{0, 0}});
-    QuinnCurtis();
+    OpenGraphWindow();
     frmGraph *first = GraphWindow();
     const int32_t handle = g_GraphHandle;
-    QuinnCurtis();
+    OpenGraphWindow();
     EXPECT_EQ(GraphWindow(), first);
     EXPECT_EQ(g_GraphHandle, handle);
 }
@@ -312,7 +312,7 @@ int pdfPages(const std::string &pdf) {
 
 TEST_F(GraphWindowTest, PrintsTheGraphAsDrawingOnOnePdfPage) {
     graph({{0, 0}, {0, 1}});
-    QuinnCurtis();
+    OpenGraphWindow();
     int32_t elapsed = 5000;
     GraphSamplePush(elapsed);
     const std::string pdf = home + "/graph.pdf";
@@ -339,7 +339,7 @@ TEST_F(GraphWindowTest, PrintsTheGraphAsDrawingOnOnePdfPage) {
 // fails part way (the file-size limit standing in for a full disk).
 TEST_F(GraphWindowTest, PrintThatCannotBeMadeSaysWhyAndLeavesNoFile) {
     graph({{0, 0}});
-    QuinnCurtis();
+    OpenGraphWindow();
     const std::string target = home + "/target.pdf", link = home + "/link.pdf", fifo = home + "/fifo.pdf";
     WriteFileBytes(target, "kept");
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
@@ -385,7 +385,7 @@ TEST_F(GraphWindowTest, PrintThatCannotBeMadeSaysWhyAndLeavesNoFile) {
 
 TEST_F(GraphWindowTest, CancelledPrintDialogPrintsNothing) {
     graph({{0, 0}});
-    QuinnCurtis();
+    OpenGraphWindow();
     const std::string pdf = home + "/none.pdf";
     SetPrinterDialogHandler([&](QPrinter &p, bool) {
         p.setOutputFileName(QString::fromStdString(pdf));

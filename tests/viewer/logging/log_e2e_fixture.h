@@ -25,7 +25,7 @@ using viewer_e2e::Link;
 class LogE2E : public viewer_e2e::ViewerE2E, public ::testing::WithParamInterface<Link> {
 protected:
     void TearDown() override {
-        ResetLoggerForTests();
+        ResetLoggerState();
         viewer_e2e::ViewerE2E::TearDown();
     }
     void start(const std::string &scenario) { ASSERT_EQ(StartOn(GetParam(), scenario), std::nullopt); }
@@ -76,8 +76,7 @@ protected:
             g_QepSelected[a - 1] = 1;
             g_Triggered[a - 1] = 1;
         }
-        g_TxCommand = "TR;";
-        ASSERT_EQ(Run([] { TXString(); }), std::nullopt);
+        ASSERT_EQ(Run([&] { TXString("TR;"); }), std::nullopt);
         std::copy(std::begin(saved), std::end(saved), g_QepSelected);
     }
     // Ticks of 100 ms until the device's stream-0 data waits in the simulator no more.

@@ -17,13 +17,12 @@ class LogSetupTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        ResetLoggerForTests();
         win = std::make_unique<frmMain>();
         g_PollRate = 1000;
         for (int i = 0; i < kMaxQeps; ++i) g_QepTable[i].Ident = "NC";
     }
     void TearDown() override {
-        ResetLoggerForTests();
+        ResetLoggerState();
         win.reset();
         ViewerTest::TearDown();
     }

@@ -28,7 +28,6 @@ class LoggerTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        ResetLoggerForTests();
         g_PollRate = 1000;
         for (int i = 0; i < kMaxQeps; ++i) {
             g_QepTable[i].Ident = "NC";
@@ -38,7 +37,7 @@ protected:
         g_EventLog.FileName = home + "/event.dat";
     }
     void TearDown() override {
-        ResetLoggerForTests();
+        ResetLoggerState();
         ViewerTest::TearDown();
     }
 

@@ -43,8 +43,7 @@ protected:
     }
     // Sends a command text to the selected devices, as the Tx Command dialog does.
     void send(const std::string &text) {
-        g_TxCommand = text;
-        ASSERT_EQ(Run([] { TXString(); }), std::nullopt);
+        ASSERT_EQ(Run([&] { TXString(text); }), std::nullopt);
     }
     void trigger() {
         ASSERT_EQ(Run([this] { main().cmdTrig_Click(); }), std::nullopt);

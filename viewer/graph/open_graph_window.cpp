@@ -1,5 +1,5 @@
-// The graph module (QC_GRAPH.h): opening the graph window, the legend and the two kinds of graph.
-#include "graph/QC_GRAPH.h"
+// The graph module (open_graph_window.h): opening the graph window, the legend and the two kinds of graph.
+#include "graph/open_graph_window.h"
 
 #include <array>
 #include <cmath>
@@ -61,8 +61,17 @@ std::string GraphLegendField(int qep, int chan) {
     return text;
 }
 
-void QuinnCurtis() {
-    Trap("QC_GRAPH/QuinnCurtis", [&] {
+void ResetGraphRunState() {
+    g_GraphNumChans = 0;
+    g_GraphLegend.clear();
+    g_GraphPage = 0;
+    g_GraphTimeAxis = g_GraphYAxis = g_GraphTimeLabels = g_GraphPlotObj = g_GraphLegendObj = 0;
+    for (auto *table : {&g_TrendColour, &g_TrendZero1, &g_TrendZero2, &g_BarColour, &g_BarOutline, &g_BarPattern})
+        table->fill(0);
+}
+
+void OpenGraphWindow() {
+    Trap("QC_GRAPH/OpenGraphWindow", [&] {
         // An open graph is brought forward as it stands.
         if (frmGraph *open = GraphWindow()) {
             open->bringForward();
