@@ -11,10 +11,8 @@
 
 DetailDialog::DetailDialog(const char *formName, const QString &caption, int widthTw, int heightTw, QWidget *parent)
     : QDialog(parent), formName_(formName) {
-    setObjectName(formName);
-    setWindowTitle(caption);
+    SetUpForm(this, {.name = formName, .caption = caption, .widthTw = widthTw, .heightTw = heightTw, .centred = true});
     setModal(true);
-    setFixedSize(Twips(widthTw), Twips(heightTw));
 }
 
 void DetailDialog::ShowModal() { exec(); }
@@ -24,8 +22,6 @@ QepConfigRec &DetailDialog::Device() { return g_QepConfigEdit[g_CurQep]; }
 ChanConfigRec &DetailDialog::Channel() { return Device().Chan[g_CurChan]; }
 
 void DetailDialog::MarkChanged() { g_DialogChanged = 1; }
-
-void DetailDialog::Centre() { CentreOnScreen(this); }
 
 FormTextBox *DetailDialog::NumberBox(QWidget *parent, const QString &name, int x, int y, int w, int h,
                                      std::string message, bool emptyPasses, std::function<void()> onPass) {

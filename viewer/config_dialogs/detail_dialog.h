@@ -3,9 +3,9 @@
 // g_CurChan), reads it when it opens, writes it only on OK and is discarded when it closes; the device
 // dialog commits or discards the working copy as a whole.
 //
-// DetailDialog gives such a dialog its caption and fixed size, the centring on the screen, the
-// working-copy access, the change mark, the error trap under the dialog's own name ("frmMx_c/Load"),
-// the number boxes with their focus-out check, and the OK and Cancel buttons.
+// DetailDialog gives such a dialog its name, caption and fixed size and centres it on the screen (the
+// form kit's SetUpForm), and gives it the working-copy access, the change mark, the error trap under the dialog's own
+// name ("frmMx_c/Load"), the number boxes with their focus-out check, and the OK and Cancel buttons.
 #ifndef TELLARC_CONFIG_DIALOGS_DETAIL_DIALOG_H
 #define TELLARC_CONFIG_DIALOGS_DETAIL_DIALOG_H
 
@@ -43,9 +43,6 @@ protected:
         const std::string name = formName_ + "/" + handler;
         Trap(name.c_str(), std::forward<F>(body));
     }
-
-    // Centres the dialog on the screen.
-    void Centre();
 
     // A number box in parent (the dialog or one of its frames): it selects its text on entry and, when left for any
     // control but Cancel, refuses a text (trimmed of blanks) that fails the viewer's number check with message. An

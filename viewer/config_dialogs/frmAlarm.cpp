@@ -77,7 +77,6 @@ frmAlarm::frmAlarm(QWidget *parent) : DetailDialog("frmAlarm", QStringLiteral("S
 
 void frmAlarm::Form_Load() {
     Run("Load", [this] {
-        Centre();
         BusyPointer busy;
         lblChannel->setText(QStringLiteral("Channel Number: %1").arg(g_CurChan + 1));
         const ChanConfigRec &ch = Channel();

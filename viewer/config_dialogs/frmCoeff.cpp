@@ -25,7 +25,6 @@ bool frmCoeff::Form_Load() {
         const int n = DefinitionOf(g_CurChanMode);
         if (n == 0) return;
         BusyPointer busy;
-        Centre();
         UserThermoNo = static_cast<int16_t>(n);
         frmUserTherm->setTitle(QStringLiteral("User Thermocouple: %1").arg(n));
         const UserThermoRec &u = Device().UserThermo[n];

@@ -41,10 +41,7 @@ void ShowConfigAdap() {
         g_configAdap = new frmConfigAdap();
         g_configAdap->Form_Load();
     }
-    frmConfigAdap *f = g_configAdap.data();
-    f->show();
-    f->raise();
-    f->activateWindow();
+    ShowInFront(g_configAdap.data());
 }
 
 std::string LogIntervalWording(int32_t interval) {
@@ -83,12 +80,14 @@ LogIntervalRescale RescaleLogInterval(int32_t interval, int16_t oldRate, int16_t
 }
 
 frmConfigAdap::frmConfigAdap(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmConfigAdap"));
-    setWindowTitle(QStringLiteral("Configure Interface"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    SetUpForm(this, {.name = "frmConfigAdap",
+                     .caption = "Configure Interface",
+                     .widthTw = 3870,
+                     .heightTw = 2460,
+                     .flags = kFixedDialogFlags,
+                     .unloadOnClose = true,
+                     .centred = true});
     setModal(false);
-    setFixedSize(Twips(3870), Twips(2460));
 
     lblBaseAddr = MakeLabel(this, QStringLiteral("lblBaseAddr"), QStringLiteral("&Base Addr:"), 240, 240, 1815, 285);
     cboBaseAddr = new QComboBox(this);
@@ -128,7 +127,6 @@ void frmConfigAdap::Form_Load() {
         }
         cboBaseAddr->setCurrentIndex(ComboIndexOf(cboBaseAddr, HexText16(g_CardAddress)));
         chkPower->setChecked(g_PowerOffOnExit == 1);
-        CentreOnScreen(this);
     });
 }
 

@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QValidator>
 
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "core/TELLARC.h"
 #include "core/room_services.h"
 #include "kit/colours.h"
+#include "kit/form_kit.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "kit/text.h"
@@ -172,8 +171,8 @@ bool StrainValue(const std::string &t, float &v) {
 frmConfigQEP *OpenConfigQEP() { return g_OpenDialog.data(); }
 
 frmConfigQEP::frmConfigQEP(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmConfigQEP"));
-    setWindowTitle(QStringLiteral("Configure QEP"));
+    SetUpForm(this,
+              {.name = "frmConfigQEP", .caption = "Configure QEP", .widthTw = 8970, .heightTw = 6030, .centred = true});
     BuildControls();
     ConnectHandlers();
     g_OpenDialog = this;
@@ -193,7 +192,7 @@ void frmConfigQEP::BuildControls() {
             },
             s.slot);
         w->setObjectName(QString::fromLatin1(s.name));
-        w->setGeometry(Twips(s.x), Twips(s.y), Twips(s.w), Twips(s.h));
+        PlaceTwips(w, s.x, s.y, s.w, s.h);
     }
     const std::pair<QLabel *, QWidget *> buddies[] = {
         {lblQEPNo, cboQEPNo},
@@ -220,7 +219,6 @@ void frmConfigQEP::BuildControls() {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    setFixedSize(Twips(8970), Twips(6030));
 }
 
 // --- Wiring: user signals only ---
@@ -336,7 +334,6 @@ void frmConfigQEP::ReshowAll() {
 void frmConfigQEP::Form_Load() {
     Trap("frmConfigQEP/Load", [&] {
         BusyPointer busy;
-        if (QScreen *screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
         std::copy(std::begin(g_QepConfig), std::end(g_QepConfig), std::begin(g_QepConfigEdit));
         g_CurChan = 0;
         g_DialogChanged = 0;

@@ -93,7 +93,6 @@ void frmCopyChan::ShowChannel(int c, bool shown, bool enabled) {
 void frmCopyChan::Form_Load() {
     Run("Form_Load", [&] {
         BusyPointer busy;
-        Centre();
         count_ = ConfigChannelCount(g_CurQepType);
         const int16_t s = g_CurChan;
         const QepConfigRec &rec = Device();

@@ -81,7 +81,6 @@ frmGroup::frmGroup(QWidget *parent)
 void frmGroup::Form_Load() {
     Run("Load", [&] {
         Channel20Shown = 0;
-        Centre();
         BusyPointer busy;
         LocalGroups[0] = Device().AlarmGroup[0];
         LocalGroups[1] = Device().AlarmGroup[1];

@@ -61,7 +61,6 @@ frmMx_c::frmMx_c(QWidget *parent) : DetailDialog("frmMx_c", QStringLiteral("Unit
 
 void frmMx_c::Form_Load() {
     Run("Load", [this] {
-        Centre();
         BusyPointer busy;
         const ChanConfigRec &ch = Channel();
         txtMValue->setText(ToQ(RealText(ch.M)));

@@ -14,7 +14,6 @@ frmPost::frmPost() : CoefficientDialog(kCaptions) {}
 void frmPost::Form_Load() {
     Run("Form_Load", [&] {
         BusyPointer busy;
-        Centre();
         for (int c = 0; c < kColumns; ++c) ShowColumn(c, Device().PostLin[c + 1].Coef);
     });
 }

@@ -27,7 +27,7 @@ QListWidget *makeList(QWidget *parent, const char *name, QAbstractItemView::Sele
     auto *l = new QListWidget(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setSelectionMode(mode);
-    l->setGeometry(Twips(x), Twips(840), Twips(2400), Twips(1800));
+    PlaceTwips(l, x, 840, 2400, 1800);
     return l;
 }
 
@@ -71,20 +71,20 @@ frmCSVConv *CSVConvForm() { return g_convForm.data(); }
 
 void LoadCSVConverter() {
     if (g_convForm) {
-        g_convForm->show();
-        g_convForm->raise();
-        g_convForm->activateWindow();
+        ShowInFront(g_convForm.data());
         return;
     }
     g_convForm = new frmCSVConv();
 }
 
 frmCSVConv::frmCSVConv(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmCSVConv"));
-    setWindowTitle(QStringLiteral("Binary to ASCII (.CSV) Conversion"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Twips(7800), Twips(5700));
+    SetUpForm(this, {.name = "frmCSVConv",
+                     .caption = "Binary to ASCII (.CSV) Conversion",
+                     .widthTw = 7800,
+                     .heightTw = 5700,
+                     .flags = kFixedDialogFlags,
+                     .unloadOnClose = true,
+                     .centred = true});
     setModal(false);
 
     cmdFile =
@@ -124,7 +124,7 @@ frmCSVConv::~frmCSVConv() {
 void frmCSVConv::buildChannelArea() {
     fmeChannels = new QGroupBox(QStringLiteral("Channels"), this);
     fmeChannels->setObjectName(QStringLiteral("fmeChannels"));
-    fmeChannels->setGeometry(Twips(120), Twips(2760), Twips(7560), Twips(2760));
+    PlaceTwips(fmeChannels, 120, 2760, 7560, 2760);
     for (int k = 0; k < 16; ++k) {
         const int x = 180 + k * kBoxWidth;
         const std::string top = std::to_string(k + 1), bottom = std::to_string(k + 17);
@@ -132,11 +132,11 @@ void frmCSVConv::buildChannelArea() {
             MakeLabel(fmeChannels, IndexedName("lblChanTop", k), QString::fromStdString(top), x, 300, kBoxWidth, 255);
         chkChanTop[k] = new QCheckBox(fmeChannels);
         chkChanTop[k]->setObjectName(IndexedName("chkChanTop", k));
-        chkChanTop[k]->setGeometry(Twips(x), Twips(540), Twips(kBoxWidth), Twips(300));
+        PlaceTwips(chkChanTop[k], x, 540, kBoxWidth, 300);
         chkChanTop[k]->setAccessibleName(QStringLiteral("Channel ") + QString::fromStdString(top));
         chkChanBot[k] = new QCheckBox(fmeChannels);
         chkChanBot[k]->setObjectName(IndexedName("chkChanBot", k));
-        chkChanBot[k]->setGeometry(Twips(x), Twips(900), Twips(kBoxWidth), Twips(300));
+        PlaceTwips(chkChanBot[k], x, 900, kBoxWidth, 300);
         chkChanBot[k]->setAccessibleName(QStringLiteral("Channel ") + QString::fromStdString(bottom));
         lblChanBot[k] = MakeLabel(fmeChannels, IndexedName("lblChanBot", k), QString::fromStdString(bottom), x, 1200,
                                   kBoxWidth, 255);
@@ -160,7 +160,6 @@ void frmCSVConv::buildChannelArea() {
 void frmCSVConv::Form_Load() {
     Trap("frmCSVConv/Form_Load", [&] {
         BusyPointer busy;
-        CentreOnScreen(this);
         for (QWidget *w : std::initializer_list<QWidget *> {fmeChannels, lstQEPFile, lblQEPFile, lstQEPConv, lblQEPConv,
                                                             cmdCopyFromFile, cmdCopyToFile, lblFile, cmdConvert,
                                                             cmdSelect, cmdUnselect, lblNumSelLegend, lblNumSelected})

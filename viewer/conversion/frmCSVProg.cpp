@@ -40,32 +40,26 @@ void ProgressPicture::paintEvent(QPaintEvent *) {
 }
 
 frmCSVProg::frmCSVProg(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmCSVProg"));
-    setWindowTitle(QStringLiteral("File Conversion"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(Twips(4800), Twips(1860));
+    // No close box: the window goes when the conversion ends.
+    SetUpForm(this,
+              {.name = "frmCSVProg",
+               .caption = "File Conversion",
+               .widthTw = 4800,
+               .heightTw = 1860,
+               .flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint,
+               .centred = true});
     setModal(false);
 
-    picText = new QLabel(QStringLiteral("Conversion in progress"), this);
-    picText->setObjectName(QStringLiteral("picText"));
+    picText = MakeLabel(this, "picText", "Conversion in progress", 120, 120, 4560, 375);
     picText->setAlignment(Qt::AlignCenter);
-    picText->setGeometry(Twips(120), Twips(120), Twips(4560), Twips(375));
 
     picProgress = new ProgressPicture(this);
     picProgress->setObjectName(QStringLiteral("picProgress"));
     picProgress->setAccessibleName(QStringLiteral("Conversion progress"));
-    picProgress->setGeometry(Twips(120), Twips(600), Twips(4560), Twips(375));
+    PlaceTwips(picProgress, 120, 600, 4560, 375);
 
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips(1800), Twips(1140), Twips(1200), Twips(495));
+    cmdCancel = MakeButton(this, "cmdCancel", "&Cancel", 1800, 1140, 1200, 495);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-
-    Form_Load();
-}
-
-void frmCSVProg::Form_Load() {
-    Trap("frmCSVProg/Form_Load", [&] { CentreOnScreen(this); });
 }
 
 void frmCSVProg::cmdCancel_Click() {

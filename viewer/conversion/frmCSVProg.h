@@ -35,7 +35,6 @@ public:
     ProgressPicture *picProgress;
     QPushButton *cmdCancel;
 
-    void Form_Load();
     void cmdCancel_Click();
 
 protected:

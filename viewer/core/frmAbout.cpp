@@ -1,17 +1,16 @@
 #include "core/frmAbout.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
 #include "shared/numbers.h"
 
 frmAbout::frmAbout(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmAbout"));
-    setAttribute(Qt::WA_DeleteOnClose, true);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips(3735), Twips(2430));
+    SetUpForm(this, {.name = "frmAbout",
+                     .widthTw = 3735,
+                     .heightTw = 2430,
+                     .flags = kFixedDialogFlags,
+                     .unloadOnClose = true,
+                     .centred = true});
     setModal(false);
 
     lblAbout = MakeLabel(this, QStringLiteral("lblAbout"), QString(), 120, 120, 3375, 1095);
@@ -31,12 +30,6 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent) {
     cmdOK = MakeButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 1320, 1920, 975, 375);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-
-    Form_Load();
-}
-
-void frmAbout::Form_Load() {
-    Trap("frmAbout/Form_Load", [&] { CentreOnScreen(this); });
 }
 
 void frmAbout::cmdOK_Click() {

@@ -1,5 +1,5 @@
-// frmAbout: the About box. The Help menu sets its caption and texts, then shows it modeless; OK
-// unloads it, so that the next Help command builds it anew.
+// frmAbout: the About box, centred on the screen as it is built. The Help menu sets its caption and
+// texts, then shows it modeless; OK unloads it, so that the next Help command builds it anew.
 #ifndef TELLARC_CORE_FRMABOUT_H
 #define TELLARC_CORE_FRMABOUT_H
 
@@ -18,7 +18,6 @@ public:
     QLabel *lblDLLVers;
     QPushButton *cmdOK;
 
-    void Form_Load();
     void cmdOK_Click();
 };
 

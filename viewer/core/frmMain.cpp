@@ -20,20 +20,6 @@
 
 namespace {
 frmMain *g_mainForm = nullptr;
-
-QLabel *makeLabel(QWidget *parent, const char *name, const char *caption, int x, int y, int w, int h) {
-    return MakeLabel(parent, QString::fromLatin1(name), QString::fromLatin1(caption), x, y, w, h);
-}
-
-// The main window's buttons take the focus from the keyboard only, and carry a tip.
-QPushButton *makeButton(QWidget *parent, const char *name, const char *caption, const char *tip, int x, int y, int w,
-                        int h) {
-    QPushButton *b = MakeButton(parent, QString::fromLatin1(name), QString::fromLatin1(caption), x, y, w, h);
-    if (tip) b->setToolTip(QString::fromLatin1(tip));
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
-
 }  // namespace
 
 frmMain *MainForm() { return g_mainForm; }
@@ -41,8 +27,8 @@ frmMain *MainForm() { return g_mainForm; }
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
     g_mainForm = this;
     InstallSharedFileDialog(&CMDialog);
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("TELLARCER"));
+    // Its size is that of its client area and menu bar; the start centres it once they are built.
+    SetUpForm(this, {.name = "frmMain", .caption = "TELLARCER"});
     buildControls();
     buildPictures();
     buildMenus();
@@ -62,7 +48,7 @@ frmMain::~frmMain() {
 void frmMain::buildControls() {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(Twips(9600), Twips(6630));
+    SetFixedSizeTwips(client, 9600, 6630);
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -73,7 +59,7 @@ void frmMain::buildControls() {
     client->setFont(font);
     setCentralWidget(client);
 
-    lblMsg = makeLabel(client, "lblMsg", " ", 0, 0, 7215, 315);
+    lblMsg = MakeLabel(client, "lblMsg", " ", 0, 0, 7215, 315);
     lblMsg->setAutoFillBackground(true);
     {
         QPalette p = lblMsg->palette();
@@ -83,13 +69,13 @@ void frmMain::buildControls() {
     }
     lblMsg->setTextFormat(Qt::PlainText);
 
-    cmdClear = makeButton(client, "cmdClear", "Cl&ear", nullptr, 7200, 0, 855, 315);
-    cmdConfig = makeButton(client, "cmdConfig", "Co&nfig...", "Configure the Qep", 0, 300, 1035, 315);
-    cmdTransmit = makeButton(client, "cmdTransmit", "T&ransmit", "Transmit Qep configuration", 1020, 300, 1035, 315);
-    cmdTrig = makeButton(client, "cmdTrig", "&Trigger", "Start measurement", 2040, 300, 1035, 315);
-    cmdHalt = makeButton(client, "cmdHalt", "&Halt", "Stop measurement", 3060, 300, 1035, 315);
-    cmdDefault = makeButton(client, "cmdDefault", "&Default/Expand", nullptr, 4080, 300, 1995, 315);
-    cmdSelectAll = makeButton(client, "cmdSelectAll", "&Select/De-Select All", nullptr, 6060, 300, 1995, 315);
+    cmdClear = MakeTipButton(client, "cmdClear", "Cl&ear", "", 7200, 0, 855, 315);
+    cmdConfig = MakeTipButton(client, "cmdConfig", "Co&nfig...", "Configure the Qep", 0, 300, 1035, 315);
+    cmdTransmit = MakeTipButton(client, "cmdTransmit", "T&ransmit", "Transmit Qep configuration", 1020, 300, 1035, 315);
+    cmdTrig = MakeTipButton(client, "cmdTrig", "&Trigger", "Start measurement", 2040, 300, 1035, 315);
+    cmdHalt = MakeTipButton(client, "cmdHalt", "&Halt", "Stop measurement", 3060, 300, 1035, 315);
+    cmdDefault = MakeTipButton(client, "cmdDefault", "&Default/Expand", "", 4080, 300, 1995, 315);
+    cmdSelectAll = MakeTipButton(client, "cmdSelectAll", "&Select/De-Select All", "", 6060, 300, 1995, 315);
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdConfig, &QPushButton::clicked, this, [this] { cmdConfig_Click(); });
     connect(cmdTransmit, &QPushButton::clicked, this, [this] { cmdTransmit_Click(); });
@@ -99,10 +85,10 @@ void frmMain::buildControls() {
     connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
 
     // As wide as the lower heading, so that "Strm" shows whole in the bold form font.
-    lbl1Strm = makeLabel(client, "lbl1Strm", "Strm", 0, 960, 495, 255);
-    lbl1Type = makeLabel(client, "lbl1Type", "Type", 0, 2040, 495, 255);
-    lbl2Type = makeLabel(client, "lbl2Type", "Type", 0, 4680, 495, 255);
-    lbl2Strm = makeLabel(client, "lbl2Strm", "Strm", 0, 5760, 495, 255);
+    lbl1Strm = MakeLabel(client, "lbl1Strm", "Strm", 0, 960, 495, 255);
+    lbl1Type = MakeLabel(client, "lbl1Type", "Type", 0, 2040, 495, 255);
+    lbl2Type = MakeLabel(client, "lbl2Type", "Type", 0, 4680, 495, 255);
+    lbl2Strm = MakeLabel(client, "lbl2Strm", "Strm", 0, 5760, 495, 255);
 
     const int upperStreamY[4] = {960, 1200, 1440, 1680};
     const int lowerStreamY[4] = {5760, 5520, 5280, 5040};  // stream 0 nearest the bottom
@@ -113,17 +99,14 @@ void frmMain::buildControls() {
         const int c = upper ? k : k - 25;
         const int x = 600 + 360 * c;
         for (int s = 0; s < 4; ++s) {
-            auto *l = new QLabel(QStringLiteral("-"), client);
-            l->setObjectName(IndexedName(streamNames[s], k));
+            QLabel *l = MakeLabel(client, IndexedName(streamNames[s], k), "-", x,
+                                  upper ? upperStreamY[s] : lowerStreamY[s], 135, 255);
             l->setAlignment(Qt::AlignCenter);
-            PlaceTwips(l, x, upper ? upperStreamY[s] : lowerStreamY[s], 135, 255);
             (*streams[s])[static_cast<std::size_t>(k)] = l;
         }
-        auto *t = new QLabel(client);
-        t->setObjectName(IndexedName("lblQEPType", k));
+        QLabel *t = MakeLabel(client, IndexedName("lblQEPType", k), QString(), x, upper ? 2040 : 4680, 255, 255);
         t->setAlignment(Qt::AlignCenter);
         t->setAutoFillBackground(true);
-        PlaceTwips(t, x, upper ? 2040 : 4680, 255, 255);
         lblQEPType[static_cast<std::size_t>(k)] = t;
 
         auto *img = new ImageBox(client);

@@ -7,6 +7,7 @@
 #include "core/TELLARC.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
+#include "kit/form_kit.h"
 #include "kit/runtime_error.h"
 #include "kit/text.h"
 #include "shared/globals.h"
@@ -208,8 +209,6 @@ void frmMain::mnuAbout_Click(int16_t Index) {
         // The version text as the driver wrote it into its 34-character buffer: up to its end mark.
         const std::string version = g_DriverVersion.str();
         about_->lblDLLVers->setText(ToQ(version.substr(0, version.find('\0'))));
-        about_->show();
-        about_->raise();
-        about_->activateWindow();
+        ShowInFront(about_.data());
     });
 }

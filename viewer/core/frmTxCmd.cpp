@@ -21,17 +21,17 @@ frmTxCmd *TxCmdForm() { return g_txCmdForm.data(); }
 void ShowTxCmd() {
     if (!g_txCmdForm) g_txCmdForm = new frmTxCmd();
     frmTxCmd *f = g_txCmdForm.data();
-    f->show();
-    f->raise();
-    f->activateWindow();
+    ShowInFront(f);
     f->txtTxCmd->setFocus();
 }
 
 frmTxCmd::frmTxCmd(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmTxCmd"));
-    setWindowTitle(QStringLiteral("Tx Command"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips(5400), Twips(1800));
+    SetUpForm(this, {.name = "frmTxCmd",
+                     .caption = "Tx Command",
+                     .widthTw = 5400,
+                     .heightTw = 1800,
+                     .flags = kFixedDialogFlags,
+                     .centred = true});
     setModal(false);
 
     lblTxCmd = MakeLabel(this, QStringLiteral("lblTxCmd"), QStringLiteral("&Enter Command String to Transmit:"), 120,
@@ -55,10 +55,7 @@ frmTxCmd::frmTxCmd(QWidget *parent) : QDialog(parent) {
 }
 
 void frmTxCmd::Form_Load() {
-    Trap("frmTxCmd/Form_Load", [&] {
-        CentreOnScreen(this);
-        repaint();
-    });
+    Trap("frmTxCmd/Form_Load", [&] { repaint(); });
 }
 
 void frmTxCmd::txtTxCmd_KeyPress(int16_t &KeyAscii) {

@@ -22,13 +22,6 @@ QPointer<frmGraph> g_graphWindow;
 
 constexpr int kGraphPanel = 4;
 
-QPushButton *makeButton(QWidget *parent, const char *name, const char *caption) {
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumWidth(Twips(1500));
-    return b;
-}
-
 void setGraphPanel(bool open) {
     if (frmMain *m = MainForm()) {
         m->pnlButton[kGraphPanel]->setOpenFlag(open);
@@ -41,17 +34,23 @@ frmGraph *GraphWindow() { return g_graphWindow.data(); }
 
 frmGraph::frmGraph(QWidget *parent) : QDialog(parent) {
     g_graphWindow = this;
-    setObjectName(QStringLiteral("frmGraph"));
-    setWindowTitle(QStringLiteral("Real Time Graph"));
-    setAttribute(Qt::WA_DeleteOnClose, true);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    SetUpForm(this,
+              {.name = "frmGraph",
+               .caption = "Real Time Graph",
+               .widthTw = 10800,
+               .heightTw = 8100,
+               .resizable = true,
+               .flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint,
+               .unloadOnClose = true,
+               .centred = true});
     setModal(false);
-    resize(Twips(10800), Twips(8100));
 
     pageHost_ = new QWidget(this);
     pageHost_->setObjectName(QStringLiteral("graphPage"));
-    cmdPrint = makeButton(this, "cmdPrint", "&Print");
-    cmdExit = makeButton(this, "cmdExit", "&Exit Graph");
+    // The row under the page places its buttons, each 1500 twips wide at least.
+    cmdPrint = MakeButton(this, "cmdPrint", "&Print", 0, 0, 1500, 375);
+    cmdExit = MakeButton(this, "cmdExit", "&Exit Graph", 0, 0, 1500, 375);
+    for (QPushButton *b : {cmdPrint, cmdExit}) b->setMinimumWidth(Twips(1500));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdPrint);
@@ -76,7 +75,6 @@ frmGraph::~frmGraph() {
 void frmGraph::Form_Load() {
     Trap("frmGraph/Form_Load", [&] {
         g_GraphCounter = 1.0;
-        CentreOnScreen(this);
         setGraphPanel(true);
     });
 }

@@ -26,33 +26,17 @@ QPointer<frmQCSetup> g_setupForm;
 
 constexpr int kMaxGraphChannels = 16;
 
-void place(QWidget *w, int x, int y, int width, int height) {
-    w->setGeometry(Twips(x), Twips(y), Twips(width), Twips(height));
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const char *caption, int x, int y, int w, int h = 255) {
-    auto *l = new QLabel(QString::fromLatin1(caption), parent);
-    l->setObjectName(name);
-    place(l, x, y, w, h);
-    return l;
-}
-
+// A text box of the given length, named in its window and to assistive technology by its label.
 QLineEdit *makeText(QWidget *parent, const char *name, QLabel *caption, int maxLength, int x, int y, int w) {
     auto *t = new QLineEdit(parent);
     t->setObjectName(QString::fromLatin1(name));
     t->setMaxLength(maxLength);
     t->setAccessibleName(caption->text().remove(QLatin1Char('&')));
     caption->setBuddy(t);
-    place(t, x, y, w, 315);
+    PlaceTwips(t, x, y, w, 315);
     return t;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const char *caption, int x, int y) {
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    place(b, x, y, 1500, 375);
-    return b;
-}
 
 // The number in a label or box: its leading number, 0 when there is none.
 double leadingNumber(const QString &text) { return LeadingValue(FromQ(text)); }
@@ -81,18 +65,18 @@ frmQCSetup *GraphSetupForm() { return g_setupForm.data(); }
 void ShowGraphSetupForm() {
     frmQCSetup *f = g_setupForm.data();
     if (!f) f = new frmQCSetup();
-    f->show();
-    f->raise();
-    f->activateWindow();
+    ShowInFront(f);
 }
 
 frmQCSetup::frmQCSetup(QWidget *parent) : QDialog(parent) {
     g_setupForm = this;
-    setObjectName(QStringLiteral("frmQCSetup"));
-    setWindowTitle(QStringLiteral("Graph Setup"));
-    setAttribute(Qt::WA_DeleteOnClose, true);
+    SetUpForm(this, {.name = "frmQCSetup",
+                     .caption = "Graph Setup",
+                     .widthTw = 7005,
+                     .heightTw = 4740,
+                     .unloadOnClose = true,
+                     .centred = true});
     setModal(false);
-    setFixedSize(Twips(7005), Twips(4740));
     buildControls();
     Form_Load();
 }
@@ -102,37 +86,37 @@ frmQCSetup::~frmQCSetup() {
 }
 
 void frmQCSetup::buildControls() {
-    lblQEP = makeLabel(this, QStringLiteral("lblQEP"), "&QEP:", 120, 150, 600);
+    lblQEP = MakeLabel(this, "lblQEP", "&QEP:", 120, 150, 600, 255);
     cboQEP = new QComboBox(this);
     cboQEP->setObjectName(QStringLiteral("cboQEP"));
     cboQEP->setAccessibleName(QStringLiteral("QEP"));
     lblQEP->setBuddy(cboQEP);
-    place(cboQEP, 720, 120, 1500, 315);
+    PlaceTwips(cboQEP, 720, 120, 1500, 315);
 
     frmChan = new QGroupBox(QStringLiteral("Chans:"), this);
     frmChan->setObjectName(QStringLiteral("frmChan"));
-    place(frmChan, 120, 540, 4320, 1740);
+    PlaceTwips(frmChan, 120, 540, 4320, 1740);
     for (int k = 0; k < 32; ++k) {
         const int x = 120 + (k % 8) * 520, y = 300 + (k / 8) * 345;
         chkChan[k] = new QCheckBox(frmChan);
         chkChan[k]->setObjectName(IndexedName("chkChan", k));
         chkChan[k]->setAccessibleName(QStringLiteral("Channel %1").arg(k + 1));
-        place(chkChan[k], x, y, 240, 255);
-        lblChan[k] = makeLabel(frmChan, IndexedName("lblChan", k), std::to_string(k + 1).c_str(), x + 240, y, 270);
+        PlaceTwips(chkChan[k], x, y, 240, 255);
+        lblChan[k] = MakeLabel(frmChan, IndexedName("lblChan", k), QString::number(k + 1), x + 240, y, 270, 255);
         connect(chkChan[k], &QCheckBox::stateChanged, this, [this, k] { chkChan_Click(static_cast<int16_t>(k)); });
     }
-    lblSelected = makeLabel(this, QStringLiteral("lblSelected"), "Chans Selected:", 120, 2400, 1560);
-    lblChanNum = makeLabel(this, QStringLiteral("lblChanNum"), "", 1740, 2400, 600);
+    lblSelected = MakeLabel(this, "lblSelected", "Chans Selected:", 120, 2400, 1560, 255);
+    lblChanNum = MakeLabel(this, "lblChanNum", "", 1740, 2400, 600, 255);
 
     fraGraphType = new QGroupBox(QStringLiteral("G&raph Type:"), this);
     fraGraphType->setObjectName(QStringLiteral("fraGraphType"));
-    place(fraGraphType, 4560, 60, 2325, 960);
+    PlaceTwips(fraGraphType, 4560, 60, 2325, 960);
     optTrend = new QRadioButton(QStringLiteral("&Trend"), fraGraphType);
     optTrend->setObjectName(QStringLiteral("optTrend"));
-    place(optTrend, 120, 300, 1800, 285);
+    PlaceTwips(optTrend, 120, 300, 1800, 285);
     optBar = new QRadioButton(QStringLiteral("&Bar"), fraGraphType);
     optBar->setObjectName(QStringLiteral("optBar"));
-    place(optBar, 120, 600, 1800, 285);
+    PlaceTwips(optBar, 120, 600, 1800, 285);
     connect(optTrend, &QRadioButton::toggled, this, [this](bool on) {
         if (on) optTrend_Click();
     });
@@ -142,41 +126,41 @@ void frmQCSetup::buildControls() {
 
     chkGridLines = new QCheckBox(QStringLiteral("&Add Grid Lines"), this);
     chkGridLines->setObjectName(QStringLiteral("chkGridLines"));
-    place(chkGridLines, 4560, 1140, 2325, 285);
+    PlaceTwips(chkGridLines, 4560, 1140, 2325, 285);
 
-    lblScroll = makeLabel(this, QStringLiteral("lblScroll"), "Graph Scroll Duration:", 4560, 1560, 2325);
-    lblHr = makeLabel(this, QStringLiteral("lblHr"), "", 4560, 1920, 375);
+    lblScroll = MakeLabel(this, "lblScroll", "Graph Scroll Duration:", 4560, 1560, 2325, 255);
+    lblHr = MakeLabel(this, "lblHr", "", 4560, 1920, 375, 255);
     spnHr = new SpinButton(this);
     spnHr->setObjectName(QStringLiteral("spnHr"));
     spnHr->setAccessibleName(QStringLiteral("Hours"));
-    place(spnHr, 4950, 1860, 255, 390);
-    lblHrs = makeLabel(this, QStringLiteral("lblHrs"), "Hrs", 5250, 1920, 420);
-    lblMin = makeLabel(this, QStringLiteral("lblMin"), "", 5700, 1920, 375);
+    PlaceTwips(spnHr, 4950, 1860, 255, 390);
+    lblHrs = MakeLabel(this, "lblHrs", "Hrs", 5250, 1920, 420, 255);
+    lblMin = MakeLabel(this, "lblMin", "", 5700, 1920, 375, 255);
     spnMin = new SpinButton(this);
     spnMin->setObjectName(QStringLiteral("spnMin"));
     spnMin->setAccessibleName(QStringLiteral("Minutes"));
-    place(spnMin, 6090, 1860, 255, 390);
-    lblMins = makeLabel(this, QStringLiteral("lblMins"), "Mins", 6390, 1920, 500);
+    PlaceTwips(spnMin, 6090, 1860, 255, 390);
+    lblMins = MakeLabel(this, "lblMins", "Mins", 6390, 1920, 500, 255);
     connect(spnHr, &SpinButton::SpinUp, this, [this] { spnHr_SpinUp(); });
     connect(spnHr, &SpinButton::SpinDown, this, [this] { spnHr_SpinDown(); });
     connect(spnMin, &SpinButton::SpinUp, this, [this] { spnMin_SpinUp(); });
     connect(spnMin, &SpinButton::SpinDown, this, [this] { spnMin_SpinDown(); });
 
-    lblYRange = makeLabel(this, QStringLiteral("lblYRange"), "Y Axis &Range: + Val:", 120, 2850, 1800);
+    lblYRange = MakeLabel(this, "lblYRange", "Y Axis &Range: + Val:", 120, 2850, 1800, 255);
     txtPosVal = makeText(this, "txtPosVal", lblYRange, 20, 1950, 2820, 1000);
-    lblYVal = makeLabel(this, QStringLiteral("lblYVal"), "- Val:", 3120, 2850, 600);
+    lblYVal = MakeLabel(this, "lblYVal", "- Val:", 3120, 2850, 600, 255);
     txtNegVal = makeText(this, "txtNegVal", lblYVal, 20, 3720, 2820, 1000);
-    lblTitle = makeLabel(this, QStringLiteral("lblTitle"), "&Graph Title:", 120, 3300, 1400);
+    lblTitle = MakeLabel(this, "lblTitle", "&Graph Title:", 120, 3300, 1400, 255);
     txtTitle = makeText(this, "txtTitle", lblTitle, 60, 1560, 3270, 3165);
-    lblXAxis = makeLabel(this, QStringLiteral("lblXAxis"), "&X Axis Label:", 120, 3720, 1400);
+    lblXAxis = MakeLabel(this, "lblXAxis", "&X Axis Label:", 120, 3720, 1400, 255);
     txtXAxis = makeText(this, "txtXAxis", lblXAxis, 60, 1560, 3690, 3165);
-    lblYAxis = makeLabel(this, QStringLiteral("lblYAxis"), "&Y Axis Label:", 120, 4140, 1400);
+    lblYAxis = MakeLabel(this, "lblYAxis", "&Y Axis Label:", 120, 4140, 1400, 255);
     txtYAxis = makeText(this, "txtYAxis", lblYAxis, 60, 1560, 4110, 3165);
 
-    cmdOK = makeButton(this, "cmdOK", "&OK", 5040, 2820);
-    cmdCancel = makeButton(this, "cmdCancel", "&Cancel", 5040, 3270);
-    cmdPrintSetup = makeButton(this, "cmdPrintSetup", "&Printer Setup...", 5040, 3720);
-    cmdViewChan = makeButton(this, "cmdViewChan", "&View Chans...", 5040, 4170);
+    cmdOK = MakeButton(this, "cmdOK", "&OK", 5040, 2820, 1500, 375);
+    cmdCancel = MakeButton(this, "cmdCancel", "&Cancel", 5040, 3270, 1500, 375);
+    cmdPrintSetup = MakeButton(this, "cmdPrintSetup", "&Printer Setup...", 5040, 3720, 1500, 375);
+    cmdViewChan = MakeButton(this, "cmdViewChan", "&View Chans...", 5040, 4170, 1500, 375);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -194,7 +178,6 @@ void frmQCSetup::setSpanControls(bool on) {
 
 void frmQCSetup::Form_Load() {
     Trap("frmQCSetup/Form_Load", [&] {
-        CentreOnScreen(this);
         g_GraphSelCount = 0;
         for (GraphChanRec &g : g_GraphChan) {
             for (int j = 0; j < kMaxChannels; ++j) {

@@ -70,6 +70,28 @@ void PlaceTwips(QWidget *control, int x, int y, int w, int h) {
     control->setGeometry(Twips(x), Twips(y), Twips(w), Twips(h));
 }
 
+void SetFixedSizeTwips(QWidget *widget, int w, int h) { widget->setFixedSize(Twips(w), Twips(h)); }
+
+void SetUpForm(QWidget *form, const FormSpec &spec) {
+    form->setObjectName(spec.name);
+    if (!spec.caption.isEmpty()) form->setWindowTitle(spec.caption);
+    if (spec.flags) form->setWindowFlags(spec.flags);
+    if (spec.unloadOnClose) form->setAttribute(Qt::WA_DeleteOnClose, true);
+    if (spec.widthTw > 0 && spec.heightTw > 0) {
+        if (spec.resizable)
+            form->resize(Twips(spec.widthTw), Twips(spec.heightTw));
+        else
+            SetFixedSizeTwips(form, spec.widthTw, spec.heightTw);
+    }
+    if (spec.centred) CentreOnScreen(form);
+}
+
+void ShowInFront(QWidget *w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 void CentreOnScreen(QWidget *w) {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) return;
@@ -89,6 +111,14 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
     PlaceTwips(b, x, y, w, h);
+    return b;
+}
+
+QPushButton *MakeTipButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip, int x,
+                           int y, int w, int h) {
+    QPushButton *b = MakeButton(parent, name, caption, x, y, w, h);
+    if (!tip.isEmpty()) b->setToolTip(tip);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 

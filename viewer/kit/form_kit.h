@@ -4,10 +4,13 @@
 //
 //   SetUpFormLook, FormFont       the one form font (and style) every window draws its texts in
 //   TextWidth                     the pixels a text takes across
-//   Twips, PlaceTwips             twips to pixels, and a control's place and size in twips
-//   CentreOnScreen                a window in the middle of the screen
-//   MakeLabel, MakeButton,        a label, a command button and a 3D status panel, named and placed
-//   MakePanel
+//   FormSpec, SetUpForm           what every form sets up alike: its name, caption, size in twips,
+//                                 window flags, unload on close and place in the middle of the screen
+//   Twips, PlaceTwips,            twips to pixels, a control's place and size in twips, and a
+//   SetFixedSizeTwips             window's fixed size in twips
+//   CentreOnScreen, ShowInFront   a window in the middle of the screen; shown and brought to the front
+//   MakeLabel, MakeButton,        a label, a command button and a 3D status panel, named and placed;
+//   MakePanel, MakeTipButton      a command button with a tip that takes the focus from the keyboard only
 //   BusyPointer                   the hourglass pointer while a form builds itself or works
 //   ShowPainted, LetWindowsPaint  windows drawn before and during work that runs no event loop
 //   FormTextBox                   the dialogs' text box: selects its whole text when it gets the focus
@@ -53,13 +56,38 @@ inline constexpr int Twips(int twips) { return twips / 15; }
 
 // Places a control at x, y with width w and height h, all in twips.
 void PlaceTwips(QWidget *control, int x, int y, int w, int h);
+// Gives a window (or a control) a fixed size of w by h twips: a window's border cannot resize it.
+void SetFixedSizeTwips(QWidget *widget, int w, int h);
 // Places a window in the middle of the primary screen.
 void CentreOnScreen(QWidget *w);
+// Shows a window and brings it to the front.
+void ShowInFront(QWidget *w);
+
+// The window flags of a dialog with a fixed border, a title and a close box.
+inline constexpr Qt::WindowFlags kFixedDialogFlags =
+    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// What every form of the viewer (main window, dialog or window) sets up alike, once, as it is built.
+struct FormSpec {
+    QString name {};     // its objectName
+    QString caption {};  // its title; empty: none yet (the form sets it when it is shown)
+    // Its size in twips; 0 by 0: the form reckons its size itself (from a layout or its contents).
+    int widthTw = 0, heightTw = 0;
+    bool resizable = false;      // the size is the first one, which the user may change; else it is fixed
+    Qt::WindowFlags flags {};    // none: the flags of the form's class
+    bool unloadOnClose = false;  // deleted once it closes
+    bool centred = false;        // placed in the middle of the screen with its size
+};
+void SetUpForm(QWidget *form, const FormSpec &spec);
 
 // A label with its caption (an "&" marks the access key of its buddy).
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption, int x, int y, int w, int h);
 // A command button with its caption.
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int x, int y, int w, int h);
+// A command button with its caption and, unless tip is empty, a tip; it takes the focus from the
+// keyboard (Tab) only, so that a click leaves the focus where it was.
+QPushButton *MakeTipButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip, int x,
+                           int y, int w, int h);
 // A 3D status panel with an empty caption.
 Panel3D *MakePanel(QWidget *parent, const QString &name, int x, int y, int w, int h);
 

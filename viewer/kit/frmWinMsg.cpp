@@ -1,27 +1,20 @@
 #include "kit/frmWinMsg.h"
 
 #include "kit/form_kit.h"
-#include "kit/runtime_error.h"
-#include "shared/numbers.h"
 
-frmWinMsg::frmWinMsg(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
-    setObjectName(QStringLiteral("frmWinMsg"));
-    setFixedSize(Twips(5400), Twips(1200));
-    lblWinMsg = new QLabel(this);
-    lblWinMsg->setObjectName(QStringLiteral("lblWinMsg"));
+frmWinMsg::frmWinMsg(QWidget *parent) : QWidget(parent) {
+    // A title bar with no buttons: the window cannot be closed while it stands.
+    SetUpForm(this, {.name = "frmWinMsg",
+                     .caption = "TELLARC",
+                     .widthTw = 5400,
+                     .heightTw = 1200,
+                     .flags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint,
+                     .centred = true});
+    lblWinMsg = MakeLabel(this, "lblWinMsg", QString(), 120, 120, 5160, 960);
     lblWinMsg->setAlignment(Qt::AlignCenter);
     lblWinMsg->setWordWrap(true);
     lblWinMsg->setTextFormat(Qt::PlainText);
-    lblWinMsg->setGeometry(Twips(120), Twips(120), Twips(5160), Twips(960));
     QFont f = lblWinMsg->font();
     f.setBold(true);
     lblWinMsg->setFont(f);
-    Form_Load();
-}
-
-void frmWinMsg::Form_Load() {
-    Trap("frmWinMsg/Form_Load", [&] {
-        setWindowTitle(QStringLiteral("TELLARC"));
-        CentreOnScreen(this);
-    });
 }

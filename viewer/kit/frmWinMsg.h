@@ -1,5 +1,5 @@
-// frmWinMsg: the please-wait window, with one label. Its load sets the caption "TELLARC" and centres
-// it on the screen; the caller sets the label's text, shows and repaints it, works, then deletes it.
+// frmWinMsg: the please-wait window, with one label, captioned "TELLARC" and centred on the screen as
+// it is built; the caller sets the label's text, shows and repaints it, works, then deletes it.
 #ifndef TELLARC_KIT_FRMWINMSG_H
 #define TELLARC_KIT_FRMWINMSG_H
 
@@ -12,8 +12,6 @@ public:
     explicit frmWinMsg(QWidget *parent = nullptr);
 
     QLabel *lblWinMsg;
-
-    void Form_Load();
 };
 
 #endif

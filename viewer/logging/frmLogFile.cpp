@@ -29,10 +29,12 @@ bool LogIntervalOffered(int32_t interval, int32_t pollRate) {
 }
 
 frmLogFile::frmLogFile(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmLogFile"));
-    setWindowTitle(QStringLiteral("Log File"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips(5700), Twips(3000));
+    SetUpForm(this, {.name = "frmLogFile",
+                     .caption = "Log File",
+                     .widthTw = 5700,
+                     .heightTw = 3000,
+                     .flags = kFixedDialogFlags,
+                     .centred = true});
     setModal(true);
 
     lblFileName = MakeLabel(this, QStringLiteral("lblFileName"), QStringLiteral("Data File: "), 120, 120, 5460, 255);
@@ -94,7 +96,6 @@ void frmLogFile::setDetailsEnabled(bool on) {
 
 void frmLogFile::Form_Load() {
     Trap("frmLogFile/Form_Load", [&] {
-        CentreOnScreen(this);
         const LogFileInfo &log = setupLog();
         EditFileName = log.FileName;
         EditInterval = log.Interval;

@@ -85,7 +85,7 @@ void frmSelChan::Form_Load() {
                 chkChan[static_cast<std::size_t>(i)]->setChecked(i < offered && g_QepTable[qep_].MultiViewChan[i] == 1);
         } else {
             lblChanSel->setText(QStringLiteral("Select Event Totalise Channels to Clear:"));
-            CentreOnScreen();
+            CentreOnScreen(this);
         }
         for (int i = 0; i < kMaxChannels; ++i) {
             chkChan[static_cast<std::size_t>(i)]->setVisible(i < offered);

@@ -112,7 +112,7 @@ void frmStrm0::cboView_Click() {
     Trap("frmStrm0/cboView_Click", [&] {
         DispGrid1();
         ToggleGrid(0);
-        if (TopTw() + HeightTw() > ScreenHeightTw()) CentreOnScreen();
+        if (TopTw() + HeightTw() > ScreenHeightTw()) CentreOnScreen(this);
     });
 }
 
@@ -234,7 +234,7 @@ void frmStrm0::ResizeForm() {
         cmdMax->move(cmdMin->x() + cmdMin->width(), cmdMax->y());
         cmdExit->move(cmdMin->x(), cmdExit->y());
         setSizeTw(w + 40, bottomTop + kBottomStripHeight + g_Strm0BottomMargin);
-        CentreOnScreen();
+        CentreOnScreen(this);
     });
 }
 

@@ -53,7 +53,7 @@ frmStrm2::frmStrm2() : ViewWindow("frmStrm2", "View Event Data") {
 
 void frmStrm2::Form_Load() {
     Trap("frmStrm2/Form_Load", [&] {
-        CentreOnScreen();
+        CentreOnScreen(this);
         for (int c = 0; c < 4; ++c) grdStrm2->setColWidth(c, kWidths[c]);
         g_EventViewRow = 0;
         g_EventViewQep = -1;

@@ -112,9 +112,8 @@ void ShowChannelView(const QepConfigRec &Config, int16_t, bool Modal) {
 
 frmViewChan::frmViewChan(const QepConfigRec &record, QWidget *parent) : QDialog(parent), record_(record) {
     g_viewChan = this;
-    setObjectName(QStringLiteral("frmViewChan"));
-    setWindowTitle(QStringLiteral("View Channels"));
-    setAttribute(Qt::WA_DeleteOnClose, true);
+    // Its size follows the widths of its texts, and it is centred once they are laid out.
+    SetUpForm(this, {.name = "frmViewChan", .caption = "View Channels", .unloadOnClose = true});
 
     static const char *const headers[6][2] = {{"lblChan", "Chan"},   {"lblMode", "Mode"},   {"lblRange", "Range"},
                                               {"lblLabel", "Label"}, {"lblUnits", "Units"}, {"lblMx_c", "Mx+C"}};

@@ -236,7 +236,7 @@ void frmViewStat::Form_Load() {
         if (iface) txtAdapStat->setText(ToQ(InterfaceLine()));
         // Centred across by its width, down by its design height, with height H.
         setSizeTw(kDesignWidth, h);
-        CentreOnScreen();
+        CentreOnScreen(this);
         move(x(), (ScreenHeightTw() - kDesignHeight) / 2 / 15);
         lblSysInfo->setText(ToQ("Memory:  " + FreeMemoryText(AvailableMemoryBytes()) + " KB Free"));
         show();

@@ -165,4 +165,4 @@ void Grid::setGeometryTwips(int left, int top, int width, int height) {
     applyGeometry();
 }
 
-void Grid::applyGeometry() { setGeometry(Twips(left_), Twips(top_), Twips(width_), Twips(height_)); }
+void Grid::applyGeometry() { PlaceTwips(this, left_, top_, width_, height_); }

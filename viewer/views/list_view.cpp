@@ -23,7 +23,7 @@ void SizeListView(ViewWindow &window, Grid &grid, QScrollBar &scroll, const List
     const int change = grid.Height() - before;
     for (QWidget *w : below) w->move(w->x(), w->y() + Twips(change));
     window.setSizeTw(layout.designWidth, layout.designHeight + grid.Height() - h);
-    window.CentreOnScreen();
+    CentreOnScreen(&window);
 }
 
 void ScrollListView(Grid &grid, const QScrollBar &scroll, QWidget &ok) {

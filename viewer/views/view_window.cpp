@@ -11,25 +11,18 @@
 #include "shared/numbers.h"
 
 ViewWindow::ViewWindow(const char *name, const char *caption) : QWidget(nullptr, Qt::Window) {
-    setObjectName(QString::fromLatin1(name));
-    setWindowTitle(QString::fromLatin1(caption));
-    setAttribute(Qt::WA_DeleteOnClose, true);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
+    SetUpForm(this, {.name = QString::fromLatin1(name),
+                     .caption = QString::fromLatin1(caption),
+                     .flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint,
+                     .unloadOnClose = true});
     if (frmMain *f = MainForm()) setWindowIcon(f->windowIcon());
 }
 
 void ViewWindow::setSizeTw(int width, int height) {
     width_ = width;
     height_ = height;
-    setFixedSize(Twips(width), Twips(height));
-}
-
-void ViewWindow::CentreOnScreen() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect s = screen->geometry();
-    move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
+    SetFixedSizeTwips(this, width, height);
 }
 
 int ViewWindow::TopTw() const { return y() * 15; }
@@ -50,12 +43,6 @@ void ViewWindow::closeEvent(QCloseEvent *event) {
         Form_Unload();
     }
     event->accept();
-}
-
-void ShowInFront(QWidget *w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 QScrollBar *MakeVScroll(QWidget *parent, const char *name, int x, int y, int w, int h) {

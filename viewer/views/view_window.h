@@ -1,7 +1,7 @@
-// What the data views' windows share: a top-level window with a fixed border whose size and the
-// places of its controls are given in twips, the main window's icon, its centring on the screen, the
-// unload handler run by every way of closing it, and its mark on the main window's status panel and
-// View menu item.
+// What the data views' windows share: a top-level window with a fixed border and a minimise box whose
+// size and the places of its controls are given in twips, deleted once closed, the main window's icon,
+// the unload handler run by every way of closing it, and its mark on the main window's status panel
+// and View menu item.
 #ifndef TELLARC_VIEWS_VIEW_WINDOW_H
 #define TELLARC_VIEWS_VIEW_WINDOW_H
 
@@ -25,8 +25,6 @@ public:
     int WidthTw() const { return width_; }
     int HeightTw() const { return height_; }
     void setSizeTw(int width, int height);
-    // Places the window in the middle of the screen with its present size.
-    void CentreOnScreen();
     // The window's top and the screen's size, in twips.
     int TopTw() const;
     static int ScreenWidthTw();
@@ -41,9 +39,6 @@ private:
     int width_ = 0, height_ = 0;
     bool unloaded_ = false;
 };
-
-// Shows a window and brings it to the front.
-void ShowInFront(QWidget *w);
 
 // Opens a single-instance view: builds it and runs its Form_Load when it is not open, then shows it
 // and brings it to the front. The view clears instance when it unloads.

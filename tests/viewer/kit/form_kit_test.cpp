@@ -1,7 +1,9 @@
-// The form kit's text box and the accessibility of the self-painted controls.
+// The form kit's form set-up, its text box and the accessibility of the self-painted controls.
 #include <QApplication>
 #include <QDialog>
 #include <QFontInfo>
+#include <QMainWindow>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 
@@ -73,6 +75,64 @@ TEST_F(FormKitTest, GettingTheFocusSelectsTheWholeText) {
     second->setFocus();
     QTest::qWait(1);
     EXPECT_EQ(second->selectedText(), QStringLiteral("12.5"));
+}
+
+// One set-up serves a fixed dialog that centres itself and unloads on close, a resizable window left
+// where the window system puts it, and a main window that sizes itself: each gets what its spec asks
+// and keeps the rest of its class's own.
+TEST(FormKitForms, SetUpFormGivesEachFormWhatItsSpecAsks) {
+    TestApp();
+    QDialog dialog;
+    SetUpForm(&dialog, {.name = "frmAny",
+                        .caption = "Any Dialog",
+                        .widthTw = 3735,
+                        .heightTw = 2430,
+                        .flags = kFixedDialogFlags,
+                        .unloadOnClose = true,
+                        .centred = true});
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("frmAny"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Any Dialog"));
+    EXPECT_EQ(dialog.minimumSize(), QSize(249, 162));
+    EXPECT_EQ(dialog.maximumSize(), QSize(249, 162));
+    EXPECT_EQ(dialog.windowFlags() & kFixedDialogFlags, kFixedDialogFlags);
+    EXPECT_TRUE(dialog.testAttribute(Qt::WA_DeleteOnClose));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(dialog.pos(), QPoint(screen.x() + (screen.width() - 249) / 2, screen.y() + (screen.height() - 162) / 2));
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("kept"));
+    const Qt::WindowFlags graphFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
+    SetUpForm(&window,
+              {.name = "frmAnyWindow", .widthTw = 10800, .heightTw = 8100, .resizable = true, .flags = graphFlags});
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("kept")) << "an empty caption sets none";
+    EXPECT_EQ(window.size(), QSize(720, 540));
+    EXPECT_NE(window.minimumSize(), window.maximumSize()) << "the user may resize it";
+    EXPECT_EQ(window.windowFlags() & graphFlags, graphFlags);
+    EXPECT_FALSE(window.testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_FALSE(window.testAttribute(Qt::WA_Moved)) << "not centred: placed by the window system";
+
+    QMainWindow main;
+    const Qt::WindowFlags ownFlags = main.windowFlags();
+    const QSize ownSize = main.size();
+    SetUpForm(&main, {.name = "frmAnyMain", .caption = "ANY"});
+    EXPECT_EQ(main.windowFlags(), ownFlags);
+    EXPECT_EQ(main.size(), ownSize);
+    EXPECT_NE(main.minimumSize(), main.maximumSize());
+}
+
+// The main window's command buttons carry their tip (none where it is empty) and take the focus from
+// the keyboard only, so a click leaves the focus where it was.
+TEST(FormKitForms, TipButtonsTakeTheFocusFromTheKeyboardOnly) {
+    TestApp();
+    QWidget parent;
+    QPushButton *tipped = MakeTipButton(&parent, "cmdTrig", "&Trigger", "Start measurement", 2040, 300, 1035, 315);
+    QPushButton *plain = MakeTipButton(&parent, "cmdClear", "Cl&ear", "", 7200, 0, 855, 315);
+    EXPECT_EQ(tipped->objectName(), QStringLiteral("cmdTrig"));
+    EXPECT_EQ(tipped->geometry(), QRect(136, 20, 69, 21));
+    EXPECT_EQ(tipped->toolTip(), QStringLiteral("Start measurement"));
+    EXPECT_TRUE(plain->toolTip().isEmpty());
+    for (const QPushButton *b : {tipped, plain})
+        EXPECT_EQ(b->focusPolicy(), Qt::TabFocus) << b->objectName().toStdString();
 }
 
 TEST(FormKitAccessibility, SelfPaintedControlsShowTheirCaptionOrState) {
