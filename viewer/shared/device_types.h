@@ -140,7 +140,6 @@ ModeRangeFit ModeRangeCheck(int16_t QepType, int16_t Mode, int16_t Range);
 // Mode families (the dialog switches its frames by them; the file writer and command builder pick the
 // strain records by them).
 inline constexpr bool IsThermocoupleMode(int16_t m) { return m >= 30 && m <= 39; }
-inline constexpr bool IsRtdMode(int16_t m) { return m >= 40 && m <= 43; }
 inline constexpr bool IsStrainMode(int16_t m) { return m >= 60 && m <= 67; }
 
 #endif
