@@ -71,18 +71,18 @@ void ShowCheck(QCheckBox *box, int16_t value) { box->setChecked(value == 1); }
 
 // Capability rule: a setting is unavailable only when the dialog was opened for a connected device of
 // the applied type whose status text lacks the capability character.
-bool Capable(std::size_t position, char capability) {
+bool Capable(bool (*has)(std::string_view)) {
     const std::string ident = g_QepTable[g_CurQep].Ident.str();
     const std::string code = ident.substr(0, 2);
-    const bool lacking = g_QepPreset == 1 && DeviceTypeOf(g_CurQepType).IsDevice() && CodeIsType(code, g_CurQepType) &&
-                         ident[position] != capability;
+    const bool lacking =
+        g_QepPreset == 1 && DeviceTypeOf(g_CurQepType).IsDevice() && CodeIsType(code, g_CurQepType) && !has(ident);
     return !lacking;
 }
 
 }  // namespace
 
-bool IntegrationAvailable() { return Capable(6, 'F'); }
-bool ScanPeriodAvailable() { return Capable(3, 'A'); }
+bool IntegrationAvailable() { return Capable(CanSetIntegration); }
+bool ScanPeriodAvailable() { return Capable(CanSetScanPeriod); }
 
 void set_channel_mode(frmConfigQEP &F, int16_t TypeIdx) {
     Trap("confqep/set_channel_mode", [&] {

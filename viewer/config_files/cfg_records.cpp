@@ -144,7 +144,7 @@ void recordIM(Load &L) {
 }
 
 void recordSP(Load &L) {
-    if (g_QepTable[L.CurQep].Ident.data[3] != 'A') return;
+    if (!CanSetScanPeriod(g_QepTable[L.CurQep].Ident.str())) return;
     const std::string f = tailFrom(L.Line, 3);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric scan period " + f);
@@ -162,7 +162,7 @@ void recordFR(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
     if (!DeviceTypeOf(rec.QepType).analogSettings)
         return log_config_error(L, "Integration time not valid for " + L.CurType + " QEP");
-    if (g_QepTable[L.CurQep].Ident.data[6] != 'F') return;
+    if (!CanSetIntegration(g_QepTable[L.CurQep].Ident.str())) return;
     const std::string f = at(L.Line, 3, 1);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric integration time " + f);

@@ -116,6 +116,10 @@ int16_t ConfigChannelCount(int16_t TypeIdx);
 
 // Whether a status text's type code is kNoDeviceCode: no device answered there.
 bool IsNoDeviceCode(std::string_view Code);
+// The capability characters of a device's 12-character status text: character 4 is "A" when the
+// device's scan period can be set, character 7 "F" when its integration time can be set.
+inline bool CanSetScanPeriod(std::string_view Ident) { return Ident.size() > 3 && Ident[3] == 'A'; }
+inline bool CanSetIntegration(std::string_view Ident) { return Ident.size() > 6 && Ident[6] == 'F'; }
 // Whether a type code is X1 or X2: a unit that answers on the network but is no type of the table;
 // the network diagram draws it and takes it out of polling.
 bool IsUnpolledCode(std::string_view Code);

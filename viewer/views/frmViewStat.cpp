@@ -154,8 +154,8 @@ std::string StatusLine(int q, bool selected) {
     const std::string id = g_QepTable[q].Ident.str();
     line += typeColumn(id.substr(0, 2));
     line += connectorColumn(id.substr(2, 1));
-    line += std::string(id[3] == 'A' ? "Yes" : "No") + "\t";
-    line += std::string(id[6] == 'F' ? "Yes" : "No") + "\t";
+    line += std::string(CanSetScanPeriod(id) ? "Yes" : "No") + "\t";
+    line += std::string(CanSetIntegration(id) ? "Yes" : "No") + "\t";
     line += id.substr(8, 4) + "\t";
     line += "    " + DecText(static_cast<unsigned char>(id[5]));
     return line;

@@ -141,3 +141,17 @@ TEST(DeviceTypes, UniversalInputsOutputsAndUpperModeLists) {
 }
 
 }  // namespace
+
+TEST(DeviceTypes, CapabilityCharactersOfTheStatusText) {
+    const struct {
+        std::string_view ident;
+        bool scanPeriod, integration;
+    } cases[] = {
+        {"K2WA  F V2.1", true, true},   {"K2WA    V2.1", true, false}, {"K2W   F V2.1", false, true},
+        {"U1Wa  f V2.1", false, false}, {"NC", false, false},          {"", false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(CanSetScanPeriod(c.ident), c.scanPeriod) << c.ident;
+        EXPECT_EQ(CanSetIntegration(c.ident), c.integration) << c.ident;
+    }
+}
