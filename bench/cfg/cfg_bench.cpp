@@ -32,7 +32,7 @@ void fullyConfiguredNetwork() {
         g_QepTable[i].Ident = "U1XA 0F 1.00";
         g_PollTab[i] = 1;
         QepConfigRec &r = g_QepConfig[i];
-        default_QEP_config(r, QEP_TYPE_U1, 1);
+        default_QEP_config(r, qep_type::U1, 1);
         r.SetupOn = r.ArmOn = r.ContScan = 1;
         r.ScanPeriod = 1000;
         r.Analog.Integration = 2;

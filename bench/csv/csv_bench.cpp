@@ -119,7 +119,7 @@ struct Readings {
     uint32_t state = 12345;
     float next() {
         state = state * 1664525u + 1013904223u;
-        if ((state >> 24) == 0) return std::bit_cast<float>(kLogErrorMarkerBits);
+        if ((state >> 24) == 0) return std::bit_cast<float>(dat::kLogErrorMarkerBits);
         return static_cast<float>(static_cast<int32_t>(state >> 8) % 2000000 - 1000000) / 1000.0f;
     }
 };

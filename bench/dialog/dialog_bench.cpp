@@ -50,7 +50,7 @@ void Print(const char *what, const Figures &t, const Figures &floor) {
 void ConfigureD2() {
     g_QepTable[0].Ident = "D2CA 0  V1.0";
     QepConfigRec &r = g_QepConfig[0];
-    default_QEP_config(r, QEP_TYPE_D2, 1);
+    default_QEP_config(r, qep_type::D2, 1);
     r.ArmOn = 1;
     for (int c = 0; c < 32; ++c) {
         r.Chan[c].Mode = c % 2 ? 76 : 70;

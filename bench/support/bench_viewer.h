@@ -96,7 +96,7 @@ inline void SetUpD2Network(int devices, int16_t channels, int16_t pollRate) {
             g_QepTable[i].PeakMin[ch] = kPeakMinReset;
             g_QepTable[i].PeakMax[ch] = kPeakMaxReset;
         }
-        default_QEP_config(g_QepConfig[i], QEP_TYPE_D2, 1);
+        default_QEP_config(g_QepConfig[i], qep_type::D2, 1);
     }
 }
 

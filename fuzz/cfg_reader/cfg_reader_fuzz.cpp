@@ -66,7 +66,7 @@ void connectedNetwork() {
     g_PowerOffOnExit = 0;
     // The configuration in force: every connected device at its type's default modes, one label set.
     for (int16_t t = 1; t <= 8; ++t) default_QEP_config(g_QepConfig[t - 1], t, 1);
-    default_QEP_config(g_QepConfig[8], QEP_TYPE_K1, 0);
+    default_QEP_config(g_QepConfig[8], qep_type::K1, 0);
     g_QepConfig[6].Chan[0].Label = "in force";
     g_QepConfig[6].Chan[0].HighAlarmLimit = 12.5f;
 }

@@ -33,6 +33,12 @@ ChanConfigRec &Chan() { return Rec().Chan[g_CurChan]; }
 
 bool IsUniversal(int16_t t) { return DeviceTypeOf(t).universal; }
 
+// Whether the time-out list must change for a type with time-outs: the universal types list two more.
+bool TimeoutListStale(const DeviceType &type) {
+    if (type.timeouts == 0) return false;
+    return g_TimeoutListState != (type.universal ? kTimeoutListUniversal : kTimeoutListBasic);
+}
+
 // Whether type t's channel-mode list offers mode m (the thermocouple frame follows the offer).
 bool Offers(int16_t t, int16_t m) {
     for (int16_t code : TypeModeList(t)) {
@@ -65,18 +71,18 @@ void ShowCheck(QCheckBox *box, int16_t value) { box->setChecked(value == 1); }
 
 // Capability rule: a setting is unavailable only when the dialog was opened for a connected device of
 // the applied type whose status text lacks the capability character.
-bool Capable(std::size_t position, char capability) {
+bool Capable(bool (*has)(std::string_view)) {
     const std::string ident = g_QepTable[g_CurQep].Ident.str();
     const std::string code = ident.substr(0, 2);
     const bool lacking =
-        g_QepPreset == 1 && code == QEPTypeText(g_CurQepType) && code != "NC" && ident[position] != capability;
+        g_QepPreset == 1 && DeviceTypeOf(g_CurQepType).IsDevice() && CodeIsType(code, g_CurQepType) && !has(ident);
     return !lacking;
 }
 
 }  // namespace
 
-bool IntegrationAvailable() { return Capable(6, 'F'); }
-bool ScanPeriodAvailable() { return Capable(3, 'A'); }
+bool IntegrationAvailable() { return Capable(CanSetIntegration); }
+bool ScanPeriodAvailable() { return Capable(CanSetScanPeriod); }
 
 void set_channel_mode(frmConfigQEP &F, int16_t TypeIdx) {
     Trap("confqep/set_channel_mode", [&] {
@@ -118,37 +124,41 @@ void MarkSixPole(QepConfigRec &rec, int16_t ch, bool sixPole) {
 
 namespace {
 
-void SetupAnalogType(frmConfigQEP &F, int16_t t, int16_t channels) {
+void SetupAnalogType(frmConfigQEP &F, const DeviceType &type) {
+    const int16_t t = type.index;
     set_check_items(F, t);
-    if (t == QEP_TYPE_K2) {
+    if (type.strain) {
         set_strain_off(F);
     } else {
         set_thermo_off(F);
     }
     set_scan_period(F);
-    set_channels(F, channels);
+    set_channels(F, type.channels);
     set_channel_mode(F, t);
     change_chan_no(F);
     set_analog_on(F);
-    if (t == QEP_TYPE_K2) {
+    if (type.strain) {
         set_thermo_off(F);
-    } else if (IsUniversal(t) && g_TimeoutListState == 2) {
+    } else if (TimeoutListStale(type)) {
         set_timeout(F);
     }
     set_digital_off(F);
-    if (t != QEP_TYPE_K2) set_strain_off(F);
+    if (!type.strain) set_strain_off(F);
 }
 
-void SetupDigitalType(frmConfigQEP &F, int16_t t) {
-    if (t == QEP_TYPE_D1 && g_TimeoutListState == 1) set_timeout(F);
+// The digital types; the one with watchdogs (D2) shows its digital frame at once, the other (D1) by
+// channel mode.
+void SetupDigitalType(frmConfigQEP &F, const DeviceType &type) {
+    const int16_t t = type.index;
+    if (TimeoutListStale(type)) set_timeout(F);
     set_check_items(F, t);
     set_scan_period(F);
-    set_channels(F, t == QEP_TYPE_D2 ? 32 : 20);
+    set_channels(F, type.channels);
     set_channel_mode(F, t);
     change_chan_no(F);
     set_analog_off(F);
     set_thermo_off(F);
-    if (t == QEP_TYPE_D2) set_digital_on(F, t);
+    if (type.watchdogs) set_digital_on(F, t);
     set_strain_off(F);
 }
 
@@ -161,16 +171,17 @@ void set_QEP_type(frmConfigQEP &F) {
         SetEnabled({F.cmdCoeff, F.cmdAlarm, F.cmdGroup}, false);
         g_CurChan = 0;
         g_SwitchOutputListed = 0;
-        if (t == QEP_TYPE_NONE) {
+        if (!IsTypeIndex(t)) return;
+        const DeviceType &type = DeviceTypeOf(t);
+        if (!type.IsDevice()) {
             set_no_device(F);
             return;
         }
-        if (t < QEP_TYPE_NONE || t > QEP_TYPE_U2) return;
         g_NoDeviceShown = 0;
-        if (t == QEP_TYPE_D1 || t == QEP_TYPE_D2) {
-            SetupDigitalType(F, t);
+        if (type.digital) {
+            SetupDigitalType(F, type);
         } else {
-            SetupAnalogType(F, t, ConfigChannelCount(t));
+            SetupAnalogType(F, type);
         }
     });
 }
@@ -392,7 +403,7 @@ void set_digital_on(frmConfigQEP &F, int16_t TypeIdx) {
             F.fmeDigitalQEPs->setEnabled(true);
             g_DigitalFrameOn = 1;
         }
-        if (TypeIdx != QEP_TYPE_D2 && !IsUniversal(TypeIdx)) return;
+        if (!DeviceTypeOf(TypeIdx).watchdogs) return;
         ClearDigitalLists(F);
         ShowWatchdogs(F);
     });
@@ -418,18 +429,20 @@ void set_timeout(frmConfigQEP &F) {
 
 namespace {
 
+// The universal types' inputs and outputs have lists of their own; the D2 channels from 29 on add switch
+// output at the end of the list.
 void AdaptModeList(frmConfigQEP &F, int16_t t) {
-    if (IsUniversal(t)) {
+    const DeviceType &type = DeviceTypeOf(t);
+    if (type.universal) {
         F.cboChanMode->clear();
-        const bool outputs = g_CurChan >= 18;
-        AddModes(F.cboChanMode, outputs ? std::span<const int16_t>(kModesUniversalHigh)
-                                        : std::span<const int16_t>(kModesUniversalLow));
-        g_SwitchOutputListed = outputs ? 1 : 0;
-    } else if (t == QEP_TYPE_D2) {
-        if (g_CurChan >= 28 && g_SwitchOutputListed == 0) {
+        AddModes(F.cboChanMode, type.ChannelModes(g_CurChan));
+        g_SwitchOutputListed = type.IsUniversalOutput(g_CurChan) ? 1 : 0;
+    } else if (type.upperModesFrom >= 0) {
+        const bool upper = g_CurChan >= type.upperModesFrom;
+        if (upper && g_SwitchOutputListed == 0) {
             F.cboChanMode->insertItem(3, Text(ModeText(kSwitchOutputMode)), kSwitchOutputMode);
             g_SwitchOutputListed = 1;
-        } else if (g_CurChan < 28 && g_SwitchOutputListed == 1) {
+        } else if (!upper && g_SwitchOutputListed == 1) {
             F.cboChanMode->removeItem(3);
             g_SwitchOutputListed = 0;
         }
@@ -501,8 +514,8 @@ void ShowChannelTexts(frmConfigQEP &F) {
     F.cmdMx_c->setEnabled(true);
 }
 
-void UniversalButtons(frmConfigQEP &F, int m) {
-    if (m != 0 && g_CurChan <= 17) {
+void UniversalButtons(frmConfigQEP &F, int16_t t, int m) {
+    if (m != 0 && DeviceTypeOf(t).IsUniversalInput(g_CurChan)) {
         set_analog_on(F);
         for (QPushButton *b : {F.cmdAlarm, F.cmdMx_c}) b->setEnabled(true);
     } else {
@@ -520,7 +533,7 @@ void UniversalButtons(frmConfigQEP &F, int m) {
 // channels 1 to 18 in a mode other than "Skip" and "Digital Status", and nowhere else, whatever
 // device, type or channel the dialog showed before.
 void PostLinButton(frmConfigQEP &F, int16_t t, int m) {
-    F.cmdPostLin->setEnabled(IsUniversal(t) && g_CurChan <= 17 && m != 0 && m != 70);
+    F.cmdPostLin->setEnabled(DeviceTypeOf(t).IsUniversalInput(g_CurChan) && m != 0 && m != 70);
 }
 
 void ShowDigitalSettings(frmConfigQEP &F, int16_t t) {
@@ -532,10 +545,13 @@ void ShowDigitalSettings(frmConfigQEP &F, int16_t t) {
     g_DigitalFrameOn = 1;
 }
 
+// The types with per-channel digital settings: every channel of the digital type (D1), the channels of
+// a digital mode on the universal types.
 void DigitalFrameForMode(frmConfigQEP &F, int16_t t, int m) {
-    if (t != QEP_TYPE_D1 && !IsUniversal(t)) return;
+    const DeviceType &type = DeviceTypeOf(t);
+    if (!type.HasDigitalChannels()) return;
     const bool digitalMode = m == 70 || m == 74 || m == 75 || m == 80 || m == 90 || m == 91;
-    if (m != 0 && (t == QEP_TYPE_D1 || digitalMode)) {
+    if (m != 0 && (type.digital || digitalMode)) {
         ShowDigitalSettings(F, t);
     } else if (g_DigitalFrameOn != 0) {
         ClearDigitalLists(F);
@@ -543,7 +559,7 @@ void DigitalFrameForMode(frmConfigQEP &F, int16_t t, int m) {
         HideWatchdogs(F);
         g_DigitalFrameOn = 0;
     }
-    if (t == QEP_TYPE_D1) HideWatchdogs(F);
+    if (type.digital) HideWatchdogs(F);
 }
 
 }  // namespace
@@ -568,7 +584,7 @@ void change_channel_mode(frmConfigQEP &F) {
         } else {
             set_thermo_off(F);
         }
-        if (IsUniversal(t)) UniversalButtons(F, m);
+        if (IsUniversal(t)) UniversalButtons(F, t, m);
         PostLinButton(F, t, m);
         DigitalFrameForMode(F, t, m);
     });

@@ -145,18 +145,10 @@ QString Text(std::string_view text) { return QString::fromLatin1(text.data(), st
 
 // The position in the type list of a connected type code ("NC" is "No Device"); -1 for a code that
 // names no type.
-int TypeListPosition(const std::string &code) {
-    const int16_t t = GetQEPTypeCode(code);
-    if (t == 0 && code != "NC") return -1;
-    for (std::size_t i = 0; i < std::size(kTypeList); ++i) {
-        if (kTypeList[i].typeIndex == t) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-std::string TypeListText(int16_t t) {
-    const int position = TypeListPosition(QEPTypeText(t));
-    return position < 0 ? std::string() : std::string(kTypeList[position].text);
+int ConnectedTypePosition(const std::string &code) {
+    const DeviceType &type = DeviceTypeOfCode(code);
+    if (!type.IsDevice() && !IsNoDeviceCode(code)) return -1;
+    return TypeListPosition(type.index);
 }
 
 std::string ConnectedCode() { return g_QepTable[g_CurQep].Ident.left(2); }
@@ -374,7 +366,7 @@ void frmConfigQEP::Form_Load() {
 // type, every channel skipped; otherwise the record's own type shows.
 void frmConfigQEP::SelectLoadedType() {
     const std::string code = ConnectedCode();
-    if (code != "NC" && Rec().QepType == 0 && g_QepPreset == 1) {
+    if (!IsNoDeviceCode(code) && !DeviceTypeOf(Rec().QepType).IsDevice() && g_QepPreset == 1) {
         const int16_t t = GetQEPTypeCode(code);
         SelectTypeEntry(t);
         if (Rec().NumChannels == 0) {
@@ -411,11 +403,11 @@ void frmConfigQEP::cboQEPType_Click() {
         const int16_t t = static_cast<int16_t>(cboQEPType->currentData().toInt());
         if (t == Rec().QepType) return;
         g_CurQepType = t;
-        const int16_t connected = GetQEPTypeCode(ConnectedCode());
-        if (connected != 0 && connected != t) {
+        const DeviceType &connected = DeviceTypeOfCode(ConnectedCode());
+        if (connected.IsDevice() && !CodeIsType(ConnectedCode(), t)) {
             Beep();
             ShowMessageBox("Warning. QEP number " + DecText(g_CurQep + 1, 2) + " has an QEP of type " +
-                               TypeListText(connected) + " connected.",
+                               std::string(TypeListText(connected.index)) + " connected.",
                            mb::Information, "TELLARC");
         }
         g_DialogChanged = 1;
@@ -431,7 +423,7 @@ void frmConfigQEP::cboChannel_Click() {
         g_CurChan = static_cast<int16_t>(pos);
         const int16_t t = Rec().QepType;
         if (DeviceTypeOf(t).universal) {
-            const bool inputs = g_CurChan < 18;
+            const bool inputs = DeviceTypeOf(t).IsUniversalInput(g_CurChan);
             cmdPostLin->setEnabled(inputs);
             cmdAlarm->setEnabled(inputs);
             if (g_CurChan % 2 == 1 && Rec().SixPole[g_CurChan - 1] == 1) {
@@ -497,7 +489,7 @@ void frmConfigQEP::ApplySixPoleRule(int16_t ch) {
 void frmConfigQEP::cmdDefault_Click() {
     Trap("frmConfigQEP/cmdDefault_Click", [&] {
         default_QEP_config(Rec(), 0, 0);
-        const int position = TypeListPosition(ConnectedCode());
+        const int position = ConnectedTypePosition(ConnectedCode());
         if (position >= 0 && position != cboQEPType->currentIndex()) {
             cboQEPType->setCurrentIndex(position);
             cboQEPType_Click();

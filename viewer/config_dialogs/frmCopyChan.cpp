@@ -11,22 +11,17 @@
 
 namespace {
 
-// Channel index of output channel 19 on a universal device: 0-17 are its inputs, 18-19 its outputs.
-constexpr int kFirstOutput = 18;
-
 // Geometry in twips: the first column and the column step, the rows of labels and boxes.
 constexpr int kOriginTw = 240, kStepTw = 450;
 constexpr int kLabelW = 450, kLabelH = 255, kBoxH = 285;
 constexpr int kTopLabelY = 600, kTopBoxY = 840, kBotLabelY = 1320, kBotBoxY = 1560;
-
-bool IsOutput(int ch) { return ch >= kFirstOutput; }
 
 }  // namespace
 
 bool CopyChannel(QepConfigRec &rec, int16_t TypeIdx, int16_t s, int16_t i) {
     const DeviceType &type = DeviceTypeOf(TypeIdx);
     const bool sixPoleSource = rec.SixPole[s] == 1;
-    if (type.universal && IsOutput(s) != IsOutput(i)) return false;
+    if (type.universal && type.IsUniversalOutput(s) != type.IsUniversalOutput(i)) return false;
     // The next channel of a 6-pole channel holds the other half of its terminals.
     if (i > 0 && rec.SixPole[i - 1] == 1) return false;
     if (sixPoleSource && i % 2 == 1) return false;
@@ -36,9 +31,9 @@ bool CopyChannel(QepConfigRec &rec, int16_t TypeIdx, int16_t s, int16_t i) {
         rec.Digital.SampleRate[i] = rec.Digital.SampleRate[s];
         rec.Digital.Timeout[i] = rec.Digital.Timeout[s];
     }
-    if (type.universal && IsOutput(s)) rec.AlarmGroup[i - kFirstOutput] = rec.AlarmGroup[s - kFirstOutput];
+    if (type.IsUniversalOutput(s)) rec.AlarmGroup[i - kUniversalInputs] = rec.AlarmGroup[s - kUniversalInputs];
     // The target takes the source's terminal use, as a mode chosen for it in the device dialog would.
-    if (i < kFirstOutput && (sixPoleSource || rec.SixPole[i] == 1)) MarkSixPole(rec, i, sixPoleSource);
+    if (i < kUniversalInputs && (sixPoleSource || rec.SixPole[i] == 1)) MarkSixPole(rec, i, sixPoleSource);
     return true;
 }
 
@@ -101,9 +96,11 @@ void frmCopyChan::Form_Load() {
         count_ = ConfigChannelCount(g_CurQepType);
         const int16_t s = g_CurChan;
         const QepConfigRec &rec = Device();
-        const bool universal = DeviceTypeOf(g_CurQepType).universal;
+        const DeviceType &type = DeviceTypeOf(g_CurQepType);
         // On a universal device only the source's group of channels is offered.
-        const auto shown = [&](int c) { return !universal || IsOutput(c - 1) == IsOutput(s); };
+        const auto shown = [&](int c) {
+            return !type.universal || type.IsUniversalOutput(c - 1) == type.IsUniversalOutput(s);
+        };
         ShowChannel(1, shown(1), s != 0);
         for (int c = 2; c <= count_; ++c) {
             if (!Box(c)) MakeChannel(c);

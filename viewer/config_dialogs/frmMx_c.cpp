@@ -19,9 +19,6 @@ constexpr const char *kCNotNumber = "Value Entered for 'C' must be a Number";
 
 constexpr const char *kOptionCaptions[3] = {"Disable", "Post Linearisation Eq. 1", "Post Linearisation Eq. 2"};
 
-// The last channel whose equation choice can be edited: output channels 19 and 20 have none.
-constexpr int kLastInputChannel = 17;
-
 }  // namespace
 
 frmMx_c::frmMx_c(QWidget *parent) : DetailDialog("frmMx_c", QStringLiteral("Unit Conversion"), 5820, 3450, parent) {
@@ -69,9 +66,10 @@ void frmMx_c::Form_Load() {
         txtMValue->setText(ToQ(RealText(ch.M)));
         txtCValue->setText(ToQ(RealText(ch.C)));
         lblMx_cValue->setText(ToQ(RealText(ch.M) + "x+" + RealText(ch.C)));
-        const bool universal = DeviceTypeOf(Device().QepType).universal;
-        SelectOption(universal ? ch.PostLinEq : -1);
-        for (QRadioButton *option : PostLinOp) option->setEnabled(universal && g_CurChan <= kLastInputChannel);
+        const DeviceType &type = DeviceTypeOf(Device().QepType);
+        SelectOption(type.universal ? ch.PostLinEq : -1);
+        // The equation choice is the universal inputs': outputs 19 and 20 have none.
+        for (QRadioButton *option : PostLinOp) option->setEnabled(type.IsUniversalInput(g_CurChan));
     });
 }
 

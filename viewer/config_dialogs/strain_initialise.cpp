@@ -78,7 +78,7 @@ StrainInitResult ReadAnswer(int16_t qep, int16_t chan) {
 }  // namespace
 
 StrainInitResult RequestStrainInitialise(int16_t Qep, int16_t Chan) {
-    if (g_QepTable[Qep].Ident.left(2) != "K2") return StrainInitResult::NotK2;
+    if (!DeviceTypeOfCode(g_QepTable[Qep].Ident.left(2)).strain) return StrainInitResult::NotK2;
     const int16_t address = static_cast<int16_t>(Qep + 1);
     const int16_t count = std::clamp<int16_t>(g_QepConfigEdit[Qep].NumChannels, 1, kMaxChannels);
     Step s = Drain(address, count);

@@ -35,7 +35,7 @@ std::string load_config(int16_t QepIndex) {
     return TrapResult<std::string>("confact/load_config", [&]() -> std::string {
         if (QepIndex < 0 || QepIndex >= kMaxQeps) RaiseError(kErrSubscript);
         const QepConfigRec &r = g_QepConfig[QepIndex];
-        if (GetQEPTypeCode(g_QepTable[QepIndex].Ident.left(2)) != r.QepType) {
+        if (!CodeIsType(g_QepTable[QepIndex].Ident.left(2), r.QepType)) {
             Msg_Box("QEP type does not match the configuration QEP type for QEP number " + TwoDigitText(QepIndex + 1) +
                         ".\n\nConfiguration for this QEP will not be transmitted.",
                     0, "TELLARC");
@@ -83,7 +83,7 @@ std::string load_config(int16_t QepIndex) {
                 const int16_t timeout = r.Digital.Timeout[c];
                 s += "CH" + n + (timeout == 6 ? std::string("TI1") : "TI" + PlainText(timeout)) + ";";
             }
-            if (universal && c <= 17) {
+            if (type.IsUniversalInput(c)) {
                 if (ch.PostLinEq == 1) s += "CH" + nn + "PL1;";
                 if (ch.PostLinEq == 2) s += "CH" + nn + "PL2;";
             }

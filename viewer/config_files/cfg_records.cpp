@@ -128,7 +128,7 @@ void recordIM(Load &L) {
     if (valid) {
         const int16_t number = static_cast<int16_t>(L.CurQep + 1);
         const std::string connected = g_QepTable[L.CurQep].Ident.left(2);
-        if (connected == "NC") {
+        if (IsNoDeviceCode(connected)) {
             log_config_error(L, "Configuration for QEP number " + PlainText(number) +
                                     " has been found although an QEP is not Connected.");
         } else if (typeField != connected) {
@@ -140,14 +140,15 @@ void recordIM(Load &L) {
     L.CurType = typeField;
     QepConfigRec &rec = g_QepConfig[L.CurQep];
     rec.QepType = GetQEPTypeCode(typeField);
-    if (rec.QepType == 0) log_config_error(L, "Unknown QEP type " + typeField);
+    const DeviceType &type = DeviceTypeOf(rec.QepType);
+    if (!type.IsDevice()) log_config_error(L, "Unknown QEP type " + typeField);
 
     f = at(line, 9, 2);
     if (!intField(f, v)) return log_config_error(L, "Non-numeric number of channels " + f);
     // A known type has its own channel count; any other count would let the users of the record walk
     // past the channels that the device has (or past the tables).
-    if (rec.QepType != 0) {
-        const int16_t own = ConfigChannelCount(rec.QepType);
+    if (type.IsDevice()) {
+        const int16_t own = type.channels;
         rec.NumChannels = own;
         if (v != own) log_config_error(L, "Invalid number of channels " + f + " for " + L.CurType + " QEP");
     } else if (v >= 0 && v <= kMaxChannels) {
@@ -158,7 +159,7 @@ void recordIM(Load &L) {
 }
 
 void recordSP(Load &L) {
-    if (g_QepTable[L.CurQep].Ident.data[3] != 'A') return;
+    if (!CanSetScanPeriod(g_QepTable[L.CurQep].Ident.str())) return;
     const std::string f = tailFrom(L.Line, 3);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric scan period " + f);
@@ -176,7 +177,7 @@ void recordFR(Load &L) {
     QepConfigRec &rec = g_QepConfig[L.CurQep];
     if (!DeviceTypeOf(rec.QepType).analogSettings)
         return log_config_error(L, "Integration time not valid for " + L.CurType + " QEP");
-    if (g_QepTable[L.CurQep].Ident.data[6] != 'F') return;
+    if (!CanSetIntegration(g_QepTable[L.CurQep].Ident.str())) return;
     const std::string f = at(L.Line, 3, 1);
     double v;
     if (!intField(f, v)) return log_config_error(L, "Non-numeric integration time " + f);
@@ -275,8 +276,8 @@ void recordSW(Load &L) {
 
 // ---- Channel records ----
 
-// Whether the device of the current IM record is of a universal type.
-bool universalDevice(const Load &L) { return DeviceTypeOf(g_QepConfig[L.CurQep].QepType).universal; }
+// The type of the device of the current IM record.
+const DeviceType &deviceType(const Load &L) { return DeviceTypeOf(g_QepConfig[L.CurQep].QepType); }
 
 void check_mode_range(Load &L, int16_t type, int16_t m, int16_t r) {
     const std::string &line = L.Line;
@@ -398,7 +399,7 @@ void channelOF(Load &L, QepConfigRec &rec, int ch) {
 
 void channelUC(Load &L, ChanConfigRec &ch, int n) {
     const std::string &line = L.Line;
-    if (!universalDevice(L) || n == 19 || n == 20)
+    if (!deviceType(L).IsUniversalInput(n - 1))
         return log_config_error(
             L, "Unit Conversion not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
     std::string_view list = restFrom(line, 8);
@@ -425,7 +426,7 @@ void channelUC(Load &L, ChanConfigRec &ch, int n) {
 
 void channelPL(Load &L, ChanConfigRec &ch, int n) {
     const std::string &line = L.Line;
-    if (!universalDevice(L) || n == 19 || n == 20)
+    if (!deviceType(L).IsUniversalInput(n - 1))
         return log_config_error(
             L, "Post Linearisation not allowed in QEP Type " + L.CurType + " channel " + PlainText(n) + " : " + line);
     std::string_view list = restFrom(line, 7);
@@ -438,7 +439,7 @@ void channelPL(Load &L, ChanConfigRec &ch, int n) {
 void channelAlarm(Load &L, ChanConfigRec &ch, int n, bool high) {
     const char *const level = high ? "high" : "low";
     const char *const which = high ? "High" : "Low";
-    if (!universalDevice(L) || ch.Mode == 70)
+    if (!deviceType(L).universal || ch.Mode == 70)
         return log_config_error(L, std::string("Trying to set ") + level +
                                        " alarm level for an invalid channel - Chan: " + PlainText(n) +
                                        " QEP Type = " + L.CurType);
@@ -456,9 +457,9 @@ void channelAlarm(Load &L, ChanConfigRec &ch, int n, bool high) {
 
 void channelGO(Load &L, QepConfigRec &rec, int n) {
     const std::string &line = L.Line;
-    if (!universalDevice(L) || (n != 19 && n != 20))
+    if (!deviceType(L).IsUniversalOutput(n - 1))
         return log_config_error(L, "Alarm group not allowed in QEP Type " + L.CurType + " channel " + PlainText(n));
-    AlarmGroupRec &g = rec.AlarmGroup[n == 19 ? 0 : 1];
+    AlarmGroupRec &g = rec.AlarmGroup[n - 1 - kUniversalInputs];
     double state;
     if (!intField(at(line, 7, 1), state)) return log_config_error(L, "Non-numeric alarm output state  ");
     if (state == 2) {

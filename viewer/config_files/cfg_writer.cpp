@@ -53,7 +53,7 @@ void writeChannels(std::string &out, const QepConfigRec &r) {
             line(out, nn + "GA" + RealText(r.Strain[c].GaugeFactor) + ";");
             line(out, nn + "OF" + RealText(r.Strain[c].Offset) + ";" + RealText(r.Strain[c].InitialVolt) + ";");
         }
-        if (type.universal && n <= 18) {
+        if (type.IsUniversalInput(c)) {
             if (ch.M != 1.0f || ch.C != 0.0f) line(out, nn + "UC," + RealText(ch.M) + "," + RealText(ch.C) + ",1;");
             if (ch.PostLinEq == 1 || ch.PostLinEq == 2) line(out, nn + "PL" + PlainText(ch.PostLinEq) + ";");
         }
@@ -130,7 +130,7 @@ std::string ConfigFileText(const std::string &Stamp) {
     line(out, "UR" + PlainText(g_PollRate) + ";");
     line(out, "PO" + PlainText(g_PowerOffOnExit) + ";");
     for (int16_t i = 0; i < kMaxQeps; ++i) {
-        if (DeviceTypeOf(g_QepConfig[i].QepType).index != qep_type::None) writeDevice(out, i);
+        if (DeviceTypeOf(g_QepConfig[i].QepType).IsDevice()) writeDevice(out, i);
     }
     return out;
 }

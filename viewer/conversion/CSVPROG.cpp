@@ -17,7 +17,7 @@
 #include "shared/files.h"
 #include "shared/numbers.h"
 
-int16_t ChannelCountByType(const std::string &TypeCode) { return ConfigChannelCount(GetQEPTypeCode(TypeCode)); }
+int16_t ChannelCountByType(const std::string &TypeCode) { return DeviceTypeOfCode(TypeCode).channels; }
 
 void ConversionSelection::SetDevices(const std::vector<LogDeviceEntry> &devices) {
     const std::size_t n = devices.size();
@@ -220,7 +220,7 @@ private:
     // number of chosen channels up to and including channel c of device i, counting every device
     // before it.
     std::vector<std::vector<uint8_t>> chosen_;
-    std::vector<std::array<int16_t, kMaxLogChannels>> prefix_;
+    std::vector<std::array<int16_t, dat::kMaxLogChannels>> prefix_;
     std::string columnLine_;
     uint32_t chosenCount_ = 0;  // chosen channels in all
 
@@ -232,8 +232,8 @@ private:
     bool decemberSeen_ = false;
     float previousTime_ = 0;
     bool wrongDatesAccepted_ = false;
-    std::array<int16_t, kMaxLogDevices> addressMap_;    // address - 1 -> position in the list, -1 none
-    std::array<int16_t, kMaxLogDevices> recChanCount_;  // address - 1 -> channels in this recording
+    std::array<int16_t, dat::kMaxLogDevices> addressMap_;    // address - 1 -> position in the list, -1 none
+    std::array<int16_t, dat::kMaxLogDevices> recChanCount_;  // address - 1 -> channels in this recording
 };
 
 void Converter::prepareColumns() {
@@ -243,7 +243,7 @@ void Converter::prepareColumns() {
     columnLine_ = "\"DATE\",\"TIME\",\"MILLISECOND\"";
     int16_t count = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        for (int c = 0; c < kMaxLogChannels; ++c) {
+        for (int c = 0; c < dat::kMaxLogChannels; ++c) {
             if (sel_.Chosen(i, c)) {
                 chosen_[i].push_back(static_cast<uint8_t>(c));
                 ++count;
@@ -290,11 +290,11 @@ ConversionResult Converter::Run() {
         // A record cut short or refused leaves nothing of itself in the CSV file.
         const CsvChunk::Mark mark = out_.Chunk().Here();
         Step step = Step::Next;
-        if (tag == kTagComment)
+        if (tag == dat::kTagComment)
             step = commentRecord();
-        else if (tag == kTagDevices)
+        else if (tag == dat::kTagDevices)
             step = deviceRecord();
-        else if (tag == kTagData)
+        else if (tag == dat::kTagData)
             step = logNo_ == 0 ? scanRecord() : eventRecord();
         // Any other value is filler, passed over one single at a time.
         if (step != Step::Next) out_.Chunk().TakeBack(mark);
@@ -409,10 +409,10 @@ Step Converter::deviceRecord() {
     // passed over as filler up to the next tag.
     for (std::size_t d = 0; d < static_cast<std::size_t>(std::max<int16_t>(count, 0)); ++d) {
         int16_t address, channels;
-        if (!in_.Int16(address) || !in_.Skip(2) || !in_.Int16(channels)) return Step::Truncated;
+        if (!in_.Int16(address) || !in_.Skip(dat::kTypeCodeWidth) || !in_.Int16(channels)) return Step::Truncated;
         if (channels < 0) break;
         // A device of no network address is matched with no device of the list.
-        if (address >= 1 && address <= kMaxLogDevices) {
+        if (address >= 1 && address <= dat::kMaxLogDevices) {
             for (std::size_t k = 0; k < listed; ++k) {
                 if (sel_.DevAddress[k] == address) {
                     addressMap_[address - 1] = static_cast<int16_t>(k);
@@ -424,14 +424,14 @@ Step Converter::deviceRecord() {
         // The d-th device of a record takes the choices of the d-th device of the list; a device
         // beyond the list, and a channel beyond the 32nd, has none.
         for (int c = 0; c < channels; ++c) {
-            const unsigned char *p = in_.Take(kLabelBytes + kUnitBytes);
+            const unsigned char *p = in_.Take(dat::kLabelWidth + dat::kUnitWidth);
             if (!p) return Step::Truncated;
             if (d < listed && sel_.Chosen(d, c)) {
                 const char *text = reinterpret_cast<const char *>(p);
                 labels += ',';
-                putQuoted(labels, TrimBlanks(std::string_view(text, kLabelBytes)));
+                putQuoted(labels, TrimBlanks(std::string_view(text, dat::kLabelWidth)));
                 units += ',';
-                putQuoted(units, TrimBlanks(std::string_view(text + kLabelBytes, kUnitBytes)));
+                putQuoted(units, TrimBlanks(std::string_view(text + dat::kLabelWidth, dat::kUnitWidth)));
             }
         }
     }
@@ -502,7 +502,7 @@ Step Converter::scanRecord() {
             // Device blocks that use more values than the record holds: the log file is corrupt.
             if (consumed + readings > n) return Step::Corrupt;
             // Readings beyond the 32 channels a device can have are passed over after the chosen ones.
-            const int64_t held = std::min<int64_t>(readings, kMaxLogChannels);
+            const int64_t held = std::min<int64_t>(readings, dat::kMaxLogChannels);
             const unsigned char *p = in_.Take(static_cast<std::size_t>(held) * 4);
             if (!p) return Step::Truncated;
             // Each chosen reading is "," and its number; an error marker leaves the field empty.
@@ -510,7 +510,7 @@ Step Converter::scanRecord() {
             out.append(chosen.size(), ',');
             for (std::size_t j = 0; j < chosen.size(); ++j) {
                 const uint32_t bits = LogReader::U32(p + 4 * chosen[j]);
-                if (bits != kLogErrorMarkerBits) chunk.AddReadingAt(base + j, bits);
+                if (bits != dat::kLogErrorMarkerBits) chunk.AddReadingAt(base + j, bits);
             }
             if (readings > held && !in_.Skip(static_cast<uint64_t>(readings - held) * 4)) return Step::Truncated;
             consumed += readings;
@@ -547,7 +547,7 @@ Step Converter::eventRecord() {
         if (!isWhole(e) || e < 0 || static_cast<double>(e) + 1 > static_cast<double>((n - consumed) / 3))
             return passOver(n - consumed);
         // Events of an address outside the network give no row, like those of a device not in the list.
-        const bool onNetwork = isWhole(a) && a >= 1 && a <= kMaxLogDevices;
+        const bool onNetwork = isWhole(a) && a >= 1 && a <= dat::kMaxLogDevices;
         const int16_t k = onNetwork ? addressMap_[static_cast<int>(a) - 1] : int16_t {-1};
         for (int64_t ev = 0; ev <= static_cast<int64_t>(e); ++ev) {
             const unsigned char *p = in_.Take(12);
@@ -563,7 +563,7 @@ Step Converter::eventRecord() {
             const unsigned channel = w1 % 100, month = w1 / 100 % 100, day = w1 / 10000;
             // Events of a channel outside 1 to 32, of a device the list does not hold, or of a channel
             // not chosen give no row.
-            if (channel < 1 || channel > kMaxLogChannels) continue;
+            if (channel < 1 || channel > dat::kMaxLogChannels) continue;
             if (k < 0 || !sel_.Chosen(static_cast<std::size_t>(k), static_cast<int>(channel) - 1)) continue;
             if (!decemberSeen_ && month == 12) {
                 decemberSeen_ = true;

@@ -18,9 +18,6 @@
 
 // The most channels one CSV file takes.
 inline constexpr int kMaxCsvChannels = 253;
-// The value a log stores in place of a reading that had a device error: the single whose bit pattern
-// is 0x8000000A. It is recognised by that pattern, so a true 0.0 stays a reading.
-inline constexpr uint32_t kLogErrorMarkerBits = 0x8000000A;
 
 // Channels a device offers for conversion, by its type code: 20 for K1, K3, K4, U1, U2 and D1, 10 for
 // K2, 32 for D2 and none for any other code.
@@ -34,7 +31,7 @@ struct ConversionSelection {
     std::vector<std::string> DevTypeCode;
     std::vector<int16_t> DevChanCount;
     std::vector<int16_t> DevInConvList;
-    std::vector<std::array<int16_t, kMaxLogChannels>> ChanSelected;
+    std::vector<std::array<int16_t, dat::kMaxLogChannels>> ChanSelected;
 
     int16_t LastDevIndex() const { return static_cast<int16_t>(DevAddress.size()) - 1; }
     // Takes the devices of a log header, none of them in the conversion list and no channel chosen.

@@ -201,7 +201,7 @@ void frmCSVConv::cmdFile_Click() {
 
 void frmCSVConv::clearChannelArea() {
     SuppressChanClick = true;
-    for (int c = 0; c < kMaxLogChannels; ++c) {
+    for (int c = 0; c < dat::kMaxLogChannels; ++c) {
         boxOfChannel(c)->setChecked(false);
         boxOfChannel(c)->hide();
         (c < 16 ? lblChanTop[c] : lblChanBot[c - 16])->hide();
@@ -331,7 +331,7 @@ void frmCSVConv::lstQEPConv_Click() {
             return;
         }
         ShownDevAddress = Sel.DevAddress[i];
-        for (int c = 0; c < kMaxLogChannels; ++c) {
+        for (int c = 0; c < dat::kMaxLogChannels; ++c) {
             const bool offered = c < Sel.DevChanCount[i];
             const bool ticked = offered && Sel.ChanSelected[i][c] == 1;
             QCheckBox *box = boxOfChannel(c);

@@ -93,16 +93,17 @@ HeaderStatus ReadLogHeader(const std::string &path, LogHeader &header, std::stri
     float tag = 0;
     int16_t n = 0, count = 0;
     int32_t date = 0;
-    if (!in.Single(tag) || tag != kTagComment || !in.Int16(header.LogNo) || !in.Int16(n) || n < 0 || !in.Skip(n))
+    if (!in.Single(tag) || tag != dat::kTagComment || !in.Int16(header.LogNo) || !in.Int16(n) || n < 0 || !in.Skip(n))
         return HeaderStatus::Corrupt;
-    if (!in.Single(tag) || tag != kTagDevices || !in.Int32(date) || !in.Int16(count) || count < 1 ||
-        count > kMaxLogDevices)
+    if (!in.Single(tag) || tag != dat::kTagDevices || !in.Int32(date) || !in.Int16(count) || count < 1 ||
+        count > dat::kMaxLogDevices)
         return HeaderStatus::Corrupt;
     for (int d = 0; d < count; ++d) {
         LogDeviceEntry e;
-        if (!in.Int16(e.Address) || e.Address < 1 || e.Address > kMaxLogDevices || !in.Bytes(2, e.TypeCode) ||
-            !in.Int16(e.ChanCount) || e.ChanCount < 0 || e.ChanCount > kMaxLogChannels ||
-            !in.Skip(uint64_t(e.ChanCount) * (kLabelBytes + kUnitBytes)))
+        if (!in.Int16(e.Address) || e.Address < 1 || e.Address > dat::kMaxLogDevices ||
+            !in.Bytes(dat::kTypeCodeWidth, e.TypeCode) || !in.Int16(e.ChanCount) || e.ChanCount < 0 ||
+            e.ChanCount > dat::kMaxLogChannels ||
+            !in.Skip(uint64_t(e.ChanCount) * (dat::kLabelWidth + dat::kUnitWidth)))
             return HeaderStatus::Corrupt;
         header.Devices.push_back(std::move(e));
     }

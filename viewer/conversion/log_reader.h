@@ -1,10 +1,6 @@
-// Reading of the binary log files (.DAT): a sequential little-endian reader over the file, and the
-// first recording's header as the conversion dialog lists it.
-//
-// A log file is one or more recordings; each is a comment record (tag 1.0: log number, comment), a
-// device record (tag 2.0: start date, then per device its address, type code, channel count and that
-// many 15-byte labels and 5-byte units) and data records (tag 3.0: time, count N, N singles). All
-// numbers are little-endian: singles (IEEE 754), 16- and 32-bit signed integers.
+// Reading of the binary log files (.DAT, laid out as shared/dat_layout.h says): a sequential
+// little-endian reader over the file, and the first recording's header as the conversion dialog lists
+// it.
 #ifndef TELLARC_CONVERSION_LOG_READER_H
 #define TELLARC_CONVERSION_LOG_READER_H
 
@@ -15,14 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-// Record tags and the field widths of the device record.
-inline constexpr float kTagComment = 1.0f;
-inline constexpr float kTagDevices = 2.0f;
-inline constexpr float kTagData = 3.0f;
-inline constexpr int kLabelBytes = 15;
-inline constexpr int kUnitBytes = 5;
-inline constexpr int kMaxLogChannels = 32;
-inline constexpr int kMaxLogDevices = 50;
+#include "shared/dat_layout.h"
 
 // Reads a file front to back through a large buffer. Every read answers false, taking nothing, when
 // the file ends before the value is complete.

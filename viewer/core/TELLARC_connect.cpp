@@ -19,6 +19,7 @@
 #include "kit/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/device_selection.h"
+#include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -134,18 +135,7 @@ void Initialise() {
     Trap("TELLARC/Initialise", [] {
         // A running log writes from the device records reset below: it is flushed and stopped first.
         Logging().FlushAndStopLogs();
-        for (auto &g : g_GraphChan) g = GraphChanRec {};
-        for (auto &q : g_GraphQep) q = 0;
-        g_GraphHours = 0;
-        g_GraphMinutes = 10;
-        g_GraphReady = 0;
-        g_GraphActive = 0;
-        g_GraphKind = 0;
-        g_GraphTitle = "Trend Graph";
-        g_GraphXTitle = "Time";
-        g_GraphYTitle = "QEP Data";
-        g_GraphYMax = 2.0;
-        g_GraphYMin = -2.0;
+        DefaultGraphSettings();
         StopAcquisitionTimers();
         ClearSelection();
         g_QepCount = 0;
@@ -166,7 +156,7 @@ void Initialise() {
         }
         for (int i = 0; i < kMaxQeps; ++i) {
             default_QEP_config(g_QepConfig[i], 0, 0);
-            g_QepTable[i].Ident = "NC";
+            g_QepTable[i].Ident = kNoDeviceCode;
         }
         TheDisplay().DisableDeviceCommands();
         g_TxConfigReminder = 1;

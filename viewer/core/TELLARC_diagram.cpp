@@ -16,7 +16,7 @@ constexpr uint32_t kLightGrey = 0xE0E0E0;
 
 // The background of a type label by its type code.
 uint32_t labelColour(const std::string &code) {
-    const DeviceType &type = DeviceTypeOf(GetQEPTypeCode(code));
+    const DeviceType &type = DeviceTypeOfCode(code);
     if (type.digital) return kLightGrey;
     if (type.universal) return kColourWhite;
     return kColourGrey;
@@ -37,12 +37,12 @@ void DispQEPS() {
 
             QepRecord &q = g_QepTable[i];
             const std::string code = q.Ident.left(2);
-            if (code != "NC") {
+            if (!IsNoDeviceCode(code)) {
                 display.ShowDeviceType(i, code, labelColour(code));
                 default_QEP_config(g_QepConfig[i], GetQEPTypeCode(code), 0);
             }
 
-            if (code == "X1" || code == "X2" || q.RxTxFailed == 1) {
+            if (IsUnpolledCode(code) || q.RxTxFailed == 1) {
                 g_PollTab[i] = 0;
                 --g_QepCount;
                 DeselectDevice(i);

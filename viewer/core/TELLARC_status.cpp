@@ -20,12 +20,6 @@ int16_t g_StatusPendingCount = 0;
 namespace {
 constexpr int kStatusTextLength = 12;
 constexpr uint32_t kMsPerAwaitedDevice = 500;
-
-// The channel count of a device by its type code; 20 for a code of no known type.
-int16_t channelsOf(const std::string &code) {
-    const DeviceType &type = DeviceTypeOf(GetQEPTypeCode(code));
-    return type.index == qep_type::None ? 20 : type.channels;
-}
 }  // namespace
 
 void GetStatus(int16_t Mode) {
@@ -75,7 +69,7 @@ void GetStatus(int16_t Mode) {
                 if (flag == 0) {
                     --g_StatusPendingCount;
                     g_StatusPending[i] = 0;
-                    g_QepTable[i].NumChannels = channelsOf(g_QepTable[i].Ident.left(2));
+                    g_QepTable[i].NumChannels = DeviceTypeOfCode(g_QepTable[i].Ident.left(2)).liveChannels;
                 }
                 if (static_cast<uint32_t>(GetTickCount() - started) >= limit) g_StatusPendingCount = 0;
             }

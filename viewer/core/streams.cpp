@@ -161,8 +161,8 @@ bool ReadStream2(int16_t i) {
     }
     if (flag != 0) return false;
     std::memcpy(q.Stream2Text.data, buffer, kStream2Chars);
-    const bool isD2 = GetQEPTypeCode(q.Ident.left(2)) == qep_type::D2;
-    ParseEventText(i, reinterpret_cast<const unsigned char *>(q.Stream2Text.data), kStream2Chars, isD2);
+    const bool fromZero = DeviceTypeOfCode(q.Ident.left(2)).eventChannelsFromZero;
+    ParseEventText(i, reinterpret_cast<const unsigned char *>(q.Stream2Text.data), kStream2Chars, fromZero);
     return true;
 }
 
@@ -195,7 +195,7 @@ std::string ReformatStream3Text(const char *t) {
     return s;
 }
 
-void ParseEventText(int16_t i, const unsigned char *text, std::size_t n, bool isD2) {
+void ParseEventText(int16_t i, const unsigned char *text, std::size_t n, bool channelsFromZero) {
     EventRec &ev = g_EventTable[i];
     EventDateTimeRec &when = g_EventDateTime[i];
     int16_t &last = g_EventCount[i];
@@ -219,7 +219,7 @@ void ParseEventText(int16_t i, const unsigned char *text, std::size_t n, bool is
         ev.Minute[e] = when.Minute;
         ev.Level[e] = (b[0] & 0x20) ? 1 : 0;
         ev.Kind[e] = b[0] < 128 ? 1 : 0;
-        ev.ChanNo[e] = static_cast<int16_t>((b[0] & 0x1F) + (isD2 ? 1 : 0));
+        ev.ChanNo[e] = static_cast<int16_t>((b[0] & 0x1F) + (channelsFromZero ? 1 : 0));
         ev.Second[e] = static_cast<int16_t>(bcd(b[1]));
         ev.Millisecond[e] = static_cast<int16_t>(bcd(b[2]) * 10 + (b[3] >> 4));
     }

@@ -56,8 +56,8 @@ bool ScaleReading(float &v, float M, float C);
 std::string ReformatStream3Text(const char *t);
 
 // Parses an event text of n bytes (at most the first 112 are used) into the entry of device index i in
-// g_EventTable, g_EventCount and g_EventDateTime. isD2: the device reports type D2, whose channel
-// numbers count from 1 on the wire.
-void ParseEventText(int16_t i, const unsigned char *text, std::size_t n, bool isD2);
+// g_EventTable, g_EventCount and g_EventDateTime. channelsFromZero: the device's type numbers the
+// channels of its event records from 0 (the type table's eventChannelsFromZero), so 1 is added.
+void ParseEventText(int16_t i, const unsigned char *text, std::size_t n, bool channelsFromZero);
 
 #endif

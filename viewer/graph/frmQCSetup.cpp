@@ -14,6 +14,7 @@
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
 #include "kit/text.h"
+#include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -192,8 +193,8 @@ void frmQCSetup::Form_Load() {
         }
         chkGridLines->setEnabled(g_GraphKind == 0);
         chkGridLines->setChecked(g_GraphKind == 0 && g_GraphGrid == 1);
-        if (g_GraphTitle == "Trend Graph" || g_GraphTitle == "Bar Graph")
-            txtTitle->setText(g_GraphKind == 1 ? QStringLiteral("Bar Graph") : QStringLiteral("Trend Graph"));
+        if (g_GraphTitle == kTrendGraphTitle || g_GraphTitle == kBarGraphTitle)
+            txtTitle->setText(QString::fromLatin1(g_GraphKind == 1 ? kBarGraphTitle : kTrendGraphTitle));
         else
             txtTitle->setText(ToQ(g_GraphTitle));
         txtXAxis->setText(ToQ(g_GraphXTitle));
@@ -260,8 +261,8 @@ void frmQCSetup::chkChan_Click(int16_t Index) {
 
 void frmQCSetup::optTrend_Click() {
     Trap("frmQCSetup/optTrend_Click", [&] {
-        txtTitle->setText(g_GraphTitle == "Bar Graph" || g_GraphTitle.empty() ? QStringLiteral("Trend Graph")
-                                                                              : ToQ(g_GraphTitle));
+        txtTitle->setText(g_GraphTitle == kBarGraphTitle || g_GraphTitle.empty() ? QString::fromLatin1(kTrendGraphTitle)
+                                                                                 : ToQ(g_GraphTitle));
         setSpanControls(true);
         chkGridLines->setEnabled(true);
     });
@@ -269,8 +270,8 @@ void frmQCSetup::optTrend_Click() {
 
 void frmQCSetup::optBar_Click() {
     Trap("frmQCSetup/optBar_Click", [&] {
-        txtTitle->setText(g_GraphTitle == "Trend Graph" || g_GraphTitle.empty() ? QStringLiteral("Bar Graph")
-                                                                                : ToQ(g_GraphTitle));
+        txtTitle->setText(g_GraphTitle == kTrendGraphTitle || g_GraphTitle.empty() ? QString::fromLatin1(kBarGraphTitle)
+                                                                                   : ToQ(g_GraphTitle));
         setSpanControls(false);
         chkGridLines->setEnabled(false);
     });

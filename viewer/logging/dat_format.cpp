@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "shared/device_types.h"
 #include "shared/numbers.h"
 
 namespace dat {
@@ -41,13 +40,6 @@ std::string FixedField(std::string_view latin1, std::size_t width) {
     return f;
 }
 
-int16_t ScanChannelCount(std::string_view typeCode) {
-    const int16_t type = GetQEPTypeCode(std::string(typeCode));
-    return type == qep_type::None ? 20 : DeviceTypeOf(type).channels;
-}
-
-int16_t EventChannelCount(std::string_view typeCode) { return typeCode == "D1" ? 20 : 32; }
-
 float ScanSingle(float value, int16_t status) {
     if (status > 128) return LogErrorMarker();
     double v = value;
@@ -82,7 +74,7 @@ std::string RecordingHeader(int16_t logNo, std::string_view comment, int32_t dat
     PutInt16(out, static_cast<int16_t>(devices.size()));
     for (const DeviceEntry &d : devices) {
         PutInt16(out, d.address);
-        out += FixedField(d.typeCode, 2);
+        out += FixedField(d.typeCode, kTypeCodeWidth);
         PutInt16(out, static_cast<int16_t>(d.labels.size()));
         for (std::size_t ch = 0; ch < d.labels.size(); ++ch) {
             out += FixedField(d.labels[ch], kLabelWidth);

@@ -1,15 +1,5 @@
-// The binary log file (.DAT) of the scan log and the event log: how its records are encoded.
-//
-// A file holds one recording after another; a recording is a comment record, a device record and any
-// number of data records. Every number is little-endian without padding, whatever the host: singles
-// (IEEE 754, 32 bits), int16 and int32. Texts are Latin-1 bytes without length prefix or terminator.
-//
-//   comment record  1.0, LogNo (int16), n (int16), n bytes of comment
-//   device record   2.0, date yyyymmdd (int32), D (int16), then per device in address order:
-//                   address (int16), type code (2 bytes), C (int16), C x (label 15 bytes, unit 5 bytes)
-//   data record     3.0, time (single), N (single), then N singles of device blocks
-//                   scan:  address, then C values (LogErrorMarker for a status above 128)
-//                   event: address, E (index of the last event), then E + 1 triples
+// Encoding of the records of the binary log file (.DAT): the layout itself (tags, widths, the error
+// marker, the channel counts) is in shared/dat_layout.h.
 #ifndef TELLARC_LOGGING_DAT_FORMAT_H
 #define TELLARC_LOGGING_DAT_FORMAT_H
 
@@ -19,20 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/dat_layout.h"
 #include "shared/records.h"
 
 namespace dat {
-
-inline constexpr float kTagComment = 1.0f;
-inline constexpr float kTagDevices = 2.0f;
-inline constexpr float kTagData = 3.0f;
-
-inline constexpr std::size_t kLabelWidth = 15;
-inline constexpr std::size_t kUnitWidth = 5;
-
-// The single written in place of a reading whose status is above 128: bit pattern 0x8000000A.
-inline constexpr uint32_t kLogErrorMarkerBits = 0x8000000Au;
-inline float LogErrorMarker() { return std::bit_cast<float>(kLogErrorMarkerBits); }
 
 // Little-endian packing onto the end of a byte string.
 void PutInt16(std::string &out, int16_t v);
@@ -43,11 +23,6 @@ void PutSingles(std::string &out, const float *values, std::size_t n);
 
 // A text field of exactly width bytes: the text cut at width, padded on the right with blanks.
 std::string FixedField(std::string_view latin1, std::size_t width);
-
-// Channel counts of a device in a recording's device record, by its two-character type code.
-// Scans: 10 for K2, 32 for D2, 20 for any other code. Events: 20 for D1, 32 for any other code.
-int16_t ScanChannelCount(std::string_view typeCode);
-int16_t EventChannelCount(std::string_view typeCode);
 
 // What a scan block holds for one channel: LogErrorMarker when the status is above 128, otherwise the
 // value rounded to six decimal places (halves to even), a result of minus zero written as plus zero.

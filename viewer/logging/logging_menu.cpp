@@ -11,6 +11,7 @@
 #include "kit/seams.h"
 #include "logging/LOGFILE.h"
 #include "logging/frmLogFile.h"
+#include "shared/device_types.h"
 #include "shared/globals.h"
 
 namespace {
@@ -21,13 +22,12 @@ bool hasFile(const LogFileInfo &log) { return !log.FileName.empty(); }
 bool scanRuns() { return g_ScanLogActive == 1; }
 bool eventRuns() { return g_EventLogActive == 1; }
 
-// Only D1 and D2 devices (and devices of other codes) can be given an event log.
+// Only digital devices (and devices of codes of no type) can be given an event log.
 bool anySelectedAnalog() {
-    static const char *const analog[] = {"K1", "K2", "K3", "K4", "U1", "U2"};
     for (int i = 0; i < kMaxQeps; ++i) {
         if (g_QepSelected[i] != 1) continue;
-        const std::string code = g_QepTable[i].Ident.left(2);
-        if (std::any_of(std::begin(analog), std::end(analog), [&](const char *a) { return code == a; })) return true;
+        const DeviceType &type = DeviceTypeOfCode(g_QepTable[i].Ident.left(2));
+        if (type.IsDevice() && !type.digital) return true;
     }
     return false;
 }

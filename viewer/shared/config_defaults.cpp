@@ -1,5 +1,7 @@
 #include "shared/config_defaults.h"
 
+#include "shared/globals.h"
+
 void default_QEP_config(QepConfigRec &Rec, int16_t TypeIdx, int16_t Modes) {
     const DeviceType &type = DeviceTypeOf(TypeIdx);
     Rec.QepType = TypeIdx;
@@ -66,4 +68,19 @@ void default_QEP_config(QepConfigRec &Rec, int16_t TypeIdx, int16_t Modes) {
             Rec.AlarmGroup[g].Low[i] = 0;
         }
     }
+}
+
+void DefaultGraphSettings() {
+    for (auto &g : g_GraphChan) g = GraphChanRec {};
+    for (auto &q : g_GraphQep) q = 0;
+    g_GraphHours = 0;
+    g_GraphMinutes = 10;
+    g_GraphReady = 0;
+    g_GraphActive = 0;
+    g_GraphKind = 0;
+    g_GraphTitle = kTrendGraphTitle;
+    g_GraphXTitle = kGraphXTitle;
+    g_GraphYTitle = kGraphYTitle;
+    g_GraphYMax = 2.0;
+    g_GraphYMin = -2.0;
 }

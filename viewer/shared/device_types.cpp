@@ -31,22 +31,91 @@ constexpr ModeRanges kUniversalModes[] = {
 
 constexpr uint16_t kD1Timeouts = 0b1001111;  // 0 to 3 and 6 (the default entry)
 constexpr uint16_t kUniversalTimeouts = upTo(6);
+constexpr int16_t kD2SwitchOutputsFrom = 28;  // channel index of channel 29
 
-// index, code, channels, analog, thermo, universal, watchdogs, strain, digital, eventCounters,
-// eventCapture, calibrationOn, digitalFrom, timeouts, lowMode, highMode, modeSplit, modes
+constexpr std::span<const int16_t> kNoList;
+constexpr std::span<const ModeRanges> kNoModes;
+constexpr int16_t U = kUniversalInputs;
+
+// The settings and behaviours of a type, one bit each in a row of the table.
+enum : uint16_t {
+    kAnalog = 1 << 0,
+    kThermo = 1 << 1,
+    kUniversal = 1 << 2,
+    kWatchdogs = 1 << 3,
+    kStrain = 1 << 4,
+    kDigital = 1 << 5,
+    kEventCounters = 1 << 6,
+    kEventCapture = 1 << 7,
+    kEventsFromZero = 1 << 8,
+    kCalibrationOn = 1 << 9,
+};
+// A row of the table; Type() makes the entry of it.
+struct Row {
+    int16_t index;
+    std::string_view code;
+    int16_t channels, eventLogChannels;
+    uint16_t flags;
+    int16_t digitalFrom;
+    uint16_t timeouts;
+    int16_t lowMode, highMode, modeSplit;
+    std::span<const int16_t> modeList, upperModes;
+    int16_t upperModesFrom;
+    std::span<const ModeRanges> modes;
+};
+
+constexpr DeviceType Type(const Row &r) {
+    const auto has = [&](uint16_t bit) { return (r.flags & bit) != 0; };
+    const int16_t live = r.index == qep_type::None ? 20 : r.channels;
+    return {.index = r.index,
+            .code = r.code,
+            .channels = r.channels,
+            .liveChannels = live,
+            .eventLogChannels = r.eventLogChannels,
+            .analogSettings = has(kAnalog),
+            .thermoSettings = has(kThermo),
+            .universal = has(kUniversal),
+            .watchdogs = has(kWatchdogs),
+            .strain = has(kStrain),
+            .digital = has(kDigital),
+            .eventCounters = has(kEventCounters),
+            .eventCapture = has(kEventCapture),
+            .eventChannelsFromZero = has(kEventsFromZero),
+            .calibrationOn = has(kCalibrationOn),
+            .digitalFrom = r.digitalFrom,
+            .timeouts = r.timeouts,
+            .lowMode = r.lowMode,
+            .highMode = r.highMode,
+            .modeSplit = r.modeSplit,
+            .modeList = r.modeList,
+            .upperModes = r.upperModes,
+            .upperModesFrom = r.upperModesFrom,
+            .modes = r.modes};
+}
+
+// Columns: index, code, channels, eventLogChannels, flags, digitalFrom, timeouts, lowMode, highMode,
+// modeSplit, modeList, upperModes, upperModesFrom, modes. The live channel count is the configured one;
+// a code of no type counts 20.
 constexpr std::array<DeviceType, qep_type::Count> kTypes = {{
-    {0, "", 0, false, false, false, false, false, false, false, false, false, -1, 0, 0, 0, 0, {}},
-    {1, "K1", 20, true, true, false, false, false, false, false, false, true, -1, 0, 10, 10, 0, kRelayModes},
-    {2, "K2", 10, true, false, false, false, true, false, false, false, true, -1, 0, 10, 10, 0, kK2Modes},
-    {3, "K3", 20, true, true, false, false, false, false, false, false, true, -1, 0, 10, 10, 0, kRelayModes},
-    {4, "K4", 20, false, false, false, false, false, false, false, false, true, -1, 0, 10, 10, 0, kRelayModes},
-    {5, "D1", 20, false, false, false, false, false, true, true, true, false, 0, kD1Timeouts, 70, 70, 0, kD1Modes},
-    {6, "D2", 32, false, false, false, true, false, true, false, true, false, -1, 0, 70, 70, 0, kD2Modes},
-    {7, "U1", 20, true, true, true, true, false, false, true, false, true, 18, kUniversalTimeouts, 10, 70, 18,
-     kUniversalModes},
-    {8, "U2", 20, true, true, true, true, false, false, true, false, true, 18, kUniversalTimeouts, 10, 70, 18,
-     kUniversalModes},
+    Type({0, "", 0, 32, 0, -1, 0, 0, 0, 0, kModesNone, kNoList, -1, kNoModes}),
+    Type(
+        {1, "K1", 20, 32, kAnalog | kThermo | kCalibrationOn, -1, 0, 10, 10, 0, kModesRelay, kNoList, -1, kRelayModes}),
+    Type({2, "K2", 10, 32, kAnalog | kStrain | kCalibrationOn, -1, 0, 10, 10, 0, kModesK2, kNoList, -1, kK2Modes}),
+    Type(
+        {3, "K3", 20, 32, kAnalog | kThermo | kCalibrationOn, -1, 0, 10, 10, 0, kModesRelay, kNoList, -1, kRelayModes}),
+    Type({4, "K4", 20, 32, kCalibrationOn, -1, 0, 10, 10, 0, kModesRelay, kNoList, -1, kRelayModes}),
+    Type({5, "D1", 20, 20, kDigital | kEventCounters | kEventCapture, 0, kD1Timeouts, 70, 70, 0, kModesD1, kNoList, -1,
+          kD1Modes}),
+    Type({6, "D2", 32, 32, kWatchdogs | kDigital | kEventCapture | kEventsFromZero, -1, 0, 70, 70, 0, kModesD2Low,
+          kModesD2High, kD2SwitchOutputsFrom, kD2Modes}),
+    Type({7, "U1", 20, 32, kAnalog | kThermo | kUniversal | kWatchdogs | kEventCounters | kCalibrationOn, U,
+          kUniversalTimeouts, 10, 70, U, kModesUniversalLow, kModesUniversalHigh, U, kUniversalModes}),
+    Type({8, "U2", 20, 32, kAnalog | kThermo | kUniversal | kWatchdogs | kEventCounters | kCalibrationOn, U,
+          kUniversalTimeouts, 10, 70, U, kModesUniversalLow, kModesUniversalHigh, U, kUniversalModes}),
 }};
+
+// Codes of units that answer on the network but are no type of the table.
+constexpr std::string_view kUnpolledCodes[] = {"X1", "X2"};
 }  // namespace
 
 const ModeRanges *DeviceType::FindMode(int16_t mode) const {
@@ -57,19 +126,36 @@ const ModeRanges *DeviceType::FindMode(int16_t mode) const {
 }
 
 const DeviceType &DeviceTypeOf(int16_t TypeIdx) {
-    return TypeIdx >= 1 && TypeIdx < qep_type::Count ? kTypes[static_cast<std::size_t>(TypeIdx)] : kTypes[0];
+    return IsTypeIndex(TypeIdx) ? kTypes[static_cast<std::size_t>(TypeIdx)] : kTypes[0];
 }
+
+bool IsTypeIndex(int16_t TypeIdx) { return TypeIdx >= 0 && TypeIdx < qep_type::Count; }
 
 int16_t GetQEPTypeCode(std::string_view Code) {
     for (const DeviceType &t : kTypes) {
-        if (t.index != 0 && Code == t.code) return t.index;
+        if (t.IsDevice() && Code == t.code) return t.index;
     }
-    return 0;
+    return qep_type::None;
 }
+
+const DeviceType &DeviceTypeOfCode(std::string_view Code) { return DeviceTypeOf(GetQEPTypeCode(Code)); }
+
+bool CodeIsType(std::string_view Code, int16_t TypeIdx) { return GetQEPTypeCode(Code) == TypeIdx; }
 
 const char *QEPTypeText(int16_t TypeIdx) { return DeviceTypeOf(TypeIdx).code.data(); }
 
 int16_t ConfigChannelCount(int16_t TypeIdx) { return DeviceTypeOf(TypeIdx).channels; }
+
+bool IsNoDeviceCode(std::string_view Code) { return Code == kNoDeviceCode; }
+
+bool IsUnpolledCode(std::string_view Code) {
+    for (std::string_view c : kUnpolledCodes) {
+        if (Code == c) return true;
+    }
+    return false;
+}
+
+std::span<const int16_t> TypeModeList(int16_t TypeIdx) { return DeviceTypeOf(TypeIdx).modeList; }
 
 bool IsKnownMode(int16_t Mode) {
     if (Mode == 0) return true;

@@ -9,34 +9,30 @@ std::string_view ModeText(int16_t code) {
     return {};
 }
 
-std::span<const int16_t> TypeModeList(int16_t typeIndex) {
-    switch (typeIndex) {
-    case qep_type::K1:
-    case qep_type::K3:
-    case qep_type::K4: return kModesRelay;
-    case qep_type::K2: return kModesK2;
-    case qep_type::D1: return kModesD1;
-    case qep_type::D2: return kModesD2Low;
-    case qep_type::U1:
-    case qep_type::U2: return kModesUniversalLow;
-    default: return kModesNone;
+int TypeListPosition(int16_t typeIndex) {
+    for (std::size_t i = 0; i < std::size(kTypeList); ++i) {
+        if (kTypeList[i].typeIndex == typeIndex) return static_cast<int>(i);
     }
+    return -1;
+}
+
+std::string_view TypeListText(int16_t typeIndex) {
+    const int position = TypeListPosition(typeIndex);
+    return position < 0 ? std::string_view() : kTypeList[position].text;
 }
 
 namespace {
 bool typeHolds(TypeIs rule, const DeviceType &t) {
     switch (rule) {
-    case TypeIs::K2: return t.index == qep_type::K2;
-    case TypeIs::NotK2: return t.index != qep_type::K2;
+    case TypeIs::Strain: return t.strain;
     case TypeIs::Universal: return t.universal;
-    case TypeIs::NotUniversal: return !t.universal;
     default: return true;
     }
 }
-bool channelHolds(ChannelIs rule, int16_t chan) {
+bool channelHolds(ChannelIs rule, const DeviceType &t, int16_t chan) {
     switch (rule) {
-    case ChannelIs::Low: return chan <= 17;
-    case ChannelIs::High: return chan >= 18;
+    case ChannelIs::Low: return t.IsUniversalInput(chan);
+    case ChannelIs::High: return t.IsUniversalOutput(chan);
     default: return true;
     }
 }
@@ -45,7 +41,7 @@ bool channelHolds(ChannelIs rule, int16_t chan) {
 std::span<const CodeText> RangeList(int16_t mode, int16_t typeIndex, int16_t chan) {
     const DeviceType &t = DeviceTypeOf(typeIndex);
     for (const RangeRule &r : kRangeRules) {
-        if (mode >= r.modeFrom && mode <= r.modeTo && typeHolds(r.type, t) && channelHolds(r.channel, chan))
+        if (mode >= r.modeFrom && mode <= r.modeTo && typeHolds(r.type, t) && channelHolds(r.channel, t, chan))
             return r.entries;
     }
     return {};

@@ -1,7 +1,8 @@
 // The vocabulary of device types, channel modes, ranges and device-wide settings as the device dialog,
 // the channel view and the graph set-up show it: each entry's stored code (the value a list entry
 // carries) and its text. Plain tables; the code that fills a list reads them in order. The type facts
-// themselves (channels, settings, the modes a configuration may hold) are in device_types.h.
+// themselves (channels, settings, the modes a type's channels list and a configuration may hold) are in
+// device_types.h.
 #ifndef TELLARC_SHARED_DEVICE_VOCABULARY_H
 #define TELLARC_SHARED_DEVICE_VOCABULARY_H
 
@@ -25,6 +26,9 @@ inline constexpr TypeListEntry kTypeList[] = {
     {4, "K4 Reed Relay 500V"}, {7, "U1 Universal QEP"},      {8, "U2 Universal QEP 500V"}, {5, "D1 Digital I/O"},
     {6, "D2 Switch I/O"},
 };
+// The position of a type index in kTypeList, and its text there; -1 and "" for a value it does not list.
+int TypeListPosition(int16_t typeIndex);
+std::string_view TypeListText(int16_t typeIndex);
 
 // ---- Channel modes: every code and its text ----
 inline constexpr CodeText kModeTexts[] = {
@@ -68,25 +72,6 @@ inline constexpr CodeText kModeTexts[] = {
 // The text of a mode code; "" for a code without one.
 std::string_view ModeText(int16_t code);
 
-// ---- Channel-mode lists cboChanMode, in list order (each entry's text is ModeText of its code) ----
-inline constexpr int16_t kModesRelay[] = {0, 10, 31, 32, 33, 34, 35, 36, 37, 38, 50};  // K1, K3, K4
-inline constexpr int16_t kModesK2[] = {0, 10, 20, 21, 40, 41, 60, 61, 62, 63, 64, 65, 66, 67};
-inline constexpr int16_t kModesD1[] = {0, 70, 74, 75, 76, 80, 90, 91, 92};
-inline constexpr int16_t kModesD2Low[] = {0, 70, 76};       // D2 channels 1-28
-inline constexpr int16_t kModesD2High[] = {0, 70, 76, 80};  // D2 channels 29-32
-// Universal channels 1-18; the even-numbered channels leave out kModesOddOnly.
-inline constexpr int16_t kModesUniversalLow[] = {0,  10, 20, 21, 22, 31, 32, 33, 34, 35, 36,
-                                                 37, 38, 39, 30, 40, 41, 42, 43, 50, 70};
-inline constexpr int16_t kModesOddOnly[] = {20, 21, 40, 41, 42, 43};
-inline constexpr int16_t kModesUniversalHigh[] = {0, 70, 74, 75, 80, 90, 91};  // universal channels 19-20
-inline constexpr int16_t kModesNone[] = {0};
-// The switch-output entry that the D2 channels 29-32 add and remove at the end of their list.
-inline constexpr int16_t kSwitchOutputMode = 80;
-
-// The channel-mode list of a type index as the type is applied (universal: channels 1-18; D2: channels
-// 1-28; any index outside 1 to 8: kModesNone).
-std::span<const int16_t> TypeModeList(int16_t typeIndex);
-
 // ---- Range and option lists cboRange, by mode, type and channel ----
 inline constexpr CodeText kRangesVolts[] = {{0, "Autorange"}, {1, "20mV"}, {2, "200mV"}, {3, "2V"}, {4, "10V"}};
 inline constexpr CodeText kRangesVoltsK2[] = {{0, "Autorange"}, {1, "20mV"}, {2, "200mV"}, {3, "2V"}};
@@ -109,9 +94,9 @@ inline constexpr CodeText kRangesPeriods[] = {
 inline constexpr CodeText kRangesOneShot[] = {{0, "-ve going start"}, {1, "+ve going start"}};
 
 // Which range list a mode gets: the first rule whose modes hold the mode and whose type and channel
-// conditions hold. Mode 0 and modes of no rule: no entries.
-enum class TypeIs : uint8_t { Any, K2, NotK2, Universal, NotUniversal };
-enum class ChannelIs : uint8_t { Any, Low, High };  // universal channels 1-18 (Low) or 19-20 (High)
+// conditions hold. Mode 0 and modes of no rule: no entries. The strain type (K2) measures up to 2 V.
+enum class TypeIs : uint8_t { Any, Strain, Universal };
+enum class ChannelIs : uint8_t { Any, Low, High };  // universal inputs 1-18 (Low) or outputs 19-20 (High)
 struct RangeRule {
     int16_t modeFrom, modeTo;  // the modes modeFrom to modeTo
     TypeIs type;
@@ -119,8 +104,8 @@ struct RangeRule {
     std::span<const CodeText> entries;
 };
 inline constexpr RangeRule kRangeRules[] = {
-    {10, 10, TypeIs::K2, ChannelIs::Any, kRangesVoltsK2},
-    {30, 39, TypeIs::K2, ChannelIs::Any, kRangesVoltsK2},
+    {10, 10, TypeIs::Strain, ChannelIs::Any, kRangesVoltsK2},
+    {30, 39, TypeIs::Strain, ChannelIs::Any, kRangesVoltsK2},
     {10, 10, TypeIs::Any, ChannelIs::Any, kRangesVolts},
     {30, 39, TypeIs::Any, ChannelIs::Any, kRangesVolts},
     {20, 20, TypeIs::Universal, ChannelIs::Any, kRangesOhmsUniversal},

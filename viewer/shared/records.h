@@ -27,20 +27,7 @@ inline constexpr int kMaxEvents = 28;
 inline constexpr float kPeakMinReset = 3.4E+38f;
 inline constexpr float kPeakMaxReset = -3.4E+38f;
 
-// Device type indexes by their older names (the values are those of device_types.h), and the icon
-// states of the main window.
-enum QepTypeIndex : int16_t {
-    QEP_TYPE_NONE = qep_type::None,
-    QEP_TYPE_K1 = qep_type::K1,
-    QEP_TYPE_K2 = qep_type::K2,
-    QEP_TYPE_K3 = qep_type::K3,
-    QEP_TYPE_K4 = qep_type::K4,
-    QEP_TYPE_D1 = qep_type::D1,
-    QEP_TYPE_D2 = qep_type::D2,
-    QEP_TYPE_U1 = qep_type::U1,
-    QEP_TYPE_U2 = qep_type::U2,
-};
-
+// The icon states of the main window.
 enum IconStateValue : int16_t {
     ICON_PLAIN = 0,
     ICON_SELECTED = 1,

@@ -10,6 +10,7 @@
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "kit/text.h"
+#include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "shared/qep_commands.h"
@@ -21,10 +22,7 @@ QPointer<frmSelChan> g_shared;
 constexpr int kClearChannels = 20;
 constexpr int kPerRow = 8;
 
-bool isUniversal(int q) {
-    const std::string code = g_QepTable[q].Ident.left(2);
-    return code == "U1" || code == "U2";
-}
+const DeviceType &typeOf(int q) { return DeviceTypeOfCode(g_QepTable[q].Ident.left(2)); }
 }  // namespace
 
 frmSelChan *frmSelChan::Shared() { return g_shared.data(); }
@@ -125,7 +123,7 @@ void frmSelChan::clearCounters() {
     TXStringToEach([&](int q) -> std::optional<std::string> {
         std::string command;
         for (int c = 0; c < kClearChannels; ++c) {
-            if (isUniversal(q) && c < 18) {
+            if (typeOf(q).IsUniversalInput(c)) {
                 if (!told) {
                     told = true;
                     Msg_Box("Channels other than 19 and 20 do not apply to QEP types U1 and U2", 0, "TELLARC");

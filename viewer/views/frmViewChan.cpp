@@ -66,25 +66,18 @@ std::string indexText(const std::string_view (&texts)[N], int16_t i) {
     return i >= 0 && static_cast<std::size_t>(i) < N ? std::string(texts[i]) : "";
 }
 
-// The extra columns of a type: headers (upper and lower line of columns 6 to 8) and the first
-// channel index whose row they fill.
+// The extra columns of a type, headers (upper and lower line of columns 6 to 8): strain-gauge values
+// on a strain type's strain channels, sample rate and time-out on the channels with digital settings.
 struct ExtraColumns {
     const char *upper[3];
     const char *lower[3];
-    bool strain;  // strain-gauge values on strain channels, else sample rate and time-out
-    int fromRow;
+    bool strain;
 };
-const ExtraColumns *extraColumns(int16_t typeIndex) {
-    static const ExtraColumns strain = {{"Gauge", "", "Initial"}, {"Factor", "Offset", "Volt"}, true, 0};
-    static const ExtraColumns digital = {{"Sample", "Time", ""}, {"Rate", "Out", ""}, false, 0};
-    static const ExtraColumns universal = {{"Sample", "Time", ""}, {"Rate", "Out", ""}, false, 18};
-    switch (typeIndex) {
-    case qep_type::K2: return &strain;
-    case qep_type::D1: return &digital;
-    case qep_type::U1:
-    case qep_type::U2: return &universal;
-    default: return nullptr;
-    }
+const ExtraColumns *extraColumns(const DeviceType &type) {
+    static const ExtraColumns strain = {{"Gauge", "", "Initial"}, {"Factor", "Offset", "Volt"}, true};
+    static const ExtraColumns digital = {{"Sample", "Time", ""}, {"Rate", "Out", ""}, false};
+    if (type.strain) return &strain;
+    return type.HasDigitalChannels() ? &digital : nullptr;
 }
 
 int rowCount(const QepConfigRec &r) { return std::clamp<int>(r.NumChannels, 0, kMaxChannels); }
@@ -206,7 +199,7 @@ std::string frmViewChan::cell(int r, int c) const {
 void frmViewChan::Form_Load() {
     Trap("frmViewChan/Form_Load", [&] {
         BusyPointer busy;
-        const int16_t type = record_.QepType;
+        const DeviceType &type = DeviceTypeOf(record_.QepType);
         const ExtraColumns *extra = extraColumns(type);
         if (extra) {
             for (int k = 0; k < 3; ++k) {
@@ -229,14 +222,14 @@ void frmViewChan::Form_Load() {
             setCell(r, 3, ch.Label);
             setCell(r, 4, ch.Unit);
             if (!(ch.M == 1.0f && ch.C == 0.0f)) setCell(r, 5, RealText(ch.M) + "x+" + RealText(ch.C));
-            if (!extra || r < extra->fromRow) continue;
+            if (!extra) continue;
             if (extra->strain) {
                 if (!IsStrainMode(ch.Mode)) continue;
                 const StrainConfigRec &s = record_.Strain[r];
                 setCell(r, 6, TwoTwoText(s.GaugeFactor));
                 setCell(r, 7, TwoTwoText(s.Offset));
                 setCell(r, 8, TwoTwoText(s.InitialVolt));
-            } else if (ch.Mode != 0) {
+            } else if (type.HasDigitalSettings(r) && ch.Mode != 0) {
                 setCell(r, 6, indexText(kViewSampleRates, record_.Digital.SampleRate[r]));
                 setCell(r, 7, indexText(kViewTimeouts, record_.Digital.Timeout[r]));
             }

@@ -16,6 +16,8 @@
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
 #include "kit/text.h"
+#include "shared/device_types.h"
+#include "shared/device_vocabulary.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "views/view_text.h"
@@ -30,15 +32,14 @@ constexpr int kDesignHeight = kAdapFrameTop + kAdapFrameHeight + 120;
 constexpr int kDesignWidth = 9240;
 constexpr uint32_t kStatusLineColour = 0x800000;
 
+// The tabs after a type's text (the device dialog's) by type index; index 0 is a code of no type.
+constexpr int kTypeTabs[qep_type::Count] = {2, 1, 1, 1, 1, 2, 2, 2, 1};
+
+// A connector letter, its text and the tabs after it.
 struct Entry {
     const char *key;
     const char *text;
     int tabs;
-};
-const Entry kTypes[] = {
-    {"K1", "K1 Solid State 3 Pole", 1}, {"K2", "K2 Solid State 6 Pole", 1}, {"K3", "K3 Reed Relay 3 Pole", 1},
-    {"K4", "K4 Reed Relay 500V", 1},    {"U1", "U1 Universal QEP", 2},      {"U2", "U2 Universal QEP 500V", 1},
-    {"D1", "D1 Digital I/O", 2},        {"D2", "D2 Switch I/O", 2},
 };
 const Entry kConnectors[] = {
     {"A", "Thermocouple", 1}, {"B", "Strain Gage", 1},    {"C", "Digital", 2},    {"D", "Reed Relay", 1},
@@ -46,11 +47,18 @@ const Entry kConnectors[] = {
     {"X", "Calibration", 1},  {"Y", "Analog Out Cal", 1},
 };
 
-template <std::size_t N>
-std::string column(const Entry (&table)[N], const std::string &key, const char *otherText, int otherTabs) {
-    for (const Entry &e : table)
-        if (key == e.key) return e.text + std::string(static_cast<std::size_t>(e.tabs), '\t');
-    return otherText + std::string(static_cast<std::size_t>(otherTabs), '\t');
+std::string tabRun(int n) { return std::string(static_cast<std::size_t>(n), '\t'); }
+
+std::string typeColumn(const std::string &code) {
+    const DeviceType &type = DeviceTypeOfCode(code);
+    const std::string text = type.IsDevice() ? std::string(TypeListText(type.index)) : "Unknown QEP  ";
+    return text + tabRun(kTypeTabs[type.index]);
+}
+
+std::string connectorColumn(const std::string &key) {
+    for (const Entry &e : kConnectors)
+        if (key == e.key) return e.text + tabRun(e.tabs);
+    return "Unknown..." + tabRun(1);
 }
 
 const QString kHeader = QStringLiteral(
@@ -144,10 +152,10 @@ std::string StatusLine(int q, bool selected) {
     std::string line = DecText(q + 1, 2) + "\t";
     if (!selected) return line + "ERROR - QEP Removed from Poll Table";
     const std::string id = g_QepTable[q].Ident.str();
-    line += column(kTypes, id.substr(0, 2), "Unknown QEP  ", 2);
-    line += column(kConnectors, id.substr(2, 1), "Unknown...", 1);
-    line += std::string(id[3] == 'A' ? "Yes" : "No") + "\t";
-    line += std::string(id[6] == 'F' ? "Yes" : "No") + "\t";
+    line += typeColumn(id.substr(0, 2));
+    line += connectorColumn(id.substr(2, 1));
+    line += std::string(CanSetScanPeriod(id) ? "Yes" : "No") + "\t";
+    line += std::string(CanSetIntegration(id) ? "Yes" : "No") + "\t";
     line += id.substr(8, 4) + "\t";
     line += "    " + DecText(static_cast<unsigned char>(id[5]));
     return line;

@@ -6,6 +6,7 @@
 #include "kit/colours.h"
 #include "kit/form_kit.h"
 #include "kit/text.h"
+#include "shared/device_types.h"
 #include "shared/numbers.h"
 
 namespace {
@@ -62,9 +63,8 @@ std::string FormatValue(float value, int16_t decimals) {
 }
 
 int16_t FillDecimals(const std::string &typeCode, int channel) {
-    if (typeCode == "D1" || typeCode == "D2") return 0;
-    if ((typeCode == "U1" || typeCode == "U2") && (channel == 18 || channel == 19)) return 0;
-    return 6;
+    const DeviceType &type = DeviceTypeOfCode(typeCode);
+    return type.digital || type.IsUniversalOutput(channel) ? 0 : 6;
 }
 
 std::string MonthAbbrev(int month) {

@@ -15,8 +15,8 @@ void frmMain::mnuOperate_Click() {
         for (int item : {3, 4, 5}) mnuOperateItem[static_cast<std::size_t>(item)]->setEnabled(true);
         for (int i = 0; i < kMaxQeps; ++i) {
             if (g_QepSelected[i] != 1) continue;
-            const DeviceType &type = DeviceTypeOf(GetQEPTypeCode(g_QepTable[i].Ident.left(2)));
-            if (type.index == qep_type::None) continue;
+            const DeviceType &type = DeviceTypeOfCode(g_QepTable[i].Ident.left(2));
+            if (!type.IsDevice()) continue;
             if (!type.eventCounters && !type.eventCapture) {
                 for (int item : {3, 4, 5}) mnuOperateItem[static_cast<std::size_t>(item)]->setEnabled(false);
                 break;

@@ -12,14 +12,14 @@ class FieldsTest : public DeviceDialogTest {
 protected:
     void SetUp() override {
         DeviceDialogTest::SetUp();
-        QepConfigRec &u = Configure(0, QEP_TYPE_U1);
+        QepConfigRec &u = Configure(0, qep_type::U1);
         u.Chan[0].Mode = 33;
         u.Thermo.AmbientRef = 0;
         u.Thermo.ExtTemp = 20.0f;
         u.Chan[18].Mode = 70;
         u.Digital.SwWatchdog = 1;
         u.Digital.SwWatchdogTime = 5;
-        QepConfigRec &k = Configure(1, QEP_TYPE_K2);
+        QepConfigRec &k = Configure(1, qep_type::K2);
         k.Chan[0].Mode = 60;
         k.Strain[0].GaugeFactor = 2.0f;
         Open(99);

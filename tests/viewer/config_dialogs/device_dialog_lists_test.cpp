@@ -29,17 +29,17 @@ struct ModeListRow {
     bool Holds(int16_t type) const { return std::find(types.begin(), types.end(), type) != types.end(); }
 };
 const ModeListRow kModeLists[] = {
-    {{QEP_TYPE_K1, QEP_TYPE_K3, QEP_TYPE_K4}, 1, 20, Any, &kRelay},
-    {{QEP_TYPE_K2}, 1, 10, Any, &kK2},
-    {{QEP_TYPE_D1}, 1, 20, Any, &kD1},
-    {{QEP_TYPE_D2}, 1, 28, Any, &kD2Low},
-    {{QEP_TYPE_D2}, 29, 32, Any, &kD2High},
-    {{QEP_TYPE_U1, QEP_TYPE_U2}, 1, 17, Odd, &kUniversalOdd},
-    {{QEP_TYPE_U1, QEP_TYPE_U2}, 2, 18, Even, &kUniversalEven},
-    {{QEP_TYPE_U1, QEP_TYPE_U2}, 19, 20, Any, &kUniversalHigh},
+    {{qep_type::K1, qep_type::K3, qep_type::K4}, 1, 20, Any, &kRelay},
+    {{qep_type::K2}, 1, 10, Any, &kK2},
+    {{qep_type::D1}, 1, 20, Any, &kD1},
+    {{qep_type::D2}, 1, 28, Any, &kD2Low},
+    {{qep_type::D2}, 29, 32, Any, &kD2High},
+    {{qep_type::U1, qep_type::U2}, 1, 17, Odd, &kUniversalOdd},
+    {{qep_type::U1, qep_type::U2}, 2, 18, Even, &kUniversalEven},
+    {{qep_type::U1, qep_type::U2}, 19, 20, Any, &kUniversalHigh},
 };
-const int16_t kTypes[] = {QEP_TYPE_K1, QEP_TYPE_K2, QEP_TYPE_K3, QEP_TYPE_K4,
-                          QEP_TYPE_D1, QEP_TYPE_D2, QEP_TYPE_U1, QEP_TYPE_U2};
+const int16_t kTypes[] = {qep_type::K1, qep_type::K2, qep_type::K3, qep_type::K4,
+                          qep_type::D1, qep_type::D2, qep_type::U1, qep_type::U2};
 
 const ModeListRow &RowOf(int16_t type, int channel) {
     for (const ModeListRow &r : kModeLists) {
@@ -68,12 +68,12 @@ const Entries kPeriods = {{0, "1 period"}, {1, "10 periods"}, {2, "100 periods"}
 const Entries kOneShot = {{0, "-ve going start"}, {1, "+ve going start"}};
 const Entries kNone = {};
 
-bool IsUniversal(int16_t type) { return type == QEP_TYPE_U1 || type == QEP_TYPE_U2; }
+bool IsUniversal(int16_t type) { return type == qep_type::U1 || type == qep_type::U2; }
 
 // The range list of a mode on a type's channel, row by row of the vocabulary's range table.
 const Entries &RangesOf(int16_t type, int channel, int mode) {
     const bool universal = IsUniversal(type);
-    if (mode == 10 || (mode >= 30 && mode <= 39)) return type == QEP_TYPE_K2 ? kMillivolts : kVolts;
+    if (mode == 10 || (mode >= 30 && mode <= 39)) return type == qep_type::K2 ? kMillivolts : kVolts;
     if (mode == 20 || mode == 22) return universal ? kOhmsUniversal : kOhms;
     if (mode == 21) return universal ? kOhms3Universal : kOhms;
     if ((mode >= 40 && mode <= 43) || (mode >= 60 && mode <= 67)) return kMillivolts;
@@ -98,13 +98,13 @@ std::ostream &operator<<(std::ostream &o, const Frames &f) {
 }
 Frames FramesOf(int16_t type, int channel, int mode) {
     const bool universal = IsUniversal(type);
-    const bool analogType = type >= QEP_TYPE_K1 && type <= QEP_TYPE_K4;
+    const bool analogType = type >= qep_type::K1 && type <= qep_type::K4;
     Frames f {};
     f.analog = analogType || (universal && mode != 0 && channel <= 18);
-    f.thermo = (analogType || universal) && type != QEP_TYPE_K2 && mode >= 30 && mode <= 39;
+    f.thermo = (analogType || universal) && type != qep_type::K2 && mode >= 30 && mode <= 39;
     f.strain = mode >= 60 && mode <= 67;
-    if (type == QEP_TYPE_D1) f.digital = mode != 0;
-    if (type == QEP_TYPE_D2) f.digital = true;
+    if (type == qep_type::D1) f.digital = mode != 0;
+    if (type == qep_type::D2) f.digital = true;
     if (universal) f.digital = mode == 70 || mode == 74 || mode == 75 || mode == 80 || mode == 90 || mode == 91;
     f.coeff = universal && (mode == 39 || mode == 30);
     return f;
@@ -205,7 +205,7 @@ TEST_F(DeviceDialogListsTest, UniversalChannelsOnBothSidesOfTheSplit) {
         {19, 74, &kUniversalHigh, false, false, true, &kEdges},
         {20, 80, &kUniversalHigh, false, false, true, &kSwitchUniversal},
     };
-    for (int16_t type : {QEP_TYPE_U1, QEP_TYPE_U2}) {
+    for (int16_t type : {qep_type::U1, qep_type::U2}) {
         QepConfigRec &r = Configure(0, type);
         for (const auto &row : rows) r.Chan[row.channel - 1].Mode = static_cast<int16_t>(row.mode);
         frmConfigQEP &f = Open(99);

@@ -21,8 +21,8 @@ struct TypeCase {
 };
 
 const TypeCase kTypes[] = {
-    {QEP_TYPE_K1, "K1", 20, {0, 10, 31, 32, 33, 34, 35, 36, 37, 38, 50}, 10, 5, true, false, false, true, 5},
-    {QEP_TYPE_K2,
+    {qep_type::K1, "K1", 20, {0, 10, 31, 32, 33, 34, 35, 36, 37, 38, 50}, 10, 5, true, false, false, true, 5},
+    {qep_type::K2,
      "K2",
      10,
      {0, 10, 20, 21, 40, 41, 60, 61, 62, 63, 64, 65, 66, 67},
@@ -33,11 +33,11 @@ const TypeCase kTypes[] = {
      false,
      true,
      5},
-    {QEP_TYPE_K3, "K3", 20, {0, 10, 31, 32, 33, 34, 35, 36, 37, 38, 50}, 10, 5, true, false, false, true, 5},
-    {QEP_TYPE_K4, "K4", 20, {0, 10, 31, 32, 33, 34, 35, 36, 37, 38, 50}, 10, 5, true, false, false, true, 5},
-    {QEP_TYPE_D1, "D1", 20, {0, 70, 74, 75, 76, 80, 90, 91, 92}, 70, 1, false, true, false, false, 5},
-    {QEP_TYPE_D2, "D2", 32, {0, 70, 76}, 70, 1, false, true, true, false, 5},
-    {QEP_TYPE_U1,
+    {qep_type::K3, "K3", 20, {0, 10, 31, 32, 33, 34, 35, 36, 37, 38, 50}, 10, 5, true, false, false, true, 5},
+    {qep_type::K4, "K4", 20, {0, 10, 31, 32, 33, 34, 35, 36, 37, 38, 50}, 10, 5, true, false, false, true, 5},
+    {qep_type::D1, "D1", 20, {0, 70, 74, 75, 76, 80, 90, 91, 92}, 70, 1, false, true, false, false, 5},
+    {qep_type::D2, "D2", 32, {0, 70, 76}, 70, 1, false, true, true, false, 5},
+    {qep_type::U1,
      "U1",
      20,
      {0, 10, 20, 21, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 30, 40, 41, 42, 43, 50, 70},
@@ -48,7 +48,7 @@ const TypeCase kTypes[] = {
      false,
      true,
      7},
-    {QEP_TYPE_U2,
+    {qep_type::U2,
      "U2",
      20,
      {0, 10, 20, 21, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 30, 40, 41, 42, 43, 50, 70},
@@ -87,7 +87,7 @@ TEST_F(DeviceDialogTest, OpensEveryTypeWithItsListsAndFrames) {
             EXPECT_FALSE(f.fmeStrain->isEnabled());
             EXPECT_EQ(f.fmeDigitalQEPs->isEnabled(), c.digital);
             EXPECT_EQ(f.chkHWWatch->isEnabled(), c.watchdogs);
-            EXPECT_EQ(f.cboSampleRate->isEnabled(), c.type == QEP_TYPE_D1);
+            EXPECT_EQ(f.cboSampleRate->isEnabled(), c.type == qep_type::D1);
             EXPECT_EQ(f.chkCalOn->isEnabled(), c.calOn);
             EXPECT_EQ(f.chkCalOn->isChecked(), c.calOn);
             EXPECT_TRUE(f.chkArm->isChecked());
@@ -102,7 +102,7 @@ TEST_F(DeviceDialogTest, OpensEveryTypeWithItsListsAndFrames) {
 // The device-wide lists: texts, item data (or none where the position is stored), nothing selected on
 // a type without them.
 TEST_F(DeviceDialogTest, DeviceWideListsCarryTheirCodes) {
-    Configure(0, QEP_TYPE_D1);
+    Configure(0, qep_type::D1);
     frmConfigQEP &f = Open(0);
     EXPECT_EQ(Codes(f.cboScanPeriod), (CodeList {0, 250, 500, 750, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 10000}));
     EXPECT_EQ(f.cboScanPeriod->itemText(11), "10000ms");
@@ -129,12 +129,12 @@ TEST_F(DeviceDialogTest, CapabilitiesFollowTheConnectedStatusText) {
         bool integration, scanPeriod;
     };
     const Case cases[] = {
-        {QEP_TYPE_K1, "K1CA    V1.0", 4, false, true},   // blank at character 7
-        {QEP_TYPE_K1, "K1CA    V1.0", 99, true, true},   // no device chosen: always offered
-        {QEP_TYPE_U1, "U1C     V1.0", 4, false, false},  // neither "A" nor "F"
-        {QEP_TYPE_D1, "D1C     V1.0", 4, false, false},
-        {QEP_TYPE_K1, "NC          ", 4, true, true},  // nothing at the address
-        {QEP_TYPE_K3, "K1C     V1.0", 4, true, true},  // a device of another type
+        {qep_type::K1, "K1CA    V1.0", 4, false, true},   // blank at character 7
+        {qep_type::K1, "K1CA    V1.0", 99, true, true},   // no device chosen: always offered
+        {qep_type::U1, "U1C     V1.0", 4, false, false},  // neither "A" nor "F"
+        {qep_type::D1, "D1C     V1.0", 4, false, false},
+        {qep_type::K1, "NC          ", 4, true, true},  // nothing at the address
+        {qep_type::K3, "K1C     V1.0", 4, true, true},  // a device of another type
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ident);
@@ -142,7 +142,7 @@ TEST_F(DeviceDialogTest, CapabilitiesFollowTheConnectedStatusText) {
         Connect(4, c.ident);
         Configure(c.chosen == 99 ? 0 : 4, c.type).Analog.Integration = 3;
         frmConfigQEP &f = Open(c.chosen);
-        if (c.type != QEP_TYPE_D1) {
+        if (c.type != qep_type::D1) {
             EXPECT_EQ(f.cboIntegration->isEnabled(), c.integration);
             EXPECT_EQ(f.lblIntegration->isEnabled(), c.integration);
             EXPECT_EQ(f.cboIntegration->currentIndex(), c.integration ? 3 : -1);
@@ -158,7 +158,7 @@ TEST_F(DeviceDialogTest, AnUntypedRecordOpensWithTheConnectedType) {
     Connect(4, Ident("U1"));
     frmConfigQEP &f = Open(4);
     EXPECT_EQ(f.cboQEPType->currentText(), "U1 Universal QEP");
-    EXPECT_EQ(Edit().QepType, QEP_TYPE_U1);
+    EXPECT_EQ(Edit().QepType, qep_type::U1);
     EXPECT_EQ(Edit().Chan[0].Mode, 0);
     EXPECT_EQ(g_DialogChanged, 1);
     answerBoxes({mb::IdNo});
@@ -181,19 +181,19 @@ TEST_F(DeviceDialogTest, AnUntypedRecordOpensWithTheConnectedType) {
 // Choosing another type re-defaults the device; a type other than the connected one is warned about.
 TEST_F(DeviceDialogTest, TypeChoiceWarnsAndReDefaults) {
     Connect(6, Ident("D2"));
-    Configure(6, QEP_TYPE_K1).ScanPeriod = 500;
+    Configure(6, qep_type::K1).ScanPeriod = 500;
     frmConfigQEP &f = Open(6);
     EXPECT_TRUE(boxes.empty());
-    PickCode(f.cboQEPType, QEP_TYPE_K3);
+    PickCode(f.cboQEPType, qep_type::K3);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Warning. QEP number 07 has an QEP of type D2 Switch I/O connected.");
     EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Information);
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(Edit().QepType, QEP_TYPE_K3);
+    EXPECT_EQ(Edit().QepType, qep_type::K3);
     EXPECT_EQ(Edit().Chan[0].Mode, 0);
     EXPECT_EQ(Edit().ScanPeriod, 0);
 
-    PickCode(f.cboQEPType, QEP_TYPE_K2);
+    PickCode(f.cboQEPType, qep_type::K2);
     EXPECT_EQ(f.cboChannel->count(), 10);
     EXPECT_TRUE(f.chkArm->isChecked());
     EXPECT_EQ(Edit().ArmOn, 1);
@@ -201,11 +201,11 @@ TEST_F(DeviceDialogTest, TypeChoiceWarnsAndReDefaults) {
 
     Connect(6, "NC          ");
     boxes.clear();
-    PickCode(f.cboQEPType, QEP_TYPE_U2);
+    PickCode(f.cboQEPType, qep_type::U2);
     EXPECT_TRUE(boxes.empty());
 
     // No device: lists empty and disabled, the device boxes cleared, the record reset.
-    PickCode(f.cboQEPType, QEP_TYPE_NONE);
+    PickCode(f.cboQEPType, qep_type::None);
     EXPECT_EQ(f.cboChannel->count(), 0);
     EXPECT_EQ(f.cboChanMode->count(), 0);
     EXPECT_FALSE(f.cboChanMode->isEnabled());
@@ -218,9 +218,9 @@ TEST_F(DeviceDialogTest, TypeChoiceWarnsAndReDefaults) {
 
 // The long time-outs come with the universal types and go with D1; other types leave the list.
 TEST_F(DeviceDialogTest, LongTimeoutsFollowTheUniversalTypes) {
-    Configure(0, QEP_TYPE_D1);
-    Configure(1, QEP_TYPE_U1);
-    Configure(2, QEP_TYPE_K1);
+    Configure(0, qep_type::D1);
+    Configure(1, qep_type::U1);
+    Configure(2, qep_type::K1);
     frmConfigQEP &f = Open(99);
     EXPECT_EQ(f.cboTimeout->count(), 5);
     Pick(f.cboQEPNo, 1);
@@ -238,14 +238,14 @@ TEST_F(DeviceDialogTest, LongTimeoutsFollowTheUniversalTypes) {
 // Mode and range lists per channel: universal inputs and outputs, odd and even channels, the
 // 3-terminal resistance ranges, the K2 volts ranges and the switch output of D2 channels 29-32.
 TEST_F(DeviceDialogTest, ModeAndRangeListsFollowTheChannel) {
-    QepConfigRec &u = Configure(0, QEP_TYPE_U1, 0);
+    QepConfigRec &u = Configure(0, qep_type::U1, 0);
     u.Chan[2].Mode = 21;
     u.Chan[2].Range = 3;
     u.Chan[4].Mode = 21;
     u.Chan[4].Range = 1;
     u.Chan[18].Mode = 70;
-    Configure(1, QEP_TYPE_D2);
-    Configure(2, QEP_TYPE_K2);
+    Configure(1, qep_type::D2);
+    Configure(2, qep_type::K2);
     frmConfigQEP &f = Open(99);
     EXPECT_EQ(f.cboChanMode->count(), 21);
     PickChannel(f, 2);
@@ -283,7 +283,7 @@ TEST_F(DeviceDialogTest, ModeAndRangeListsFollowTheChannel) {
 
 // A stored mode the channel's list lacks shows "Skip", and the channel is reset as for "Skip".
 TEST_F(DeviceDialogTest, AnUnofferedModeShowsAsSkip) {
-    ChanConfigRec &c = Configure(0, QEP_TYPE_K1).Chan[1];
+    ChanConfigRec &c = Configure(0, qep_type::K1).Chan[1];
     c.Mode = 70;
     c.Label = "Door";
     c.M = 2.0f;
@@ -304,13 +304,13 @@ TEST_F(DeviceDialogTest, AnUnofferedModeShowsAsSkip) {
 // Frames by mode: thermocouple on K1 (never the user-coefficient button), strain on K2 with the
 // values in their fixed form, D1's digital settings without watchdogs.
 TEST_F(DeviceDialogTest, FramesFollowTheChannelMode) {
-    QepConfigRec &k1 = Configure(0, QEP_TYPE_K1);
+    QepConfigRec &k1 = Configure(0, qep_type::K1);
     k1.Thermo.AmbientRef = 0;
     k1.Thermo.ExtTemp = 25.4f;
-    QepConfigRec &k2 = Configure(1, QEP_TYPE_K2);
+    QepConfigRec &k2 = Configure(1, qep_type::K2);
     k2.Chan[0].Mode = 60;
     k2.Strain[0] = {2.1f, -0.5f, 0.0f};
-    Configure(2, QEP_TYPE_D1);
+    Configure(2, qep_type::D1);
     frmConfigQEP &f = Open(99);
     PickCode(f.cboChanMode, 33);
     EXPECT_TRUE(f.fmeThermoQEPs->isEnabled());
@@ -339,9 +339,9 @@ TEST_F(DeviceDialogTest, FramesFollowTheChannelMode) {
 // The 6-pole rule on universal devices: the question, Yes and No, a free neighbour, leaving the
 // 6-pole mode, and K2 without the rule.
 TEST_F(DeviceDialogTest, SixPoleRule) {
-    QepConfigRec &u = Configure(0, QEP_TYPE_U1);  // every channel "Volts DC"
+    QepConfigRec &u = Configure(0, qep_type::U1);  // every channel "Volts DC"
     u.Chan[1].Label = "Keep";
-    Configure(1, QEP_TYPE_K2);
+    Configure(1, qep_type::K2);
     frmConfigQEP &f = Open(99);
     answerBoxes({mb::IdYes});
     PickCode(f.cboChanMode, 40);
@@ -402,7 +402,7 @@ TEST_F(DeviceDialogTest, SixPoleRule) {
 // list shows no mode, not the entry that moved into its place, and the record keeps its mode until
 // the user chooses one.
 TEST_F(DeviceDialogTest, BrokenSixPoleRecordShowsNoMode) {
-    QepConfigRec &u = Configure(0, QEP_TYPE_U1);
+    QepConfigRec &u = Configure(0, qep_type::U1);
     u.Chan[1].Mode = 20;
     u.Chan[3].Mode = 43;
     frmConfigQEP &f = Open(99);
@@ -422,10 +422,10 @@ TEST_F(DeviceDialogTest, BrokenSixPoleRecordShowsNoMode) {
 // "Post Linearise" is offered only on a universal device's channels 1 to 18, in a mode other than
 // "Skip" and "Digital Status", whichever device, type, channel and mode the dialog came from.
 TEST_F(DeviceDialogTest, PostLineariseOnlyOnUniversalChannelsOneToEighteen) {
-    Configure(0, QEP_TYPE_U1);  // every channel "Volts DC"
-    Configure(1, QEP_TYPE_U2).Chan[18].Mode = 74;
-    Configure(2, QEP_TYPE_K1);
-    Configure(3, QEP_TYPE_D1);
+    Configure(0, qep_type::U1);  // every channel "Volts DC"
+    Configure(1, qep_type::U2).Chan[18].Mode = 74;
+    Configure(2, qep_type::K1);
+    Configure(3, qep_type::D1);
     frmConfigQEP &f = Open(99);
     const struct Step {
         const char *what;
@@ -445,7 +445,7 @@ TEST_F(DeviceDialogTest, PostLineariseOnlyOnUniversalChannelsOneToEighteen) {
         {"type K1, Volts DC",
          [&] {
              PickCode(f.cboChanMode, 10);
-             PickCode(f.cboQEPType, QEP_TYPE_K1);
+             PickCode(f.cboQEPType, qep_type::K1);
              PickCode(f.cboChanMode, 10);
          },
          false},
@@ -459,11 +459,11 @@ TEST_F(DeviceDialogTest, PostLineariseOnlyOnUniversalChannelsOneToEighteen) {
 // Default: the connected type's defaults with every channel skipped, or no device.
 TEST_F(DeviceDialogTest, DefaultTakesTheConnectedType) {
     Connect(2, Ident("K2"));
-    Configure(2, QEP_TYPE_U1).ContScan = 1;
+    Configure(2, qep_type::U1).ContScan = 1;
     frmConfigQEP &f = Open(2);
     f.cmdDefault->click();
     EXPECT_EQ(f.cboQEPType->currentText(), "K2 Solid State 6 Pole");
-    EXPECT_EQ(Edit().QepType, QEP_TYPE_K2);
+    EXPECT_EQ(Edit().QepType, qep_type::K2);
     EXPECT_EQ(Edit().Chan[0].Mode, 0);
     EXPECT_EQ(Edit().ContScan, 0);
     EXPECT_EQ(f.cboChannel->count(), 10);
@@ -479,7 +479,7 @@ TEST_F(DeviceDialogTest, DefaultTakesTheConnectedType) {
 // Every control carries its name; labels lead to their controls; every control the user changes is
 // reached by Tab, in the dialog's order, and an access key moves the focus as the caption says.
 TEST_F(DeviceDialogTest, ControlsAreNamedAndReachableFromTheKeyboard) {
-    Configure(0, QEP_TYPE_U1);
+    Configure(0, qep_type::U1);
     frmConfigQEP &f = Open(99);
     const char *names[] = {
         "lblQEPNo",       "cboQEPNo",       "lblQEPType",     "cboQEPType",     "lblScanPeriod",  "cboScanPeriod",
@@ -524,9 +524,9 @@ TEST_F(DeviceDialogTest, ControlsAreNamedAndReachableFromTheKeyboard) {
 // Opened with no device chosen the dialog is modal; for one device modeless, and asking for it again
 // (or moving the program's current device elsewhere) leaves it on its own device and edits.
 TEST_F(DeviceDialogTest, OpensModalOrModelessAndKeepsItsDevice) {
-    Configure(0, QEP_TYPE_K1);
-    Configure(5, QEP_TYPE_K2);
-    Configure(2, QEP_TYPE_K1);
+    Configure(0, qep_type::K1);
+    Configure(5, qep_type::K2);
+    Configure(2, qep_type::K1);
     bool modal = false, numberOpen = false;
     QTimer::singleShot(0, [&] {
         frmConfigQEP *f = OpenConfigQEP();
@@ -553,11 +553,11 @@ TEST_F(DeviceDialogTest, OpensModalOrModelessAndKeepsItsDevice) {
     EXPECT_EQ(OpenConfigQEP(), f.data());
     EXPECT_EQ(g_CurQep, 5);
     g_CurQep = 2;
-    g_CurQepType = QEP_TYPE_K1;
+    g_CurQepType = qep_type::K1;
     f->chkContScan->click();
     EXPECT_EQ(g_QepConfigEdit[5].ContScan, 1);
     EXPECT_EQ(g_QepConfigEdit[2].ContScan, 0);
-    EXPECT_EQ(g_CurQepType, QEP_TYPE_K2);
+    EXPECT_EQ(g_CurQepType, qep_type::K2);
     answerBoxes({mb::IdNo});
     f->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -568,7 +568,7 @@ TEST_F(DeviceDialogTest, OpensModalOrModelessAndKeepsItsDevice) {
 // copy the dialog is editing as its backup. Once the dialog is closed, Open File asks for the file.
 TEST_F(DeviceDialogTest, OpenFileIsRefusedWhileTheDialogIsOpen) {
     frmMain &main = OpenWindow(false);
-    Configure(5, QEP_TYPE_K2);
+    Configure(5, qep_type::K2);
     frmConfigQEP &f = Open(5);
     f.chkContScan->click();
     ASSERT_EQ(Edit().ContScan, 1);
@@ -584,7 +584,7 @@ TEST_F(DeviceDialogTest, OpenFileIsRefusedWhileTheDialogIsOpen) {
     EXPECT_EQ(OpenConfigQEP(), &f);
     EXPECT_EQ(g_CurQep, 5);
     EXPECT_EQ(g_QepConfigEdit[5].ContScan, 1) << "the user's edit is kept";
-    EXPECT_EQ(g_QepConfigEdit[5].QepType, QEP_TYPE_K2);
+    EXPECT_EQ(g_QepConfigEdit[5].QepType, qep_type::K2);
     EXPECT_EQ(g_QepConfig[5].ContScan, 0);
 
     answerBoxes({mb::IdNo});  // "Keep changes?"

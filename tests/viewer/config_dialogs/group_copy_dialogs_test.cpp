@@ -72,7 +72,7 @@ std::vector<std::string> Enabled(const frmGroup &g) {
 // (channel 5 high only: its frame and high box); Select All checks enabled boxes alone; Cancel after
 // edits stores nothing.
 TEST_F(GroupCopyTest, GroupOpensWithEnabledAlarmsAndCancelStoresNothing) {
-    frmConfigQEP &f = OpenDevice(QEP_TYPE_U1, "U1");
+    frmConfigQEP &f = OpenDevice(qep_type::U1, "U1");
     EnableAlarms(5, true, false);
     SetGroup(0, 1, {"5H"});
     ASSERT_TRUE(f.cmdGroup->isEnabled());
@@ -122,7 +122,7 @@ TEST_F(GroupCopyTest, GroupOkWithoutEdits) {
         {0, {"3L"}, false},  // "Disassert Output" with a member
         {2, {"3L"}, true},   // "Disable alarm" still holding a member
     };
-    OpenDevice(QEP_TYPE_U1, "U1");
+    OpenDevice(qep_type::U1, "U1");
     EnableAlarms(3, true, true);
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " members " << c.members.size());
@@ -147,7 +147,7 @@ TEST_F(GroupCopyTest, GroupOkWithoutEdits) {
 // Emptying a group in "Assert Output" stores it disabled, with the empty-group message (no icon, a
 // line feed then a carriage return, its spelling kept).
 TEST_F(GroupCopyTest, GroupEmptiedIsStoredDisabledWithItsMessage) {
-    OpenDevice(QEP_TYPE_U1, "U1");
+    OpenDevice(qep_type::U1, "U1");
     EnableAlarms(2, true, true);
     SetGroup(0, 1, {"2H", "2L"});
     ASSERT_TRUE(Group([&](frmGroup &g) {
@@ -167,7 +167,7 @@ TEST_F(GroupCopyTest, GroupEmptiedIsStoredDisabledWithItsMessage) {
 // "Disable alarm" clears and disables the boxes; "Assert Output" again brings the enabled alarms'
 // boxes back, unchecked.
 TEST_F(GroupCopyTest, GroupDisableThenAssertAgain) {
-    OpenDevice(QEP_TYPE_U1, "U1");
+    OpenDevice(qep_type::U1, "U1");
     EnableAlarms(4, true, false);
     EnableAlarms(9, false, true);
     SetGroup(0, 1, {"4H", "9L"});
@@ -188,7 +188,7 @@ TEST_F(GroupCopyTest, GroupDisableThenAssertAgain) {
 // Both groups edited: OK stores the shown group (channel 20), then shows channel 19's and asks whether
 // to keep it too; No leaves it as stored, Yes stores it. Looking at channel 20 without edits asks nothing.
 TEST_F(GroupCopyTest, GroupBothEditedAsksForTheOther) {
-    OpenDevice(QEP_TYPE_U1, "U1");
+    OpenDevice(qep_type::U1, "U1");
     EnableAlarms(1, true, true);
     EnableAlarms(6, true, true);
     for (const int answer : {mb::IdNo, mb::IdYes}) {
@@ -260,7 +260,7 @@ std::vector<int> Range(int from, int to, std::initializer_list<int> except = {},
 // K2, source channel 3: channels 1-10 in the top row with 3 disabled, no bottom row; the copy onto 5 and
 // 7 takes the whole channel record and the strain record, after the overwrite question.
 TEST_F(GroupCopyTest, CopyK2ChannelAndStrain) {
-    frmConfigQEP &f = OpenDevice(QEP_TYPE_K2, "K2");
+    frmConfigQEP &f = OpenDevice(qep_type::K2, "K2");
     PickChannel(f, 3);
     ChanConfigRec &src = Edit().Chan[2];
     src = ChanConfigRec {60, 2, "Bridge", "ue", 2.5f, -1.0f, 0, 1, -5.0f, 0.5f, 1, 5.0f, 0.25f};
@@ -298,7 +298,7 @@ TEST_F(GroupCopyTest, CopyK2ChannelAndStrain) {
 // Nothing ticked: beep and the message, the dialog stays open; No to the question closes it with
 // nothing copied. The label shows source channel 9 as "9", the question as "09".
 TEST_F(GroupCopyTest, CopyNothingTickedOrAnsweredNo) {
-    frmConfigQEP &f = OpenDevice(QEP_TYPE_K1, "K1");
+    frmConfigQEP &f = OpenDevice(qep_type::K1, "K1");
     EXPECT_FALSE(f.cmdGroup->isEnabled());
     PickChannel(f, 9);
     g_DialogChanged = 0;
@@ -327,7 +327,7 @@ TEST_F(GroupCopyTest, CopyNothingTickedOrAnsweredNo) {
 
 // D2: 32 boxes in two rows of 16; Select All and the copy take only the channel records.
 TEST_F(GroupCopyTest, CopyD2ChannelRecordsOnly) {
-    frmConfigQEP &f = OpenDevice(QEP_TYPE_D2, "D2");
+    frmConfigQEP &f = OpenDevice(qep_type::D2, "D2");
     PickChannel(f, 2);
     Edit().Chan[1].Label = "Door";
     Edit().Digital.SampleRate[1] = 3;
@@ -363,7 +363,7 @@ TEST_F(GroupCopyTest, CopyD2ChannelRecordsOnly) {
 // them alone, though Select All ticks the hidden 19 and 20; a source on 19 shows only 20 and copies
 // sample rate, time-out and the whole alarm group of output 19 onto output 20.
 TEST_F(GroupCopyTest, CopyUniversalKeepsToItsGroup) {
-    frmConfigQEP &f = OpenDevice(QEP_TYPE_U1, "U1");
+    frmConfigQEP &f = OpenDevice(qep_type::U1, "U1");
     PickChannel(f, 5);
     Edit().Chan[4].Label = "Flow";
     answerBoxes({mb::IdYes});
@@ -405,7 +405,7 @@ TEST_F(GroupCopyTest, CopyUniversalKeepsToItsGroup) {
 // a mode for it in the device dialog does, and so frees its partner.
 TEST_F(GroupCopyTest, CopySixPole) {
     Connect(0, Ident("U1"));
-    QepConfigRec &m = Configure(0, QEP_TYPE_U1);
+    QepConfigRec &m = Configure(0, qep_type::U1);
     m.Chan[0].Mode = 40;  // channel 1: RTD, 6 pole
     m.SixPole[0] = 1;
     m.Chan[1].Mode = 0;
@@ -447,8 +447,8 @@ TEST_F(GroupCopyTest, CopySixPole) {
 
     // The copy itself refuses a partner, and an even-numbered target of a 6-pole source.
     QepConfigRec &r = Edit();
-    EXPECT_FALSE(CopyChannel(r, QEP_TYPE_U1, 10, 1));  // volts channel 11 onto channel 2, partner of 1
-    EXPECT_FALSE(CopyChannel(r, QEP_TYPE_U1, 2, 11));  // 6-pole channel 3 onto channel 12
+    EXPECT_FALSE(CopyChannel(r, qep_type::U1, 10, 1));  // volts channel 11 onto channel 2, partner of 1
+    EXPECT_FALSE(CopyChannel(r, qep_type::U1, 2, 11));  // 6-pole channel 3 onto channel 12
     EXPECT_EQ(r.Chan[1].Mode, 0);
     EXPECT_EQ(r.Chan[11].Mode, 10);
 }

@@ -20,7 +20,7 @@ using GroupCopyE2E = DeviceDialogE2E;
 TEST_F(GroupCopyE2E, GroupsAndCopiedChannelsAreSavedAndTransmitted) {
     frmConfigQEP *f = OpenDeviceDialog("device 3 U1\n", 3);
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(f->cboQEPType->currentData().toInt(), QEP_TYPE_U1);
+    ASSERT_EQ(f->cboQEPType->currentData().toInt(), qep_type::U1);
 
     PickChannel(*f, 2);
     PickCode(f->cboChanMode, 10);

@@ -27,7 +27,7 @@ protected:
         ASSERT_EQ(StartViewer(), std::nullopt);
         boxes.clear();
         ResetDialogState();
-        default_QEP_config(g_QepConfig[1], QEP_TYPE_K2, 0);
+        default_QEP_config(g_QepConfig[1], qep_type::K2, 0);
         g_QepConfig[1].Chan[9].Mode = 60;
         g_QepConfig[1].ArmOn = 1;
     }
@@ -136,7 +136,7 @@ TEST_F(StrainInitE2E, NoAnswerGivesTheMessageAfterTheLastTry) {
 // A working copy of type K2 while a K1 is connected: the type message, no request sent.
 TEST_F(StrainInitE2E, OnlyAConnectedK2IsAsked) {
     start("");
-    default_QEP_config(g_QepConfig[2], QEP_TYPE_K2, 0);
+    default_QEP_config(g_QepConfig[2], qep_type::K2, 0);
     g_QepConfig[2].Chan[9].Mode = 60;
     frmConfigQEP &f = openOnChannel10(2);
     const std::size_t before = network().Received(3).size();

@@ -24,7 +24,7 @@ class DetailTest : public DeviceDialogTest {
 protected:
     void SetUp() override {
         DeviceDialogTest::SetUp();
-        default_QEP_config(g_QepConfigEdit[0], QEP_TYPE_U1, 1);
+        default_QEP_config(g_QepConfigEdit[0], qep_type::U1, 1);
         g_DialogChanged = 0;
     }
     void TearDown() override {
@@ -78,10 +78,10 @@ TEST_F(DetailTest, UnitConversionOpensWithScalingAndEquationChoice) {
         bool enabled;
     };
     const Case cases[] = {
-        {QEP_TYPE_U1, 1, 0, false, false, 0, true},    {QEP_TYPE_U2, 18, 2, false, true, 2, true},
-        {QEP_TYPE_U1, 2, 1, false, true, 0, true},  // equation 1 undefined: "Disable"
-        {QEP_TYPE_U1, 3, 7, true, true, kNone, true},  {QEP_TYPE_U1, 19, 1, true, false, 1, false},  // output channel
-        {QEP_TYPE_K1, 1, 1, true, true, kNone, false},
+        {qep_type::U1, 1, 0, false, false, 0, true},    {qep_type::U2, 18, 2, false, true, 2, true},
+        {qep_type::U1, 2, 1, false, true, 0, true},  // equation 1 undefined: "Disable"
+        {qep_type::U1, 3, 7, true, true, kNone, true},  {qep_type::U1, 19, 1, true, false, 1, false},  // output channel
+        {qep_type::K1, 1, 1, true, true, kNone, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " channel " << c.channel << " eq " << c.stored);
@@ -270,7 +270,7 @@ TEST_F(DetailTest, UnitConversionEquationChoice) {
     EXPECT_EQ(Chan(2).PostLinEq, 0);
     EXPECT_EQ(g_DialogChanged, 1);
 
-    default_QEP_config(u, QEP_TYPE_K1, 1);
+    default_QEP_config(u, qep_type::K1, 1);
     Chan(1).PostLinEq = 2;
     OpenMx(1).cmdOK->click();
     EXPECT_EQ(Chan(1).PostLinEq, 0);
@@ -520,11 +520,11 @@ TEST_F(DetailTest, AlarmLimitsCancelKeepsEverything) {
 // The buttons follow the device type, the channel and its mode; each opens its dialog modal on the
 // device dialog's current channel, and OK there reaches the device dialog's working copy.
 TEST_F(DetailTest, OpenedFromTheDeviceDialog) {
-    QepConfigRec &u = Configure(0, QEP_TYPE_U1, 0);
+    QepConfigRec &u = Configure(0, qep_type::U1, 0);
     u.Chan[0].Mode = 10;
     u.Chan[1].Mode = 70;
     u.Chan[18].Mode = 74;
-    Configure(1, QEP_TYPE_K1, 0).Chan[0].Mode = 10;
+    Configure(1, qep_type::K1, 0).Chan[0].Mode = 10;
     frmConfigQEP &f = Open(99);
     struct Case {
         int device, channel;

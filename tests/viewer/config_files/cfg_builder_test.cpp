@@ -22,7 +22,7 @@ std::string repeat(const std::string &prefix, int from, int to, const std::strin
 }
 
 TEST_F(CfgBuilderTest, UniversalDeviceAtItsDefaults) {
-    QepConfigRec &u = config(3, QEP_TYPE_U1, 1);
+    QepConfigRec &u = config(3, qep_type::U1, 1);
     u.SetupOn = 1;
     u.ScanPeriod = 1000;
     u.ContScan = 1;
@@ -32,7 +32,7 @@ TEST_F(CfgBuilderTest, UniversalDeviceAtItsDefaults) {
 }
 
 TEST_F(CfgBuilderTest, UniversalDeviceFullyConfigured) {
-    QepConfigRec &u = config(3, QEP_TYPE_U2, 0);
+    QepConfigRec &u = config(3, qep_type::U2, 0);
     u.ArmOn = 1;
     u.CalOn = 0;
     u.ScanPeriod = 10000;
@@ -94,11 +94,11 @@ TEST_F(CfgBuilderTest, UniversalDeviceFullyConfigured) {
 }
 
 TEST_F(CfgBuilderTest, AnalogAndDigitalTypes) {
-    QepConfigRec &k4 = config(1, QEP_TYPE_K4, 0);  // CalOn 1, yet no KA, FR, UN, AM, TE or TC
+    QepConfigRec &k4 = config(1, qep_type::K4, 0);  // CalOn 1, yet no KA, FR, UN, AM, TE or TC
     k4.NumChannels = 2;
     EXPECT_EQ(load_config(0), "SP'0';CH1MO000;CH2MO000;");
 
-    QepConfigRec &k2 = config(2, QEP_TYPE_K2, 0);
+    QepConfigRec &k2 = config(2, qep_type::K2, 0);
     k2.Thermo.AmbientRef = 0;
     k2.Chan[0].Mode = 62;
     k2.Chan[0].Range = 1;
@@ -108,18 +108,18 @@ TEST_F(CfgBuilderTest, AnalogAndDigitalTypes) {
     EXPECT_EQ(load_config(1),
               "SP'0';KA0;FR0;UN0;CH1MO621;CH1GA'2.1';CH1OF'-0.0035''1.2';" + repeat("CH", 2, 10, "MO000;"));
 
-    QepConfigRec &k1 = config(5, QEP_TYPE_K1, 1);
+    QepConfigRec &k1 = config(5, qep_type::K1, 1);
     k1.NumChannels = 0;
     k1.Thermo.AmbientRef = 0;
     k1.Thermo.ExtTemp = 21.4f;
     EXPECT_EQ(load_config(4), "SP'0';KA0;FR0;UN0;TE'21';TC0;");
 
-    QepConfigRec &d1 = config(6, QEP_TYPE_D1, 1);
+    QepConfigRec &d1 = config(6, qep_type::D1, 1);
     d1.Digital.Timeout[0] = 3;
     d1.NumChannels = 2;
     EXPECT_EQ(load_config(5), "SP'0';CH1MO700;CH1RA0;CH1TI3;CH2MO700;CH2RA0;CH2TI1;");
 
-    QepConfigRec &d2 = config(7, QEP_TYPE_D2, 1);  // no RA, TI, HL or LL
+    QepConfigRec &d2 = config(7, qep_type::D2, 1);  // no RA, TI, HL or LL
     d2.Chan[0].HighAlarmOn = 1;
     d2.Digital.HwWatchdog = 0;
     d2.Digital.SwWatchdog = 1;  // sent only with HW1
@@ -128,7 +128,7 @@ TEST_F(CfgBuilderTest, AnalogAndDigitalTypes) {
 }
 
 TEST_F(CfgBuilderTest, TypeMismatchIsRefusedWithAMessage) {
-    config(7, QEP_TYPE_U2, 1);
+    config(7, qep_type::U2, 1);
     connect(7, "U1");
     EXPECT_EQ(load_config(6), "");
     ASSERT_EQ(boxes.size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(CfgBuilderTest, TypeMismatchIsRefusedWithAMessage) {
     EXPECT_EQ(load_config(20), "SP'0';");
     EXPECT_TRUE(boxes.empty());
     // A configuration for an address where nothing answers is refused.
-    default_QEP_config(g_QepConfig[21], QEP_TYPE_K1, 1);
+    default_QEP_config(g_QepConfig[21], qep_type::K1, 1);
     EXPECT_EQ(load_config(21), "");
     EXPECT_EQ(boxes.size(), 1u);
 }

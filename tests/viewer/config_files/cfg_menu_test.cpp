@@ -50,12 +50,12 @@ TEST_F(CfgMenuTest, DeleteResetsTheSelectedDevicesToTheirConnectedType) {
         EXPECT_EQ(r.Chan[0].HighAlarmOn, 0);
         EXPECT_FLOAT_EQ(r.Chan[0].HighAlarmLimit, 7.5f) << "limits survive a reset";
     }
-    EXPECT_EQ(g_QepConfig[1].QepType, QEP_TYPE_K2);
+    EXPECT_EQ(g_QepConfig[1].QepType, qep_type::K2);
     EXPECT_EQ(g_QepConfig[1].NumChannels, 10);
-    EXPECT_EQ(g_QepConfig[4].QepType, QEP_TYPE_U1);
+    EXPECT_EQ(g_QepConfig[4].QepType, qep_type::U1);
     EXPECT_EQ(g_QepConfig[8].ScanPeriod, 500) << "an unselected device keeps its configuration";
     EXPECT_EQ(g_QepConfig[8].Chan[0].Mode, 70);
-    EXPECT_EQ(g_CurQepType, QEP_TYPE_U1);
+    EXPECT_EQ(g_CurQepType, qep_type::U1);
     EXPECT_EQ(g_ConfigUnsaved, 1);
 }
 

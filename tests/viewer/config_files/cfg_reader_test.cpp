@@ -33,8 +33,8 @@ protected:
     }
     // A configuration in force before a load: both devices at their start-up defaults, one changed.
     void previousConfiguration() {
-        default_QEP_config(g_QepConfig[2], QEP_TYPE_U1, 1);
-        default_QEP_config(g_QepConfig[3], QEP_TYPE_K2, 0);
+        default_QEP_config(g_QepConfig[2], qep_type::U1, 1);
+        default_QEP_config(g_QepConfig[3], qep_type::K2, 0);
         g_QepConfig[2].Chan[0].Label = "before";
         g_QepConfig[2].Chan[3].HighAlarmLimit = 12.5f;
         for (int i = 0; i < kMaxQeps; ++i) before[i] = g_QepConfig[i];
@@ -59,7 +59,7 @@ TEST_F(CfgReaderTest, HandWrittenFileLoadsAndSavesBackUnchanged) {
     EXPECT_EQ(main->lblMsg->text().toStdString(), " Configuration file Loaded - must be Transmitted to take Effect");
 
     const QepConfigRec &u = g_QepConfig[2];
-    EXPECT_EQ(u.QepType, QEP_TYPE_U1);
+    EXPECT_EQ(u.QepType, qep_type::U1);
     EXPECT_EQ(u.NumChannels, 20);
     EXPECT_EQ(u.ScanPeriod, 1000);
     EXPECT_EQ(u.Analog.Integration, 2);
@@ -86,7 +86,7 @@ TEST_F(CfgReaderTest, HandWrittenFileLoadsAndSavesBackUnchanged) {
     EXPECT_EQ(u.AlarmGroup[0].High[4], 0);
     EXPECT_EQ(u.AlarmGroup[1].OutputState, 0);
     const QepConfigRec &k = g_QepConfig[3];
-    EXPECT_EQ(k.QepType, QEP_TYPE_K2);
+    EXPECT_EQ(k.QepType, qep_type::K2);
     EXPECT_EQ(k.ScanPeriod, 250);
     EXPECT_FLOAT_EQ(k.Strain[0].GaugeFactor, 2.1f);
     EXPECT_FLOAT_EQ(k.Strain[0].InitialVolt, 1.2f);
@@ -381,7 +381,7 @@ TEST_F(CfgTest, VeryLongLinesAreCutAndReported) {
 
 TEST_F(CfgTest, HeaderChecks) {
     connect(1, "K1");
-    default_QEP_config(g_QepConfig[0], QEP_TYPE_K1, 1);
+    default_QEP_config(g_QepConfig[0], qep_type::K1, 1);
     const QepConfigRec previous = g_QepConfig[0];
     struct Case {
         std::string bytes;
@@ -423,7 +423,7 @@ TEST_F(CfgTest, HeaderChecks) {
 }
 
 TEST_F(CfgTest, UnreadableFileIsAMessage) {
-    default_QEP_config(g_QepConfig[0], QEP_TYPE_K1, 1);
+    default_QEP_config(g_QepConfig[0], qep_type::K1, 1);
     const QepConfigRec previous = g_QepConfig[0];
     // A folder chosen as the file: it opens but cannot be read.
     std::filesystem::create_directory(home + "/DIR.CFG");
@@ -500,7 +500,7 @@ class ErrorLogNamesTest : public CfgTest {
 protected:
     void SetUp() override {
         CfgTest::SetUp();
-        default_QEP_config(g_QepConfig[0], QEP_TYPE_K1, 1);
+        default_QEP_config(g_QepConfig[0], qep_type::K1, 1);
         previous = g_QepConfig[0];
         for (int n = 0; n < 100; ++n)
             WriteFileBytes(home + "/PLANT.L" + (n < 10 ? "0" : "") + std::to_string(n), "old");
@@ -603,7 +603,7 @@ TEST_F(OpenFileTest, DialogSettingsAndLoad) {
 
 TEST_F(OpenFileTest, CancelledDialogIsQuiet) {
     main->lblMsg->setText("old");
-    default_QEP_config(g_QepConfig[0], QEP_TYPE_K1, 1);
+    default_QEP_config(g_QepConfig[0], qep_type::K1, 1);
     open_file();
     EXPECT_EQ(fileDialogs.size(), 1u);
     EXPECT_TRUE(boxes.empty());

@@ -159,7 +159,7 @@ TEST_F(CfgTransmitE2E, DefaultContinuousScan) {
     }
     EXPECT_EQ(g_QepConfig[2].Chan[0].Mode, 10);
     EXPECT_EQ(g_QepConfig[2].Chan[19].Mode, 70);
-    EXPECT_EQ(g_QepConfig[6].QepType, QEP_TYPE_K1);
+    EXPECT_EQ(g_QepConfig[6].QepType, qep_type::K1);
     EXPECT_EQ(g_QepConfig[3].ScanPeriod, 250) << "an unselected device keeps its configuration";
     EXPECT_EQ(g_ConfigUnsaved, 1);
 

@@ -57,9 +57,9 @@ TEST_F(CfgWriterTest, EveryTypeRightAfterStartUp) {
 
 TEST_F(CfgWriterTest, DefaultModesPerType) {
     // Default modes: D1 channels get RA and TI, D2 channels none, U1 channels 19 and 20 RA and TI.
-    default_QEP_config(g_QepConfig[0], QEP_TYPE_D1, 1);
-    default_QEP_config(g_QepConfig[1], QEP_TYPE_D2, 1);
-    default_QEP_config(g_QepConfig[2], QEP_TYPE_U1, 1);
+    default_QEP_config(g_QepConfig[0], qep_type::D1, 1);
+    default_QEP_config(g_QepConfig[1], qep_type::D2, 1);
+    default_QEP_config(g_QepConfig[2], qep_type::U1, 1);
     const Lines lines = body();
     Lines d1(lines.begin() + 3, lines.begin() + 5 + 60);
     EXPECT_EQ(d1[0], "IM01;D1;20;");
@@ -82,7 +82,7 @@ TEST_F(CfgWriterTest, DefaultModesPerType) {
 
 TEST_F(CfgWriterTest, RecordsAndConditions) {
     QepConfigRec &u = g_QepConfig[2];  // address 3
-    default_QEP_config(u, QEP_TYPE_U1, 0);
+    default_QEP_config(u, qep_type::U1, 0);
     u.SetupOn = u.ArmOn = u.ContScan = 1;
     u.ScanPeriod = 10000;
     u.Analog.Integration = 3;
@@ -133,13 +133,13 @@ TEST_F(CfgWriterTest, RecordsAndConditions) {
     u.AlarmGroup[2].OutputState = 1;  // never written
 
     QepConfigRec &k = g_QepConfig[3];  // address 4, K4: only IM, SE, AR, CO, SP and MO
-    default_QEP_config(k, QEP_TYPE_K4, 0);
+    default_QEP_config(k, qep_type::K4, 0);
     k.CalOn = 1;
     k.Analog.DegF = 1;
     k.Thermo.AmbientRef = 0;
     k.Chan[0].Mode = 60;               // GA and OF only on K2
     QepConfigRec &g = g_QepConfig[4];  // address 5, K2 with a strain channel
-    default_QEP_config(g, QEP_TYPE_K2, 0);
+    default_QEP_config(g, qep_type::K2, 0);
     g.Chan[1].Mode = 61;
     g.Chan[1].Range = 3;
     g.Strain[1].GaugeFactor = 2.1f;
@@ -201,7 +201,7 @@ TEST_F(CfgWriterTest, RecordsAndConditions) {
 
 TEST_F(CfgWriterTest, ChannelCountBeyondTheTablesStopsAtTheLastChannel) {
     QepConfigRec &d = g_QepConfig[0];
-    default_QEP_config(d, QEP_TYPE_D2, 1);
+    default_QEP_config(d, qep_type::D2, 1);
     d.NumChannels = 200;
     const Lines lines = body();
     EXPECT_EQ(lines.back(), "CH32MO700;'';'';{1;0}");
@@ -214,7 +214,7 @@ protected:
     void SetUp() override {
         CfgWriterTest::SetUp();
         main = std::make_unique<frmMain>();
-        startup(1, QEP_TYPE_K1);
+        startup(1, qep_type::K1);
         g_ConfigUnsaved = 1;
     }
     void TearDown() override {

@@ -103,7 +103,7 @@ protected:
 };
 
 inline float ErrorMarker() {
-    const uint32_t bits = kLogErrorMarkerBits;
+    const uint32_t bits = dat::kLogErrorMarkerBits;
     float f;
     std::memcpy(&f, &bits, 4);
     return f;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "shared/dat_layout.h"
 #include "shared/device_types.h"
 #include "shared/device_vocabulary.h"
 
@@ -15,10 +16,7 @@ TEST(DeviceVocabulary, EveryOfferedModeAndRangeIsOneTheTypeAccepts) {
     for (int16_t t = 1; t <= 8; ++t) {
         const DeviceType &type = DeviceTypeOf(t);
         for (int16_t ch = 0; ch < type.channels; ++ch) {
-            std::span<const int16_t> modes = TypeModeList(t);
-            if (type.universal && ch >= 18) modes = kModesUniversalHigh;
-            if (t == qep_type::D2 && ch >= 28) modes = kModesD2High;
-            for (int16_t m : modes) {
+            for (int16_t m : type.ChannelModes(ch)) {
                 EXPECT_FALSE(ModeText(m).empty()) << m;
                 const auto ranges = RangeList(m, t, ch);
                 if (m == 0) {
@@ -86,4 +84,74 @@ TEST(DeviceTypes, CodesAndFileChecks) {
         EXPECT_EQ(ModeRangeCheck(c.type, c.mode, c.range), c.fit) << c.type << " " << c.mode << " " << c.range;
 }
 
+// What every room asks of a device by the code its status text starts with: the channels of its
+// configuration, of its live record and scan log, of its event log; how its event records number the
+// channels; whether the network diagram polls it.
+TEST(DeviceTypes, QuestionsByTypeCode) {
+    struct Case {
+        const char *code;
+        int16_t configured, live, events;
+        bool fromZero, device, noDevice, unpolled;
+    } cases[] = {
+        {"K1", 20, 20, 32, false, true, false, false}, {"K2", 10, 10, 32, false, true, false, false},
+        {"D1", 20, 20, 20, false, true, false, false}, {"D2", 32, 32, 32, true, true, false, false},
+        {"U2", 20, 20, 32, false, true, false, false}, {"NC", 0, 20, 32, false, false, true, false},
+        {"X1", 0, 20, 32, false, false, false, true},  {"X2", 0, 20, 32, false, false, false, true},
+        {"d1", 0, 20, 32, false, false, false, false}, {"  ", 0, 20, 32, false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        const DeviceType &type = DeviceTypeOfCode(c.code);
+        EXPECT_EQ(type.channels, c.configured) << c.code;
+        EXPECT_EQ(type.liveChannels, c.live) << c.code;
+        EXPECT_EQ(dat::ScanChannelCount(c.code), c.live) << c.code;
+        EXPECT_EQ(dat::EventChannelCount(c.code), c.events) << c.code;
+        EXPECT_EQ(type.eventChannelsFromZero, c.fromZero) << c.code;
+        EXPECT_EQ(type.IsDevice(), c.device) << c.code;
+        EXPECT_EQ(IsNoDeviceCode(c.code), c.noDevice) << c.code;
+        EXPECT_EQ(IsUnpolledCode(c.code), c.unpolled) << c.code;
+        EXPECT_EQ(CodeIsType(c.code, type.index), true) << c.code;
+    }
+    EXPECT_FALSE(CodeIsType("K1", qep_type::K3));
+    EXPECT_FALSE(CodeIsType("NC", qep_type::K1));
+    EXPECT_TRUE(IsTypeIndex(qep_type::None));
+    EXPECT_TRUE(IsTypeIndex(qep_type::U2));
+    EXPECT_FALSE(IsTypeIndex(-1));
+    EXPECT_FALSE(IsTypeIndex(qep_type::Count));
+}
+
+// The universal types' inputs 1-18 and outputs 19-20, on both sides of each split, and the channels
+// from which a type's mode list changes.
+TEST(DeviceTypes, UniversalInputsOutputsAndUpperModeLists) {
+    const DeviceType &u = DeviceTypeOf(qep_type::U1);
+    for (int ch : {0, 17}) EXPECT_TRUE(u.IsUniversalInput(ch) && !u.IsUniversalOutput(ch)) << ch;
+    for (int ch : {18, 19}) EXPECT_TRUE(!u.IsUniversalInput(ch) && u.IsUniversalOutput(ch)) << ch;
+    EXPECT_FALSE(u.IsUniversalInput(20) || u.IsUniversalOutput(20));
+    for (int16_t t : {qep_type::K1, qep_type::D1, qep_type::D2})
+        for (int ch : {0, 18, 19}) {
+            EXPECT_FALSE(DeviceTypeOf(t).IsUniversalInput(ch)) << t << " " << ch;
+            EXPECT_FALSE(DeviceTypeOf(t).IsUniversalOutput(ch)) << t << " " << ch;
+        }
+
+    EXPECT_EQ(u.ChannelModes(17).data(), std::data(kModesUniversalLow));
+    EXPECT_EQ(u.ChannelModes(18).data(), std::data(kModesUniversalHigh));
+    const DeviceType &d2 = DeviceTypeOf(qep_type::D2);
+    EXPECT_EQ(d2.ChannelModes(27).data(), std::data(kModesD2Low));
+    EXPECT_EQ(d2.ChannelModes(28).data(), std::data(kModesD2High));
+    EXPECT_EQ(DeviceTypeOf(qep_type::D1).ChannelModes(31).data(), std::data(kModesD1));
+}
+
 }  // namespace
+
+TEST(DeviceTypes, CapabilityCharactersOfTheStatusText) {
+    const struct {
+        std::string_view ident;
+        bool scanPeriod, integration;
+    } cases[] = {
+        {"K2WA  F V2.1", true, true},   {"K2WA    V2.1", true, false}, {"K2W   F V2.1", false, true},
+        {"U1Wa  f V2.1", false, false}, {"NC", false, false},          {"", false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(CanSetScanPeriod(c.ident), c.scanPeriod) << c.ident;
+        EXPECT_EQ(CanSetIntegration(c.ident), c.integration) << c.ident;
+    }
+}
