@@ -16,12 +16,14 @@
 #include <thread>
 
 #include "card_server.h"
+#include "core/TX.h"
 #include "core/cardlink_binder.h"
 #include "kit/errlog.h"
 #include "kit/runtime_error.h"
 #include "model_network.h"
 #include "qepsim/scenario.h"
 #include "qepsim/serial_box.h"
+#include "shared/globals.h"
 
 namespace viewer_e2e {
 
@@ -100,10 +102,13 @@ void ViewerE2E::SetUp() {
     });
     Cardlink::SetLibraryPathForTests(TELLARC_E2E_BIN_DIR "/libcardlink.so");
     sim_ = std::make_unique<Sim>();
+    sim_->network.SetClock([this] { return networkNow(false); });
+    SetTxPacingHookForTests([this](int paceMs) { return ScriptedPace(paceMs); });
 }
 
 void ViewerE2E::TearDown() {
     win.reset();
+    SetTxPacingHookForTests(nullptr);
     sim_.reset();
     ViewerTest::TearDown();
     std::error_code ec;
@@ -122,8 +127,7 @@ void ViewerE2E::StartSerial(const std::string &scenario, const std::string &port
     sim_->registryEntries = SerialRegistryEntry("c800", port);
     WriteRegistry(RegistryFile(sim_->registryEntries));
     Cardlink::SetLibraryPathForTests(kScriptedClockSerialDir + "/libcardlink.so");
-    sim_->network.SetClock(
-        [this] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(DriverSleptMs()); });
+    sim_->network.SetClock([this] { return networkNow(true); });
 }
 
 void ViewerE2E::UseRealDriverClock() { Cardlink::SetLibraryPathForTests(TELLARC_E2E_BIN_DIR "/libcardlink.so"); }
@@ -180,9 +184,12 @@ void ViewerE2E::AddSerialInterface(const std::string &address, const std::string
     auto s = qepsim::ParseScenario(scenario, &error);
     ASSERT_TRUE(s.has_value()) << "scenario: " << error;
     auto second = std::make_unique<SecondInterface>();
+    second->network.SetClock([this] { return networkNow(false); });
     qepsim::ApplyScenario(*s, second->network, &second->faults);
     if (sim_->boxes.empty()) {  // else StartSerial opened it
         ASSERT_TRUE(sim_->log.OpenFile(dir + "/wire.log"));
+        // The only interface: its start-up pauses run on the scripted clock too.
+        if (!sim_->server) Cardlink::SetLibraryPathForTests(kScriptedClockSerialDir + "/libcardlink.so");
     }
     second->box = std::make_unique<qepsim::SerialBox>(second->network, second->faults, sim_->log);
     second->box->SetThrottle(s->throttleBaud);
@@ -242,7 +249,40 @@ bool ViewerE2E::RunUntil(const std::function<bool()> &pred, int timeoutMs) {
     return true;
 }
 
+bool ViewerE2E::PollUntil(const std::function<bool()> &pred, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() >= timeoutMs) return false;
+        if (Run([this] { main().tmrPoll_Timer(); })) return false;
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void ViewerE2E::PollTicks(int n) {
+    for (int k = 0; k < n; ++k) {
+        tick += static_cast<uint32_t>(g_PollTick);
+        ASSERT_EQ(Run([this] { main().tmrPoll_Timer(); }), std::nullopt);
+        QApplication::processEvents();
+    }
+}
+
 void ViewerE2E::StopRealTime() { stopped_ = std::chrono::steady_clock::now(); }
+
+int ViewerE2E::ScriptedPace(int paceMs) {
+    tick += static_cast<uint32_t>(paceMs);
+    pacedMs_ += static_cast<uint64_t>(paceMs);
+    return 1;
+}
+
+void ViewerE2E::UseRealPacing() { SetTxPacingHookForTests(nullptr); }
+
+std::chrono::steady_clock::time_point ViewerE2E::networkNow(bool withDriverSleeps) {
+    const uint64_t scripted = pacedMs_.load() + (withDriverSleeps ? DriverSleptMs() : 0);
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(scripted);
+}
 
 frmMain &ViewerE2E::main() {
     if (!win) OpenWindow(false);

@@ -28,9 +28,14 @@
 // Clocks: the tick count the viewer reads (GetTickCount) is `tick` plus the real milliseconds since the
 // test began, so waits that watch the tick count end by themselves; add to `tick` to move it on at once.
 // After StopRealTime the real milliseconds no longer count: the tick count moves only with `tick`.
+// The transmission's pacing waits run on the scripted clocks: each moves `tick` and the networks' clocks
+// on by its length at once, and the transmission goes on after a real millisecond (ScriptedPace). So the
+// devices take the units as far apart as real pacing puts them, without the wait. UseRealPacing before a
+// transmission waits them in real time on the transmit timer instead.
 #ifndef TELLARC_TESTS_SUPPORT_VIEWER_E2E_H
 #define TELLARC_TESTS_SUPPORT_VIEWER_E2E_H
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -110,9 +115,19 @@ protected:
     // Processes events until pred() holds; false when it still does not after timeoutMs.
     bool RunUntil(const std::function<bool()> &pred, int timeoutMs);
     frmMain &main();
+    // Runs the main window's poll tick by hand, not waited for on the poll timer: until pred() holds
+    // (false when it still does not after timeoutMs of real time), or n times, each after moving `tick`
+    // on by one poll tick.
+    bool PollUntil(const std::function<bool()> &pred, int timeoutMs = 20000);
+    void PollTicks(int n);
     // From now on the viewer's tick count moves only when `tick` does (a test that runs the poll ticks
     // itself and measures what they see of the clock).
     void StopRealTime();
+    // The pacing hook every test starts with (core/TX.h): moves `tick` and the networks' clocks on by
+    // paceMs and answers 1, the real wait. A test that installs a hook of its own calls it from there.
+    int ScriptedPace(int paceMs);
+    // The transmission's pacing waits last their real time from now on.
+    void UseRealPacing();
 
     // --- What the simulator saw ---
     // The network of interface n: 0 the first (StartSerial, StartCard), 1 the one AddSerialInterface made.
@@ -154,6 +169,10 @@ private:
     std::unique_ptr<Sim> sim_;
     std::chrono::steady_clock::time_point start_;
     std::optional<std::chrono::steady_clock::time_point> stopped_;  // real time stands still from here
+    std::atomic<uint64_t> pacedMs_ {0};                             // the pacing waits that ran on the scripted clocks
+    // The networks' clock: real time plus the scripted pacing, plus the driver's sleeps when the
+    // network answers a driver on a scripted clock that sleeps while it waits for a device.
+    std::chrono::steady_clock::time_point networkNow(bool withDriverSleeps);
 };
 
 }  // namespace viewer_e2e

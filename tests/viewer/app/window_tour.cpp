@@ -101,10 +101,10 @@ void WindowTour::selectInterface() {
 void WindowTour::scanAndPlot() {
     const float before = g_QepTable[6].Value[0];
     ASSERT_EQ(Run([&] { main().cmdTrig_Click(); }), std::nullopt);
-    ASSERT_TRUE(RunUntil([&] { return g_QepTable[6].Value[0] != before; }, 20000));
+    ASSERT_TRUE(PollUntil([&] { return g_QepTable[6].Value[0] != before; }));
     tick += 1000;
     const double counter = g_GraphCounter;
-    ASSERT_TRUE(RunUntil([&] { return g_GraphCounter != counter; }, 20000));
+    ASSERT_TRUE(PollUntil([&] { return g_GraphCounter != counter; }));
 }
 
 bool WindowTour::newData(int stream, std::initializer_list<int> addresses) {
@@ -146,10 +146,10 @@ void WindowTour::TourMainWindow(const WindowVisitor &visit) {
     select({1, 7});
     selectInterface();
     ASSERT_EQ(Run([&] { main().cmdTrig_Click(); }), std::nullopt);
-    ASSERT_TRUE(RunUntil([&] { return newData(0, {1, 7}); }, 20000));
+    ASSERT_TRUE(PollUntil([&] { return newData(0, {1, 7}); }));
     see(visit, "frmMain", &main());
     main().mnuOptionsItem_Click(1);
-    RunEvents(1200);
+    PollTicks(12);
     see(visit, "frmMain_expanded", &main());
     main().mnuOptionsItem_Click(0);
 
@@ -233,17 +233,17 @@ void WindowTour::TourViews(const WindowVisitor &visit) {
     select({7, 8});
     ASSERT_EQ(Run([&] { main().cmdTrig_Click(); }), std::nullopt);
     send("ME1;ME2;ST;");
-    ASSERT_TRUE(RunUntil([&] { return newData(0, {7, 8}) && newData(1, {7, 8}) && newData(3, {7, 8}); }, 20000));
+    ASSERT_TRUE(PollUntil([&] { return newData(0, {7, 8}) && newData(1, {7, 8}) && newData(3, {7, 8}); }));
     const char *const names[] = {"frmStrm0", "frmStrm1", "frmStrm2", "frmStrm3"};
     for (int s : {0, 1, 3}) {
         ASSERT_EQ(Run([&] { main().mnuViewDataItem_Click(static_cast<int16_t>(s)); }), std::nullopt);
-        RunEvents(1200);
+        PollTicks(12);
         see(visit, names[s], shownWindow(names[s]));
     }
     select({5});
-    ASSERT_TRUE(RunUntil([&] { return newData(2, {5}); }, 20000));
+    ASSERT_TRUE(PollUntil([&] { return newData(2, {5}); }));
     ASSERT_EQ(Run([&] { main().mnuViewDataItem_Click(2); }), std::nullopt);
-    RunEvents(1200);
+    PollTicks(12);
     see(visit, "frmStrm2", shownWindow("frmStrm2"));
     // Every type in the status view, with the interface.
     select({1, 2, 3, 4, 5, 6, 7, 8});

@@ -121,7 +121,8 @@ TEST_F(TxE2E, TxCommandDialog) {
 }
 
 // A device set for continuous scan gets "CO" before every transmission; the trigger starts its scan,
-// the halt ends it, and the panel follows. Each unit follows the one before by at least its pacing time.
+// the halt ends it, and the panel follows. Each unit follows the one before by at least its pacing time
+// (the waits run on the scripted clocks, which the network's clock follows).
 TEST_F(TxE2E, ContinuousScanAndPacing) {
     StartSerial("device 1 K1\ndevice 2 K1\n");
     start();
@@ -153,6 +154,20 @@ TEST_F(TxE2E, ContinuousScanAndPacing) {
     EXPECT_GE(msBetween(u[7], u[8]), 500.0) << "after RE";
     EXPECT_GE(msBetween(u[8], u[9]), 10.0);
     EXPECT_GE(msBetween(u[9], u[10]), 3000.0) << "after HA";
+}
+
+// The one pacing wait in real time: the transmit timer holds the next unit back for the pacing time.
+TEST_F(TxE2E, RealPacingHoldsTheNextUnitBack) {
+    StartSerial("device 1 K1\n");
+    start();
+    UseRealPacing();
+    select({0});
+    const uint32_t tickBefore = tick;
+    send("RE;EV0;");
+    const auto u = unitsOf(1);
+    ASSERT_EQ(u.size(), 2u);
+    EXPECT_GE(msBetween(u[0], u[1]), 500.0) << "after RE";
+    EXPECT_EQ(tick, tickBefore) << "no scripted pacing";
 }
 
 TEST_F(TxE2E, FailingDeviceIsDroppedOthersGetEverything) {

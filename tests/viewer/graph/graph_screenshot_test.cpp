@@ -28,15 +28,10 @@ protected:
         const float before = g_QepTable[0].Value[0];
         g_Triggered[0] = g_Triggered[1] = 1;
         ASSERT_EQ(Run([&] { TXString("TR;"); }), std::nullopt);
-        ASSERT_TRUE(pollUntil([&] { return g_QepTable[0].Value[0] != before; }));
+        ASSERT_TRUE(PollUntil([&] { return g_QepTable[0].Value[0] != before; }));
         tick += 1000;
         const double counter = g_GraphCounter;
-        ASSERT_TRUE(pollUntil([&] { return g_GraphCounter != counter; }));
-    }
-    // Runs poll ticks until pred() holds; false when it still does not after a few.
-    bool pollUntil(const std::function<bool()> &pred) {
-        for (int n = 0; n < 10 && !pred(); ++n) EXPECT_EQ(Run([&] { main().tmrPoll_Timer(); }), std::nullopt);
-        return pred();
+        ASSERT_TRUE(PollUntil([&] { return g_GraphCounter != counter; }));
     }
     void save(const char *name) {
         QCoreApplication::processEvents();

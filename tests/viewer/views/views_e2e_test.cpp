@@ -200,12 +200,12 @@ TEST_F(ViewsE2E, MeasureResultsKeepTheirRowsOrderedAsTheyArrive) {
     // is never written to afterwards.
     send("ME1;ME3;");
     const std::size_t before = network().Received(2).size();
-    SetTxPacingHookForTests([](int) {
+    SetTxPacingHookForTests([this](int paceMs) {
         if (frmStrm1 *open = frmStrm1::Instance()) open->close();
-        return 1;
+        return ScriptedPace(paceMs);
     });
     ASSERT_EQ(Run([&] { v->cmdMeasure_Click(); }), std::nullopt);
-    SetTxPacingHookForTests(nullptr);
+    SetTxPacingHookForTests([this](int paceMs) { return ScriptedPace(paceMs); });
     RunEvents(1500);
     EXPECT_EQ(frmStrm1::Instance(), nullptr);
     EXPECT_EQ(g_StreamViewOpen[1], 0);
