@@ -50,6 +50,16 @@ void putQuoted(std::string &out, std::string_view text) {
     out += text;
     out += '"';
 }
+// Two digits at w from the pair table; answers the end.
+char *putPair(char *w, unsigned v) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::memcpy(w, kPairs + 2 * (v % 100), 2);
+    return w + 2;
+}
+
 bool isWhole(float v) { return std::isfinite(v) && v == std::trunc(v); }
 
 // A recording's start date, advanced by whole days when the time of day goes back.
@@ -86,8 +96,8 @@ struct RecordingDate {
     }
 };
 
-// The CSV file: pieces of it are built here, handed on to have their inserts written in, and written to
-// the file in their order. Written pieces are kept to be built again, buffers and all.
+// The CSV file: pieces of it are built here, handed on to have their readings written in, and
+// written to the file in their order.
 class CsvOut {
 public:
     CsvOut(const ConversionOptions &options)
@@ -104,24 +114,19 @@ public:
     // The piece being built.
     CsvChunk &Chunk() { return *chunk_; }
     std::string &Text() { return chunk_->text; }
-    void EndLine() { chunk_->text.append("\r\n", 2); }
+    void EndLine() { chunk_->text += "\r\n"; }
     // Between records: once the piece is big enough, hands it on and writes the pieces that are ready.
     bool Step(std::string *error) {
         if (chunk_->Weight() < chunkBytes_) return true;
         HandOn();
         while (auto ready = pipeline_.Take(std::chrono::milliseconds(0)))
-            if (!write(std::move(ready), error)) return false;
+            if (!write(*ready, error)) return false;
         return true;
     }
-    // Hands the piece being built on, however small, and starts the next in a written one's buffers.
+    // Hands the piece being built on, however small, and starts the next.
     void HandOn() {
         pipeline_.Put(std::move(chunk_));
-        if (spare_.empty()) {
-            chunk_ = std::make_unique<CsvChunk>();
-        } else {
-            chunk_ = std::move(spare_.back());
-            spare_.pop_back();
-        }
+        chunk_ = std::make_unique<CsvChunk>();
     }
     // True when as many pieces are on their way as may be: the reading of the log waits.
     bool Full() const { return pipeline_.Full(); }
@@ -129,7 +134,7 @@ public:
     // Writes the oldest piece once it is ready, waiting for it at most wait.
     bool WriteOldest(std::chrono::milliseconds wait, std::string *error) {
         auto ready = pipeline_.Take(wait);
-        return !ready || write(std::move(ready), error);
+        return !ready || write(*ready, error);
     }
     // Writes every piece (keep) or none, and closes the file.
     bool Close(bool keep, std::string *error = nullptr) {
@@ -156,19 +161,16 @@ private:
         const int processors = static_cast<int>(std::thread::hardware_concurrency());
         return std::clamp(processors - 1, 0, 3);
     }
-    bool write(std::unique_ptr<CsvChunk> chunk, std::string *error) {
-        const int err = WriteAllBytes(fd_, chunk->Bytes());
+    bool write(const CsvChunk &chunk, std::string *error) {
+        const int err = WriteAllBytes(fd_, chunk.bytes);
         if (err) *error = std::strerror(err);
-        chunk->Clear();
-        spare_.push_back(std::move(chunk));
         return err == 0;
     }
-    // Offsets within a piece stay far below the room its inserts' places have.
-    static constexpr std::size_t kMaxChunkBytes = CsvChunk::kMaxTextBytes / 4;
+    // Offsets within a piece stay far below 2^32.
+    static constexpr std::size_t kMaxChunkBytes = 64 * 1024 * 1024;
     const std::size_t chunkBytes_;
     ChunkPipeline pipeline_;
     std::unique_ptr<CsvChunk> chunk_;
-    std::vector<std::unique_ptr<CsvChunk>> spare_;  // written pieces, their buffers kept
     int fd_ = -1;
 };
 
@@ -222,7 +224,6 @@ private:
     std::vector<std::vector<uint8_t>> chosen_;
     std::vector<std::array<int16_t, dat::kMaxLogChannels>> prefix_;
     std::string columnLine_;
-    uint32_t chosenCount_ = 0;  // chosen channels in all
 
     int16_t logNo_ = 0;
     RecordingDate date_;
@@ -252,7 +253,6 @@ void Converter::prepareColumns() {
             prefix_[i][c] = count;
         }
     }
-    chosenCount_ = static_cast<uint32_t>(count);
 }
 
 ConversionResult Converter::Run() {
@@ -288,7 +288,7 @@ ConversionResult Converter::Run() {
         float tag;
         if (!in_.Single(tag)) break;
         // A record cut short or refused leaves nothing of itself in the CSV file.
-        const CsvChunk::Mark mark = out_.Chunk().Here();
+        const std::size_t textMark = out_.Text().size(), readingsMark = out_.Chunk().at.size();
         Step step = Step::Next;
         if (tag == dat::kTagComment)
             step = commentRecord();
@@ -297,7 +297,7 @@ ConversionResult Converter::Run() {
         else if (tag == dat::kTagData)
             step = logNo_ == 0 ? scanRecord() : eventRecord();
         // Any other value is filler, passed over one single at a time.
-        if (step != Step::Next) out_.Chunk().TakeBack(mark);
+        if (step != Step::Next) out_.Chunk().Truncate(textMark, readingsMark);
         if (step == Step::Corrupt) return finish(ConversionEnd::Corrupt, false);
         if (step == Step::DatesRefused) return finish(ConversionEnd::DatesRefused, true);
         if (step == Step::Truncated) break;
@@ -472,19 +472,26 @@ Step Converter::scanRecord() {
     if (!timeOfDay) return passOver(n);
 
     // The row is built at the end of the piece of the CSV file (the record's whole text is taken back
-    // when the record is cut short); its clock and its readings are written in later.
+    // when the record is cut short); its readings are written in later.
     CsvChunk &chunk = out_.Chunk();
     std::string &out = chunk.text;
+    const std::size_t rowStart = out.size();
     // "dd-mm-yy","hh:mm:ss",mmm: the time's nine digits split as they stand, without carry.
-    out += '"';
-    out.append(dateText_.data(), 8);
-    chunk.Add(CsvChunk::Kind::ScanClock, static_cast<uint32_t>(whole), 16);
-    // A record without readings: the commas of every chosen channel.
-    if (n == 0) {
-        if (chosenCount_ > 0) chunk.Add(CsvChunk::Kind::Commas, chosenCount_, chosenCount_);
-        out_.EndLine();
-        return Step::Next;
-    }
+    const auto t = static_cast<uint32_t>(whole);
+    out.resize(rowStart + 32);
+    char *w = out.data() + rowStart;
+    *w++ = '"';
+    std::memcpy(w, dateText_.data(), 8);
+    std::memcpy(w + 8, "\",\"", 3);
+    w = putPair(w + 11, t / 10000000);
+    *w++ = ':';
+    w = putPair(w, t / 100000);
+    *w++ = ':';
+    w = putPair(w, t / 1000);
+    std::memcpy(w, "\",", 2);
+    w[2] = static_cast<char>('0' + t % 1000 / 100);
+    w = putPair(w + 3, t % 1000);
+    out.resize(static_cast<std::size_t>(w - out.data()));
 
     int64_t consumed = 0;
     float address = 0;
@@ -510,7 +517,9 @@ Step Converter::scanRecord() {
             out.append(chosen.size(), ',');
             for (std::size_t j = 0; j < chosen.size(); ++j) {
                 const uint32_t bits = LogReader::U32(p + 4 * chosen[j]);
-                if (bits != dat::kLogErrorMarkerBits) chunk.AddReadingAt(base + j, bits);
+                if (bits == dat::kLogErrorMarkerBits) continue;
+                chunk.at.push_back(static_cast<uint32_t>(base + j));
+                chunk.bits.push_back(bits);
             }
             if (readings > held && !in_.Skip(static_cast<uint64_t>(readings - held) * 4)) return Step::Truncated;
             consumed += readings;
@@ -529,13 +538,14 @@ Step Converter::scanRecord() {
 }
 
 Step Converter::eventRecord() {
+    static const char *const kEventText[2][2] = {{"Hi to Lo", "Lo to Hi"}, {"Low", "High"}};
     float slot;
     int64_t n;
     Step fail;
     if (!in_.Single(slot)) return Step::Truncated;
     if (!readCount(n, fail)) return fail;
     // A record cut short leaves none of its rows.
-    CsvChunk &chunk = out_.Chunk();
+    std::string &rows = out_.Text();
     int64_t consumed = 0;
     while (consumed < n) {
         float a, e;
@@ -571,13 +581,35 @@ Step Converter::eventRecord() {
                 setYear(recordingYear_ + 1);
                 decemberSeen_ = false;
             }
-            // "dd-mm-yyyy","hh:mm:ss",mmm, commas up to the channel's column, the event's text: all but
-            // the year written in later.
-            const unsigned commas = static_cast<unsigned>(prefix_[k][channel - 1]);
-            const unsigned text = (w3 / 10 % 10 != 0 ? 2u : 0u) | (w3 % 10 != 0 ? 1u : 0u);
-            chunk.Add(CsvChunk::Kind::EventStart, CsvChunk::EventStartValue(day, month, commas), 7 + commas + 28);
-            chunk.text += yearText_;
-            chunk.Add(CsvChunk::Kind::EventClock, CsvChunk::EventClockValue(w2, w3 / 100, text), 0);
+            // "dd-mm-yyyy","hh:mm:ss",mmm, commas up to the channel's column, the event's text.
+            const std::string_view text = kEventText[w3 / 10 % 10 != 0][w3 % 10 != 0];
+            const std::size_t commas = static_cast<std::size_t>(prefix_[k][channel - 1]);
+            const std::size_t rowStart = rows.size();
+            rows.resize(rowStart + 32 + yearText_.size() + commas + text.size());
+            char *w = rows.data() + rowStart;
+            *w++ = '"';
+            w = putPair(w, day);
+            *w++ = '-';
+            w = putPair(w, month);
+            *w++ = '-';
+            std::memcpy(w, yearText_.data(), yearText_.size());
+            w += yearText_.size();
+            std::memcpy(w, "\",\"", 3);
+            w = putPair(w + 3, w2 / 10000);
+            *w++ = ':';
+            w = putPair(w, w2 / 100);
+            *w++ = ':';
+            w = putPair(w, w2);
+            std::memcpy(w, "\",", 2);
+            w[2] = static_cast<char>('0' + w3 / 100 / 100 % 10);
+            w = putPair(w + 3, w3 / 100);
+            std::memset(w, ',', commas);
+            w += commas;
+            *w++ = '"';
+            std::memcpy(w, text.data(), text.size());
+            w += text.size();
+            std::memcpy(w, "\"\r\n", 3);
+            rows.resize(static_cast<std::size_t>(w + 3 - rows.data()));
         }
     }
     return Step::Next;

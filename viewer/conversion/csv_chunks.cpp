@@ -4,109 +4,43 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 
 #include "shared/numbers.h"
 
-namespace {
-
-// Two digits of v % 100 from the pair table; answers the end.
-char *putPair(char *w, unsigned v) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    std::memcpy(w, kPairs + 2 * (v % 100), 2);
-    return w + 2;
-}
-
-// "\",\"hh:mm:ss\",mmm": the pairs of hhmmss as they stand (no carry) and the milliseconds' three
-// digits; 16 bytes.
-char *putClock(char *w, unsigned hhmmss, unsigned ms) {
-    std::memcpy(w, "\",\"", 3);
-    w = putPair(w + 3, hhmmss / 10000);
-    *w++ = ':';
-    w = putPair(w, hhmmss / 100);
-    *w++ = ':';
-    w = putPair(w, hhmmss);
-    std::memcpy(w, "\",", 2);
-    w[2] = static_cast<char>('0' + ms / 100 % 10);
-    return putPair(w + 3, ms);
-}
-
-// An event's row from its time on: its clock, the commas up to its channel's column, its text, the
-// line's end.
-char *putEventEnd(char *w, uint32_t clock, unsigned commas) {
-    static constexpr std::string_view kEventText[4] = {"\"Hi to Lo\"\r\n", "\"Lo to Hi\"\r\n", "\"Low\"\r\n",
-                                                       "\"High\"\r\n"};
-    w = putClock(w, clock & 0xFFFFF, clock >> 20 & 0x3FF);
-    std::memset(w, ',', commas);
-    w += commas;
-    const std::string_view text = kEventText[clock >> 30];
-    std::memcpy(w, text.data(), text.size());
-    return w + text.size();
-}
-
-}  // namespace
-
 void CsvChunk::Format() {
-    plain_ = at.empty();
-    if (plain_) return;  // nothing to write in: the text is the piece
-    // Room for every insert at its longest, and 16 bytes to spare for the short copies below.
-    const std::size_t need = text.size() + extra + 16;
-    if (need > outCapacity_) {
-        out_ = std::make_unique_for_overwrite<char[]>(need);
-        outCapacity_ = need;
+    if (at.empty()) {  // nothing to write in: the text is the piece
+        bytes = std::move(text);
+        text = std::string();
+        return;
     }
-    const std::size_t textSize = text.size();
+    // Room for every reading at its longest, and 16 bytes to spare for the short copies below.
+    bytes.resize(text.size() + bits.size() * kMaxRealTextChars + 16);
     text.append(16, '\0');
     const char *t = text.data();
-    char *w = out_.get();
+    char *w = bytes.data();
     std::size_t from = 0;
-    unsigned eventCommas = 0;
     for (std::size_t i = 0; i < at.size(); ++i) {
-        // Mostly a comma or two before the insert: copied as 16 bytes, the spare ones overwritten next.
-        const std::size_t offset = at[i] & 0x0FFFFFFF, n = offset - from;
+        // Mostly the comma before the reading: copied as 16 bytes, the spare ones overwritten next.
+        const std::size_t n = at[i] - from;
         if (n <= 16)
             std::memcpy(w, t + from, 16);
         else
             std::memcpy(w, t + from, n);
         w += n;
-        from = offset;
-        const uint32_t v = values[i];
-        switch (static_cast<Kind>(at[i] >> 28)) {
-        case Kind::Reading: w = PutRealText(w, std::bit_cast<float>(v)); break;
-        case Kind::ScanClock: w = putClock(w, v / 1000, v % 1000); break;
-        case Kind::Commas:
-            std::memset(w, ',', v);
-            w += v;
-            break;
-        case Kind::EventStart:
-            *w++ = '"';
-            w = putPair(w, v & 0xFF);
-            *w++ = '-';
-            w = putPair(w, v >> 8 & 0xFF);
-            *w++ = '-';
-            eventCommas = v >> 16;
-            break;
-        case Kind::EventClock: w = putEventEnd(w, v, eventCommas); break;
-        }
+        from = at[i];
+        float v;
+        std::memcpy(&v, &bits[i], 4);
+        w = PutRealText(w, v);
     }
-    std::memcpy(w, t + from, textSize - from);
-    outSize_ = static_cast<std::size_t>(w + (textSize - from) - out_.get());
-    text.resize(textSize);
-}
-
-void CsvChunk::Clear() {
-    text.clear();
-    at.clear();
-    values.clear();
-    extra = 0;
-    outSize_ = 0;
-    plain_ = false;
+    const std::size_t rest = text.size() - 16 - from;
+    std::memcpy(w, t + from, rest);
+    bytes.resize(static_cast<std::size_t>(w + rest - bytes.data()));
+    text = std::string();
+    at = {};
+    bits = {};
 }
 
 ChunkPipeline::ChunkPipeline(int workers, std::size_t inFlight)

@@ -12,74 +12,27 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "shared/numbers.h"
-
-// A piece of the CSV file: its literal text, and the places in it where generated text goes, each with
-// what goes there (an insert); Format gives the piece's bytes. A piece and its buffers are used again
-// for the next piece once written, so that a conversion does not free and grow them piece by piece.
-//
-// The converting thread only parses the log and notes values; the worker threads write the text that
-// costs: the readings' numbers, the rows' clocks, the event rows and the commas of empty rows.
+// A piece of the CSV file: its text without the readings, the place in the text of each reading and
+// its single's bit pattern; Format gives the piece's bytes.
 struct CsvChunk {
-    // What an insert writes, from its value.
-    enum class Kind : uint32_t {
-        Reading,     // a reading: the single of these bit patterns as RealText
-        ScanClock,   // "\",\"hh:mm:ss\",mmm" of a scan row's nine time digits (as they stand, no carry)
-        Commas,      // as many commas as the value
-        EventStart,  // "\"dd-mm-" and, at the row's end, its commas and event text: the day, the month,
-                     // the commas and the text's index (see EventStartValue)
-        EventClock,  // "\",\"hh:mm:ss\",mmm" of an event's time of day and its milliseconds (EventClockValue)
-    };
-    static constexpr uint32_t EventStartValue(unsigned day, unsigned month, unsigned commas) {
-        return day | month << 8 | commas << 16;
-    }
-    static constexpr uint32_t EventClockValue(unsigned timeOfDay, unsigned ms, unsigned text) {
-        return timeOfDay | ms << 20 | text << 30;
-    }
-    // Offsets within a piece stay far below 2^28; the kind is kept above them.
-    static constexpr std::size_t kMaxTextBytes = std::size_t {1} << 28;
-
-    // Where a record starts, to take it back when it is cut short or refused.
-    struct Mark {
-        std::size_t text = 0, inserts = 0, extra = 0;
-    };
-
     std::string text;
-    std::vector<uint32_t> at;      // offset in text of each insert (kind in the top bits), in order
-    std::vector<uint32_t> values;  // each insert's value
-    std::size_t extra = 0;         // the most bytes the inserts write in all
+    std::vector<uint32_t> at;    // offset in text where each reading goes, in order
+    std::vector<uint32_t> bits;  // the readings
+    std::string bytes;           // the finished piece
 
-    // Notes an insert at the end of the text, or at offset; longest is the most bytes it writes.
-    void Add(Kind kind, uint32_t value, std::size_t longest) { AddAt(text.size(), kind, value, longest); }
-    void AddAt(std::size_t offset, Kind kind, uint32_t value, std::size_t longest) {
-        at.push_back(static_cast<uint32_t>(offset) | static_cast<uint32_t>(kind) << 28);
-        values.push_back(value);
-        extra += longest;
+    // What the piece will weigh in bytes, about.
+    std::size_t Weight() const { return text.size() + 8 * bits.size(); }
+    // Keeps the first textSize bytes and readings count readings (a record taken back).
+    void Truncate(std::size_t textSize, std::size_t readings) {
+        text.resize(textSize);
+        at.resize(readings);
+        bits.resize(readings);
     }
-    void AddReadingAt(std::size_t offset, uint32_t bits) { AddAt(offset, Kind::Reading, bits, kMaxRealTextChars); }
-    // What the piece will weigh in bytes, at most.
-    std::size_t Weight() const { return text.size() + extra; }
-    Mark Here() const { return {text.size(), at.size(), extra}; }
-    void TakeBack(const Mark &m) {
-        text.resize(m.text);
-        at.resize(m.inserts);
-        values.resize(m.inserts);
-        extra = m.extra;
-    }
-    // Writes the text with every insert in its place; Bytes() is the finished piece until Clear.
+    // Writes the text with each reading's number in its place into bytes.
     void Format();
-    std::string_view Bytes() const { return plain_ ? std::string_view(text) : std::string_view(out_.get(), outSize_); }
-    // Empties the piece for use again, keeping its buffers.
-    void Clear();
-
-private:
-    std::unique_ptr<char[]> out_;  // the finished piece (not zeroed: every byte up to outSize_ is written)
-    std::size_t outCapacity_ = 0, outSize_ = 0;
-    bool plain_ = false;  // no inserts: the text itself is the piece
 };
 
 // Formats pieces on worker threads, or on the calling thread when there are none, and hands them back
