@@ -251,9 +251,7 @@ void frmMain::IconReverse(int16_t Index, int16_t State) {
         case ICON_LOG_SELECTED_DATA: next = State == 0 ? ICON_LOG_DATA : -1; break;
         default: break;
         }
-        if (next < 0) return;
-        img_QEP[static_cast<std::size_t>(Index)]->copyPictureFrom(PictureSourceFor(next));
-        q.IconState = next;
+        if (next >= 0) SetQepIcon(Index, next);
     });
 }
 

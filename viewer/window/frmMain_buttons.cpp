@@ -95,8 +95,7 @@ void frmMain::cmdClear_Click() {
             icon->setEnabled(true);
             g_PollTab[i] = 1;
             g_QepTable[i].RxTxFailed = 0;
-            icon->copyPictureFrom(img1QEP);
-            g_QepTable[i].IconState = ICON_PLAIN;
+            SetQepIcon(static_cast<int16_t>(i), ICON_PLAIN);
             DeselectDevice(i);
             pnlErr->setCaption("");
             ShowMessageBox("You will need to re-transmit the configuration to the QEP(s) which had errors.",
