@@ -1,6 +1,8 @@
 // The installed rooms (room_services.h) and core's stand-ins for rooms not installed.
 #include "core/room_services.h"
 
+#include <optional>
+
 namespace {
 // Stand-ins: a hand-off to a room that is not installed does nothing.
 class NoConfigFiles final : public ConfigFilesRoom {
@@ -65,12 +67,12 @@ Slot<GraphRoom, NoGraph> g_graph;
 GraphFeedSink *g_graphFeed = nullptr;
 
 // The installed window's menu items, kept here so that what a room was handed never outlives them.
-RoomMenus g_menus;
-bool g_haveMenus = false;
+std::optional<RoomMenus> g_menus;
 
+// A room's part of the installed window's menu items, or nullptr when no window is installed.
 template <class Items>
-const Items *handed(const Items &items) {
-    return g_haveMenus ? &items : nullptr;
+const Items *handed(Items RoomMenus::*part) {
+    return g_menus ? &(*g_menus.*part) : nullptr;
 }
 
 // Installs room in slot and hands it its items of the installed window's menus (nullptr when no window
@@ -84,16 +86,15 @@ void install(Slot<Room, StandIn> &slot, Room *room, const Items *items) {
 
 void SetConfigFilesRoom(ConfigFilesRoom *room) { g_configFiles.installed = room; }
 void SetConfigDialogsRoom(ConfigDialogsRoom *room) { g_configDialogs.installed = room; }
-void SetViewsRoom(ViewsRoom *room) { install(g_views, room, handed(g_menus.view)); }
-void SetLoggingRoom(LoggingRoom *room) { install(g_logging, room, handed(g_menus.logging)); }
+void SetViewsRoom(ViewsRoom *room) { install(g_views, room, handed(&RoomMenus::view)); }
+void SetLoggingRoom(LoggingRoom *room) { install(g_logging, room, handed(&RoomMenus::logging)); }
 void SetConversionRoom(ConversionRoom *room) { g_conversion.installed = room; }
-void SetGraphRoom(GraphRoom *room) { install(g_graph, room, handed(g_menus.graph)); }
+void SetGraphRoom(GraphRoom *room) { install(g_graph, room, handed(&RoomMenus::graph)); }
 void SetRoomMenus(const RoomMenus *menus) {
-    g_menus = menus ? *menus : RoomMenus {};
-    g_haveMenus = menus != nullptr;
-    Views().SetMenu(handed(g_menus.view));
-    Logging().SetMenu(handed(g_menus.logging));
-    Graph().SetMenu(handed(g_menus.graph));
+    g_menus = menus ? std::optional<RoomMenus>(*menus) : std::nullopt;
+    Views().SetMenu(handed(&RoomMenus::view));
+    Logging().SetMenu(handed(&RoomMenus::logging));
+    Graph().SetMenu(handed(&RoomMenus::graph));
 }
 void SetGraphFeedSink(GraphFeedSink *sink) { g_graphFeed = sink; }
 
