@@ -129,21 +129,21 @@ void frmMain::buildControls() {
         connect(img, &ImageBox::clicked, this, [this, k] { img_QEP_Click(static_cast<int16_t>(k)); });
     }
 
-    picQEPNum1 = new PictureBox(client);
-    picQEPNum1->setObjectName(QStringLiteral("picQEPNum1"));
-    PlaceTwips(picQEPNum1, 600, 3000, 8895, 255);
+    auto makePicture = [client](const char *name, int x, int y, int w, int h) {
+        auto *pb = new PictureBox(client);
+        pb->setObjectName(QString::fromLatin1(name));
+        PlaceTwips(pb, x, y, w, h);
+        return pb;
+    };
+    picQEPNum1 = makePicture("picQEPNum1", 600, 3000, 8895, 255);
     img_6C = new ImageBox(client);
     img_6C->setObjectName(QStringLiteral("img_6C"));
     PlaceTwips(img_6C, 0, 3240, 495, 495);
     img_6C->setVisible(false);
     img_6C->setCursor(Qt::PointingHandCursor);
     connect(img_6C, &ImageBox::clicked, this, [this] { img_6C_Click(); });
-    picLORR = new PictureBox(client);
-    picLORR->setObjectName(QStringLiteral("picLORR"));
-    PlaceTwips(picLORR, 480, 3240, 9015, 495);
-    picQEPNum2 = new PictureBox(client);
-    picQEPNum2->setObjectName(QStringLiteral("picQEPNum2"));
-    PlaceTwips(picQEPNum2, 600, 3720, 8895, 255);
+    picLORR = makePicture("picLORR", 480, 3240, 9015, 495);
+    picQEPNum2 = makePicture("picQEPNum2", 600, 3720, 8895, 255);
     for (PictureBox *pb : {picQEPNum1, picLORR, picQEPNum2}) {
         pb->setFont(font);
         pb->Cls();
