@@ -22,16 +22,15 @@ std::string_view get_next_field(std::string_view &Text) {
 
 namespace cfgload {
 namespace {
-// A record's two-letter keyword as one number, to choose its handler at once.
-constexpr uint32_t kw(const char (&k)[3]) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(k[0])) << 8 | static_cast<unsigned char>(k[1]);
+// Two characters as one number, to choose a record's handler at once.
+constexpr uint32_t twoChars(const char *c) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(c[0])) << 8 | static_cast<unsigned char>(c[1]);
 }
+// A record's two-letter keyword as that number.
+constexpr uint32_t kw(const char (&k)[3]) { return twoChars(k); }
 // The two characters of the line at the 0-based position p as a keyword; one that no keyword equals
 // when the line ends before them.
-uint32_t keyword(const std::string &line, std::size_t p) {
-    if (line.size() < p + 2) return 0x10000;
-    return static_cast<uint32_t>(static_cast<unsigned char>(line[p])) << 8 | static_cast<unsigned char>(line[p + 1]);
-}
+uint32_t keyword(const std::string &line, std::size_t p) { return line.size() < p + 2 ? 0x10000 : twoChars(&line[p]); }
 
 // A number of a message as a plain integer.
 std::string intText(double v) {
