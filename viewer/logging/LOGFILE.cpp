@@ -11,7 +11,6 @@
 
 #include "core/TELLARC.h"
 #include "core/room_services.h"
-#include "core/window_face.h"
 #include "kit/colours.h"
 #include "kit/fatal_error.h"
 #include "kit/runtime_error.h"
@@ -141,8 +140,7 @@ void switchIcons(bool logging) {
         if (q.InScanLog != 1 && q.InEventLog != 1) continue;
         const int16_t from = logging ? ICON_PLAIN : ICON_LOG_PLAIN;
         if (q.IconState < from || q.IconState > from + 3) continue;
-        q.IconState = static_cast<int16_t>(q.IconState + (logging ? 5 : -5));
-        Face().SetDeviceIcon(static_cast<int16_t>(i), q.IconState);
+        SetQepIcon(static_cast<int16_t>(i), static_cast<int16_t>(q.IconState + (logging ? 5 : -5)));
     }
 }
 
