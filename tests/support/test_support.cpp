@@ -9,6 +9,7 @@
 #include "app/install_rooms.h"
 #include "core/end_signals.h"
 #include "core/state_reset.h"
+#include "first_button.h"
 #include "kit/errlog.h"
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
@@ -60,13 +61,7 @@ void ViewerTest::SetUp() {
             answers.pop_front();
             return a;
         }
-        switch (r.flags & mb::ButtonMask) {
-        case mb::YesNoCancel:
-        case mb::YesNo: return mb::IdYes;
-        case mb::AbortRetryIgnore: return mb::IdAbort;
-        case mb::RetryCancel: return mb::IdRetry;
-        default: return mb::IdOK;
-        }
+        return FirstButton(r);
     });
     SetBeepHandler([this] { ++beeps; });
     SetTickCountHandler([this] { return tick; });

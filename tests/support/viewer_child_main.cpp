@@ -17,6 +17,7 @@
 
 #include "app/program.h"
 #include "core/cardlink_binder.h"
+#include "first_button.h"
 #include "kit/seams.h"
 #include "logging/LOGFILE.h"
 #include "shared/globals.h"
@@ -25,13 +26,7 @@ namespace {
 int answerBox(const MessageBoxRequest &r) {
     std::printf("box: %s\n", r.text.c_str());
     std::fflush(stdout);
-    switch (r.flags & mb::ButtonMask) {
-    case mb::YesNo:
-    case mb::YesNoCancel: return mb::IdYes;
-    case mb::AbortRetryIgnore: return mb::IdAbort;
-    case mb::RetryCancel: return mb::IdRetry;
-    default: return mb::IdOK;
-    }
+    return FirstButton(r);
 }
 
 void startScanLog(const std::string &file, int records, bool flush) {

@@ -23,6 +23,7 @@
 #include "model_network.h"
 #include "qepsim/scenario.h"
 #include "qepsim/serial_box.h"
+#include "shared/device_selection.h"
 #include "shared/globals.h"
 
 namespace viewer_e2e {
@@ -278,6 +279,22 @@ int ViewerE2E::ScriptedPace(int paceMs) {
 }
 
 void ViewerE2E::UseRealPacing() { SetTxPacingHookForTests(nullptr); }
+
+void ViewerE2E::TransmitTo(const std::string &text, std::initializer_list<int> addresses) {
+    int16_t saved[kMaxQeps];
+    std::copy(std::begin(g_QepSelected), std::end(g_QepSelected), saved);
+    const int16_t savedCount = g_SelectedCount;
+    ClearSelection();
+    for (int a : addresses) SelectDevice(a - 1);
+    ASSERT_EQ(Run([&] { TXString(text); }), std::nullopt);
+    std::copy(std::begin(saved), std::end(saved), g_QepSelected);
+    g_SelectedCount = savedCount;
+}
+
+void ViewerE2E::Trigger(std::initializer_list<int> addresses) {
+    for (int a : addresses) g_Triggered[a - 1] = 1;
+    TransmitTo("TR;", addresses);
+}
 
 std::chrono::steady_clock::time_point ViewerE2E::networkNow(bool withDriverSleeps) {
     const uint64_t scripted = pacedMs_.load() + (withDriverSleeps ? DriverSleptMs() : 0);

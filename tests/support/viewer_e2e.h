@@ -38,6 +38,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +129,11 @@ protected:
     int ScriptedPace(int paceMs);
     // The transmission's pacing waits last their real time from now on.
     void UseRealPacing();
+    // Transmits a command text to the devices given (by address), as the Tx Command dialog does; the
+    // selection is as before afterwards.
+    void TransmitTo(const std::string &text, std::initializer_list<int> addresses);
+    // Marks the devices given as triggered and transmits "TR;" to them.
+    void Trigger(std::initializer_list<int> addresses);
 
     // --- What the simulator saw ---
     // The network of interface n: 0 the first (StartSerial, StartCard), 1 the one AddSerialInterface made.

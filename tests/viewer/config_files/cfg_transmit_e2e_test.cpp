@@ -6,6 +6,7 @@
 #include "config_files/confact.h"
 #include "core/TELLARC.h"
 #include "shared/config_defaults.h"
+#include "shared/device_selection.h"
 #include "shared/globals.h"
 #include "viewer_e2e.h"
 
@@ -68,8 +69,7 @@ protected:
         ViewerE2E::TearDown();
     }
     void select(std::initializer_list<int> addresses) {
-        for (int a : addresses) g_QepSelected[a - 1] = 1;
-        g_SelectedCount = static_cast<int16_t>(addresses.size());
+        for (int a : addresses) SelectDevice(a - 1);
     }
 };
 

@@ -62,13 +62,13 @@ TEST_P(LoggedFileConversion, ScanAndEventLogsConvertToTheirReadings) {
     const std::string scans = home + "/scans.DAT", events = home + "/events.DAT";
     setUpScanAndEventLogs(scans, events);
     menu(&frmMain::mnuLoggingItemStart_Click, 2);
-    trigger({2});
+    Trigger({2});
     scriptClock(5000);
     g_PollRestart = 0;
     tickAfter(0);
     tickUntilRead(2);
     for (int k = 0; k < 12; ++k) tickAfter(100);
-    trigger({2});
+    Trigger({2});
     tickUntilRead(2);
     for (int k = 0; k < 12; ++k) tickAfter(100);
     ASSERT_TRUE(network().AddEvent(5, {3, true, false, 6, 15, 12, 30, 45, 500}));

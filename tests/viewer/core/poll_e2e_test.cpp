@@ -4,7 +4,6 @@
 // what the tick made of the devices' data.
 #include <gtest/gtest.h>
 
-#include "core/TX.h"
 #include "core/graph_feed.h"
 #include "core/poll_tick.h"
 #include "core/room_services.h"
@@ -30,19 +29,6 @@ using polltest::RecordingGraph;
 class PollE2E : public ViewerE2E, public ::testing::WithParamInterface<Link> {
 protected:
     void start(const std::string &scenario) { ASSERT_EQ(StartOn(GetParam(), scenario), std::nullopt); }
-    // Sends a command text to the devices given (by address), as the Tx Command dialog does.
-    void send(const std::string &text, std::initializer_list<int> addresses) {
-        int16_t saved[kMaxQeps];
-        std::copy(std::begin(g_QepSelected), std::end(g_QepSelected), saved);
-        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t {0});
-        for (int a : addresses) g_QepSelected[a - 1] = 1;
-        ASSERT_EQ(Run([&] { TXString(text); }), std::nullopt);
-        std::copy(std::begin(saved), std::end(saved), g_QepSelected);
-    }
-    void trigger(std::initializer_list<int> addresses) {
-        for (int a : addresses) g_Triggered[a - 1] = 1;
-        send("TR;", addresses);
-    }
     std::vector<std::string> errLines() const { return polltest::ErrLogLines(home); }
     std::string indicator(int stream, int address) {
         return FromQ(main().StreamIndicator(stream, address - 1)->text());
@@ -63,7 +49,7 @@ TEST_P(PollE2E, ScanValuesAreScaledAndDeviceErrorsLoggedOncePerScan) {
         "device 2 K2\n");
     g_QepConfig[0].Chan[0].M = 2.0f;
     g_QepConfig[0].Chan[0].C = 1.0f;
-    trigger({1});
+    Trigger({1});
     EXPECT_TRUE(main().tmrPoll->running());
     ASSERT_TRUE(RunUntil([] { return g_QepTable[0].PeakMaxNew[0] == 1; }, 20000));
     const QepRecord &q = g_QepTable[0];
@@ -86,7 +72,7 @@ TEST_P(PollE2E, ScanValuesAreScaledAndDeviceErrorsLoggedOncePerScan) {
     EXPECT_EQ(main().pnlErr->caption(), card ? "QEP ERROR" : "");
 
     // A second scan: one more line (status 141 and 255 never give one).
-    trigger({1});
+    Trigger({1});
     if (card) {
         ASSERT_TRUE(RunUntil([&] { return errLines().size() == 2; }, 20000));
     }
@@ -103,7 +89,7 @@ TEST_P(PollE2E, StatusTextsAreShownReformatted) {
         "device 1 K1\n"
         "device 5 D1\n"
         "device 9 K2 status \"K2CA \\x03F V2.1\"\n");
-    send("ST;", {1, 5, 9});
+    TransmitTo("ST;", {1, 5, 9});
     ASSERT_TRUE(RunUntil(
         [] {
             return g_QepTable[8].StreamNew[3] == 1 && g_QepTable[4].StreamNew[3] == 1 &&
@@ -131,7 +117,7 @@ TEST_P(PollE2E, MeasureAndInitialiseAnswersMeetTheirRequests) {
         "channel 2 7 strain 0.01 2.5\n");
     g_QepConfig[1].Chan[4].M = 2.0f;
     g_QepConfig[1].Chan[4].C = -1.0f;
-    send("ME5;IN07;", {2});
+    TransmitTo("ME5;IN07;", {2});
     ASSERT_TRUE(RunUntil([] { return g_QepTable[1].Stream1New[6] == 1; }, 20000));
     const QepRecord &q = g_QepTable[1];
     EXPECT_EQ(q.Stream1New[4], 1);
@@ -149,7 +135,7 @@ TEST_P(PollE2E, MeasureAndInitialiseAnswersMeetTheirRequests) {
 
 TEST_P(PollE2E, EventTextsFillTheEventTable) {
     start("device 7 D1\ndevice 8 D2\n");
-    send("EV1;", {7, 8});
+    TransmitTo("EV1;", {7, 8});
     std::string text = Bytes({0x03, 0x15, 0x14, 0x30, 0xE5, 0x42, 0x12, 0x30});
     text.resize(112, '\0');
     qepsim::StreamItem item;
@@ -168,7 +154,7 @@ TEST_P(PollE2E, EventTextsFillTheEventTable) {
 
 TEST_P(PollE2E, DeviceThatStopsAnsweringIsDroppedWithAReceiveError) {
     start("device 3 K1\ndevice 4 K1\n");
-    send("TR;", {3, 4});
+    TransmitTo("TR;", {3, 4});
     RunEvents(300);
     ASSERT_TRUE(network().SetFaults(3, qepsim::DeviceFaults {true, -1, ""}));
     ASSERT_TRUE(RunUntil([] { return g_PollTab[2] == 0; }, 20000));
@@ -183,7 +169,7 @@ TEST_P(PollE2E, DeviceThatStopsAnsweringIsDroppedWithAReceiveError) {
     // The device answers again, with a status text waiting: it is no longer asked, while the other
     // device still is.
     ASSERT_TRUE(network().SetFaults(3, qepsim::DeviceFaults {}));
-    send("ST;", {3, 4});
+    TransmitTo("ST;", {3, 4});
     ASSERT_TRUE(RunUntil([] { return g_QepTable[3].StreamNew[3] == 1; }, 20000));
     RunEvents(500);
     EXPECT_EQ(g_QepTable[2].StreamNew[3], 0);
@@ -196,7 +182,7 @@ TEST_P(PollE2E, DeviceThatStopsAnsweringIsDroppedWithAReceiveError) {
 // moved by the test, across the counter's wrap-around, while the devices are polled for real.
 TEST_P(PollE2E, GaugeIntervalAndBoundariesFollowTheScriptedClock) {
     start("device 1 K1\ndevice 2 D2\n");
-    trigger({1, 2});
+    Trigger({1, 2});
     main().tmrPoll->setEnabled(false);
     tick = 0xFFFFFC00u;
     SetTickCountHandler([this] { return tick; });
@@ -259,7 +245,7 @@ TEST_P(PollE2E, GraphGetsOneSamplePerPassedIntervalAfterALateTick) {
     g_GraphDataSet = 1;
     g_GraphCounterSet = 2;
     g_GraphActive = 1;
-    trigger({1});
+    Trigger({1});
     ASSERT_TRUE(RunUntil([] { return g_QepTable[0].PeakMaxNew[2] == 1; }, 20000));
     // From here the test drives the tick itself: the timer is stopped and the clock moved only by it.
     main().tmrPoll->setEnabled(false);

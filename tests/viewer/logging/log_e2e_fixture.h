@@ -12,7 +12,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/TX.h"
 #include "kit/form_kit.h"
 #include "kit/text.h"
 #include "logging/LOGFILE.h"
@@ -67,17 +66,6 @@ protected:
     void tickAfter(uint32_t ms) {
         tick += ms;
         ASSERT_EQ(Run([this] { main().tmrPoll_Timer(); }), std::nullopt);
-    }
-    void trigger(std::initializer_list<int> addresses) {
-        int16_t saved[kMaxQeps];
-        std::copy(std::begin(g_QepSelected), std::end(g_QepSelected), saved);
-        std::fill(std::begin(g_QepSelected), std::end(g_QepSelected), int16_t {0});
-        for (int a : addresses) {
-            g_QepSelected[a - 1] = 1;
-            g_Triggered[a - 1] = 1;
-        }
-        ASSERT_EQ(Run([&] { TXString("TR;"); }), std::nullopt);
-        std::copy(std::begin(saved), std::end(saved), g_QepSelected);
     }
     // Ticks of 100 ms until the device's stream-0 data waits in the simulator no more.
     void tickUntilRead(int address) {

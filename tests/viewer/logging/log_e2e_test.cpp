@@ -33,7 +33,7 @@ TEST_P(LogE2E, ScansAndEventsReachTheirFilesAndReadBack) {
     EXPECT_FALSE(main().mnuLoggingItem[0]->isEnabled());
     const int64_t scanHeader = sizeOf(scans);
 
-    trigger({2, 9});
+    Trigger({2, 9});
     scriptClock(5000);
     g_PollRestart = 0;
     tickAfter(0);
@@ -102,7 +102,7 @@ TEST_P(LogE2E, ScansAndEventsReachTheirFilesAndReadBack) {
     // Started again: a second recording after the first, whose bytes stay as they were.
     const std::string before = ReadFileBytes(scans);
     menu(&frmMain::mnuLoggingItemStart_Click, 0);
-    trigger({2});
+    Trigger({2});
     tickUntilRead(2);
     for (int k = 0; k < 12; ++k) tickAfter(100);
     menu(&frmMain::mnuLoggingItemStop_Click, 0);

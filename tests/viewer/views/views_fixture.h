@@ -10,6 +10,7 @@
 
 #include "kit/form_kit.h"
 #include "kit/text.h"
+#include "shared/device_selection.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "test_support.h"
@@ -45,10 +46,7 @@ protected:
             g_QepTable[q].PeakMin[c] = kPeakMinReset;
             g_QepTable[q].PeakMax[c] = kPeakMaxReset;
         }
-        if (selected && g_QepSelected[q] != 1) {
-            g_QepSelected[q] = 1;
-            ++g_SelectedCount;
-        }
+        if (selected) SelectDevice(q);
     }
     std::string panel(int k) const { return main->pnlButton[static_cast<std::size_t>(k)]->caption(); }
     bool panelOpen(int k) const { return main->pnlButton[static_cast<std::size_t>(k)]->openFlag(); }
