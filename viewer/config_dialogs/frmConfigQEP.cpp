@@ -12,9 +12,9 @@
 
 #include "config_dialogs/confqep.h"
 #include "config_dialogs/detail_dialogs.h"
-#include "config_dialogs/strain_initialise.h"
 #include "core/TELLARC.h"
 #include "core/room_services.h"
+#include "core/strain_initialise.h"
 #include "kit/colours.h"
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
@@ -812,15 +812,35 @@ frmConfigQEP::CheckResult frmConfigQEP::txtSWWatchTime_LostFocus() {
 
 // --- Strain-gauge initialisation and the detail buttons ---
 
+namespace {
+
+// The message shown for a strain initialise that brought no answer.
+const char *strainInitMessage(StrainInitResult result) {
+    switch (result) {
+    case StrainInitResult::NotK2: return "The QEP connected is not of type 'K2'.";
+    case StrainInitResult::ReceiveError: return "Receive Error from QEP. 'Initial volt' and 'offset' not set";
+    case StrainInitResult::TransmitError: return "Transmit Error. 'Initial volt' and 'offset' not set";
+    case StrainInitResult::NotResponding: return "QEP not responding. 'Initial volt' and 'offset' not set";
+    case StrainInitResult::Answered: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+// Asks the connected device for the channel's offset and initial voltage and keeps them in the working
+// copy; stale stream-1 data is read the working record's channel count at a time.
 void frmConfigQEP::cmdInitialise_Click() {
     Trap("frmConfigQEP/cmdInitialise_Click", [&] {
-        const StrainInitResult result = RequestStrainInitialise(g_CurQep, g_CurChan);
-        if (result != StrainInitResult::Stored) {
+        const StrainInitAnswer answer = RequestStrainInitialise(g_CurQep, g_CurChan, Rec().NumChannels);
+        if (answer.result != StrainInitResult::Answered) {
             Beep();
-            ShowMessageBox(StrainInitMessage(result), mb::OK | mb::Exclamation, "TELLARC");
+            ShowMessageBox(strainInitMessage(answer.result), mb::OK | mb::Exclamation, "TELLARC");
             return;
         }
-        const StrainConfigRec &s = Rec().Strain[g_CurChan];
+        StrainConfigRec &s = Rec().Strain[g_CurChan];
+        s.Offset = answer.Offset;
+        s.InitialVolt = answer.InitialVolt;
         txtOffset->setText(StrainText(s.Offset));
         txtInitialVolt->setText(StrainText(s.InitialVolt));
         g_DialogChanged = 1;

@@ -1,10 +1,11 @@
-// The strain-gauge initialisation request and its answer (see strain_initialise.h).
-#include "config_dialogs/strain_initialise.h"
+// The strain-gauge initialise exchange (strain_initialise.h).
+#include "core/strain_initialise.h"
 
 #include <algorithm>
 #include <string>
 
 #include "core/cardlink_binder.h"
+#include "shared/device_types.h"
 #include "shared/globals.h"
 #include "shared/qep_commands.h"
 
@@ -13,7 +14,7 @@ namespace {
 // The outcome of one driver step: go on, or end with a result.
 struct Step {
     bool done = false;
-    StrainInitResult result = StrainInitResult::Stored;
+    StrainInitResult result = StrainInitResult::Answered;
 };
 Step Continue() { return {}; }
 Step End(StrainInitResult r) { return {true, r}; }
@@ -64,37 +65,24 @@ Step AwaitAnswer(int16_t address) {
     return End(StrainInitResult::NotResponding);
 }
 
-StrainInitResult ReadAnswer(int16_t qep, int16_t chan) {
+StrainInitAnswer ReadAnswer(int16_t qep) {
     const int16_t address = static_cast<int16_t>(qep + 1);
     const int16_t got = ReadStream1(address, 2);
-    if (got == 2) return StrainInitResult::NotResponding;
-    if (got != 0) return StrainInitResult::ReceiveError;
-    StrainConfigRec &s = g_QepConfigEdit[qep].Strain[chan];
-    s.Offset = g_QepTable[qep].Stream1Value[0];
-    s.InitialVolt = g_QepTable[qep].Stream1Value[1];
-    return StrainInitResult::Stored;
+    if (got == 2) return {StrainInitResult::NotResponding};
+    if (got != 0) return {StrainInitResult::ReceiveError};
+    const QepRecord &q = g_QepTable[qep];
+    return {StrainInitResult::Answered, q.Stream1Value[0], q.Stream1Value[1]};
 }
 
 }  // namespace
 
-StrainInitResult RequestStrainInitialise(int16_t Qep, int16_t Chan) {
-    if (!DeviceTypeOfCode(g_QepTable[Qep].Ident.left(2)).strain) return StrainInitResult::NotK2;
+StrainInitAnswer RequestStrainInitialise(int16_t Qep, int16_t Chan, int16_t StaleCount) {
+    if (!DeviceTypeOfCode(g_QepTable[Qep].Ident.left(2)).strain) return {StrainInitResult::NotK2};
     const int16_t address = static_cast<int16_t>(Qep + 1);
-    const int16_t count = std::clamp<int16_t>(g_QepConfigEdit[Qep].NumChannels, 1, kMaxChannels);
+    const int16_t count = std::clamp<int16_t>(StaleCount, 1, kMaxChannels);
     Step s = Drain(address, count);
     if (!s.done) s = Send(address, Chan);
     if (!s.done) s = AwaitAnswer(address);
-    if (s.done) return s.result;
-    return ReadAnswer(Qep, Chan);
-}
-
-const char *StrainInitMessage(StrainInitResult Result) {
-    switch (Result) {
-    case StrainInitResult::NotK2: return "The QEP connected is not of type 'K2'.";
-    case StrainInitResult::ReceiveError: return "Receive Error from QEP. 'Initial volt' and 'offset' not set";
-    case StrainInitResult::TransmitError: return "Transmit Error. 'Initial volt' and 'offset' not set";
-    case StrainInitResult::NotResponding: return "QEP not responding. 'Initial volt' and 'offset' not set";
-    case StrainInitResult::Stored: break;
-    }
-    return "";
+    if (s.done) return {s.result};
+    return ReadAnswer(Qep);
 }
