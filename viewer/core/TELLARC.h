@@ -1,6 +1,7 @@
 // Procedures of the acquisition core's TELLARC module that every part of the viewer uses: the status
 // line, the enabling of the configuration commands, the reset of the network display, the device error
-// texts, transmit and receive errors, and the reader of one settings-file value. The module's other
+// texts, transmit and receive errors and the clearing of devices they dropped, and the reader of one
+// settings-file value. The module's other
 // procedures (start-up, interface search, status query, network diagram, exit) have their own headers.
 #ifndef TELLARC_CORE_TELLARC_H
 #define TELLARC_CORE_TELLARC_H
@@ -50,6 +51,14 @@ void LogQEPErr(int16_t Address, int16_t Channel, int16_t Code);
 // A transmit (Kind 0) or receive (Kind 1) error of device index Index (0 to 49): status line, error
 // log, error panel, counters; Drop 1 also takes the device out of polling with the error icon.
 void RxTxErr(int16_t Index, int16_t Kind, int16_t Drop);
+
+// Takes every device that an error dropped (icon state ICON_ERROR) back into polling, in address order:
+// empties the status line, then for each such device reads and drops one character of each of its four
+// streams, polls it again from the next poll tick, clears its failed mark, gives it the plain icon,
+// deselects it, empties the error panel and reminds the user, in a box of its own for each device, to
+// transmit its configuration again. Counters, error log and g_QepCount stay; nothing is sent. The
+// caller recomputes what the changed selection enables. Run-time errors are left to the caller's trap.
+void ClearDeviceErrors();
 
 // Shows a text file (the error log, a configuration error log) in the desktop's text viewer without
 // waiting for it. When no viewer can be started the user is told so in a message box; that is never

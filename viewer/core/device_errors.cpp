@@ -1,10 +1,12 @@
-// Device error codes: their texts, the error log's device error lines (LogQEPErr), and transmit and
-// receive errors (RxTxErr).
+// Device error codes: their texts, the error log's device error lines (LogQEPErr), transmit and
+// receive errors (RxTxErr), and the clearing of the devices they dropped (ClearDeviceErrors).
 #include "core/TELLARC.h"
+#include "core/cardlink_binder.h"
 #include "core/main_display.h"
 #include "kit/colours.h"
 #include "kit/errlog.h"
 #include "kit/runtime_error.h"
+#include "kit/seams.h"
 #include "shared/device_selection.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
@@ -102,4 +104,35 @@ void RxTxErr(int16_t Index, int16_t Kind, int16_t Drop) {
         g_ContScanActive = AnyDeviceScanning() ? 1 : 0;
         if (g_ContScanActive == 0) display.ShowContScanPanel("");
     });
+}
+
+namespace {
+// Reads one character of each stream of device index i and drops it with the read's error flag.
+void dropWaitingCharacters(int16_t i) {
+    for (int16_t k = 0; k < kStreams; ++k) {
+        int16_t address = static_cast<int16_t>(i + 1);
+        int16_t stream = k;
+        char buffer[256] = {};
+        int16_t numChars = 1;
+        int16_t errorFlag = 0;
+        int16_t handle = g_CardHandle;
+        Cardlink::Qep_String(&address, &stream, buffer, &numChars, &errorFlag, &handle);
+    }
+}
+}  // namespace
+
+void ClearDeviceErrors() {
+    MainDisplay &display = TheDisplay();
+    display.ClearStatusLine();
+    for (int16_t i = 0; i < kMaxQeps; ++i) {
+        if (g_QepTable[i].IconState != ICON_ERROR) continue;
+        dropWaitingCharacters(i);
+        g_PollTab[i] = 1;
+        g_QepTable[i].RxTxFailed = 0;
+        SetQepIcon(i, ICON_PLAIN);
+        DeselectDevice(i);
+        display.ShowErrorPanel("");
+        ShowMessageBox("You will need to re-transmit the configuration to the QEP(s) which had errors.",
+                       mb::Information, "Clear QEP Errors");
+    }
 }

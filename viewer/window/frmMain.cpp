@@ -255,26 +255,28 @@ void frmMain::IconReverse(int16_t Index, int16_t State) {
     });
 }
 
+void frmMain::EnableTransmitCommands(bool enabled) {
+    for (auto item : {ConfigItem::TransmitConfig, ConfigItem::Delete, ConfigItem::DefaultContScan})
+        mnuConfigItem[item]->setEnabled(enabled);
+    cmdTransmit->setEnabled(enabled);
+}
+
+// With no device selected the commands for devices go off (the Config button and the View menu stay for
+// a selected interface); with devices selected they come on, the configuration commands only while
+// nothing runs. The items that depend on the devices' types are set when their menu opens.
 void frmMain::CheckItems() {
     Trap("frmMain/CheckItems", [&] {
         const bool idle = NothingRunning();
         if (g_SelectedCount < 1) {
             cmdTrig->setEnabled(false);
             cmdHalt->setEnabled(false);
-            mnuViewItem[0]->setEnabled(false);
+            mnuViewItem[ViewItem::ViewData]->setEnabled(false);
             if (g_InterfaceSelected != 1) {
                 cmdConfig->setEnabled(false);
-                mnuConfigItem[7]->setEnabled(false);
-                cmdTransmit->setEnabled(false);
-                mnuConfigItem[9]->setEnabled(false);
-                mnuConfigItem[11]->setEnabled(false);
                 SetMenuEnabled(mnuView, false);
             }
-            if (idle) mnuConfigItem[1]->setEnabled(true);
-            mnuConfigItem[7]->setEnabled(false);
-            cmdTransmit->setEnabled(false);
-            mnuConfigItem[9]->setEnabled(false);
-            mnuConfigItem[11]->setEnabled(false);
+            if (idle) mnuConfigItem[ConfigItem::QepSetup]->setEnabled(true);
+            EnableTransmitCommands(false);
             SetMenuEnabled(mnuOperate, false);
             SetMenuEnabled(mnuTrend, false);
             SetMenuEnabled(mnuLogging, false);
@@ -283,21 +285,18 @@ void frmMain::CheckItems() {
             cmdHalt->setEnabled(true);
             if (idle) {
                 cmdConfig->setEnabled(true);
-                mnuConfigItem[1]->setEnabled(true);
-                mnuConfigItem[7]->setEnabled(true);
-                cmdTransmit->setEnabled(true);
-                mnuConfigItem[9]->setEnabled(true);
-                mnuConfigItem[11]->setEnabled(true);
+                mnuConfigItem[ConfigItem::QepSetup]->setEnabled(true);
+                EnableTransmitCommands(true);
             }
             SetMenuEnabled(mnuOperate, true);
-            mnuOperateItem[0]->setEnabled(true);
-            mnuOperateItem[1]->setEnabled(true);
-            mnuOperateItem[3]->setEnabled(false);
-            mnuOperateItem[4]->setEnabled(false);
+            mnuOperateItem[OperateItem::Trigger]->setEnabled(true);
+            mnuOperateItem[OperateItem::Halt]->setEnabled(true);
+            mnuOperateItem[OperateItem::ClearEventCounter]->setEnabled(false);
+            mnuOperateItem[OperateItem::EventCaptureOn]->setEnabled(false);
             SetMenuEnabled(mnuView, true);
-            mnuViewItem[0]->setEnabled(true);
+            mnuViewItem[ViewItem::ViewData]->setEnabled(true);
             for (QAction *a : mnuViewDataItem) a->setEnabled(false);
-            mnuViewItem[1]->setEnabled(true);
+            mnuViewItem[ViewItem::ViewStatus]->setEnabled(true);
             SetMenuEnabled(mnuLogging, true);
             SetMenuEnabled(mnuTrend, true);
         }
@@ -325,11 +324,11 @@ void frmMain::img_6C_Click() {
             g_InterfaceSelected = 1;
             if (NothingRunning()) {
                 cmdConfig->setEnabled(true);
-                mnuConfigItem[0]->setEnabled(true);
+                mnuConfigItem[ConfigItem::InterfaceCard]->setEnabled(true);
             }
             SetMenuEnabled(mnuView, true);
-            if (g_SelectedCount == 0) mnuViewItem[0]->setEnabled(false);
-            mnuViewItem[1]->setEnabled(true);
+            if (g_SelectedCount == 0) mnuViewItem[ViewItem::ViewData]->setEnabled(false);
+            mnuViewItem[ViewItem::ViewStatus]->setEnabled(true);
         } else {
             img_6C->copyPictureFrom(img16C);
             g_InterfaceSelected = 0;
@@ -351,7 +350,7 @@ void frmMain::pnlButton_DblClick(int16_t Index) {
         else if (Index == 4)
             Graph().ShowGraphWindow();
         else
-            mnuViewItem_Click(1);
+            mnuViewItem_Click(ViewItem::ViewStatus);
     });
 }
 

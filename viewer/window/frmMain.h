@@ -37,6 +37,52 @@
 class frmAbout;
 class WindowDisplay;
 
+// The menu items by what they do: their indexes in the item arrays and the Index their handlers take
+// (a separator takes an index of its own).
+namespace ConfigItem {
+enum Index : int16_t {
+    InterfaceCard = 0,     // "I&nterface Card..."
+    QepSetup = 1,          // "&QEP Setup..."
+    OpenFile = 3,          // "&Open File..."
+    Save = 4,              // "&Save"
+    SaveAs = 5,            // "Sa&ve As..."
+    TransmitConfig = 7,    // "&Transmit Config"
+    Delete = 9,            // "&Delete"
+    DefaultContScan = 11,  // "Default &Cont Scan"
+    Exit = 13,             // "E&xit TELLARCER."
+};
+}
+namespace OperateItem {
+enum Index : int16_t {
+    Trigger = 0,
+    Halt = 1,
+    ClearEventCounter = 3,
+    EventCaptureOn = 4,
+    EventCaptureOff = 5,
+    TxCommand = 7,
+};
+}
+namespace ViewItem {
+enum Index : int16_t {
+    ViewData = 0,    // the "View &Data" submenu of the stream views
+    ViewStatus = 1,  // "View &Status..."
+};
+}
+namespace OptionsItem {
+enum Index : int16_t {
+    DefaultScreen = 0,
+    ExpandScreen = 1,
+    SelectAll = 3,
+    Strm3AutoClear = 5,
+};
+}
+namespace UtilitiesItem {
+enum Index : int16_t {
+    ConvertLogFile = 0,  // "&Convert Log File to ASCII(.CSV) File..."
+    PrinterSetup = 1,
+};
+}
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -85,6 +131,9 @@ public:
     // Enables or disables a whole menu of the menu bar.
     static void SetMenuEnabled(QMenu *menu, bool enabled);
     static bool MenuEnabled(const QMenu *menu);
+    // The commands that send or replace the selected devices' configurations: the Config menu's
+    // "&Transmit Config", "&Delete" and "Default &Cont Scan", and the Transmit button.
+    void EnableTransmitCommands(bool enabled);
 
     // --- Procedures of the window (main window) ---
     void IconReverse(int16_t Index, int16_t State);

@@ -1,11 +1,11 @@
 // frmMain: the seven buttons. Trigger and Halt send a fixed command to the selected devices; Config and
 // Transmit run the Config menu's items; Default/Expand and Select/De-Select All run Options menu
-// actions; Clear takes devices dropped after a transmit or receive error back into polling.
+// actions; Clear has the acquisition core take the devices that a transmit or receive error dropped
+// back into polling (ClearDeviceErrors), and recomputes what the changed selection enables.
 #include <QCoreApplication>
 
 #include "core/TELLARC.h"
 #include "core/TX.h"
-#include "core/cardlink_binder.h"
 #include "kit/MSGBOX.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
@@ -17,9 +17,9 @@
 void frmMain::cmdConfig_Click() {
     Trap("frmMain/cmdConfig_Click", [&] {
         if (g_InterfaceSelected == 1 && g_SelectedCount == 0) {
-            mnuConfigItem_Click(0);
+            mnuConfigItem_Click(ConfigItem::InterfaceCard);
         } else if (g_InterfaceSelected == 0 && g_SelectedCount == 1) {
-            mnuConfigItem_Click(1);
+            mnuConfigItem_Click(ConfigItem::QepSetup);
         } else if (g_InterfaceSelected == 1 && g_SelectedCount >= 1) {
             Beep();
             g_MsgBoxResult =
@@ -37,7 +37,7 @@ void frmMain::cmdTransmit_Click() {
     cmdTransmit->setEnabled(false);
     cmdTrig->setEnabled(false);
     cmdHalt->setEnabled(false);
-    mnuConfigItem_Click(7);
+    mnuConfigItem_Click(ConfigItem::TransmitConfig);
     cmdTransmit->setEnabled(true);
     cmdTrig->setEnabled(true);
     cmdHalt->setEnabled(true);
@@ -78,29 +78,7 @@ void frmMain::cmdHalt_Click() {
 
 void frmMain::cmdClear_Click() {
     Trap("frmMain/cmdClick", [&] {
-        lblMsg->setText(QString());
-        for (int i = 0; i < kMaxQeps; ++i) {
-            ImageBox *icon = img_QEP[static_cast<std::size_t>(i)];
-            if (icon->pictureKey() != img1QEP_E->pictureKey()) continue;
-            // Whatever waits in the device's streams is read and dropped.
-            for (int16_t k = 0; k < kStreams; ++k) {
-                int16_t address = static_cast<int16_t>(i + 1);
-                int16_t stream = k;
-                char buffer[256] = {};
-                int16_t numChars = 1;
-                int16_t errorFlag = 0;
-                int16_t handle = g_CardHandle;
-                Cardlink::Qep_String(&address, &stream, buffer, &numChars, &errorFlag, &handle);
-            }
-            icon->setEnabled(true);
-            g_PollTab[i] = 1;
-            g_QepTable[i].RxTxFailed = 0;
-            SetQepIcon(static_cast<int16_t>(i), ICON_PLAIN);
-            DeselectDevice(i);
-            pnlErr->setCaption("");
-            ShowMessageBox("You will need to re-transmit the configuration to the QEP(s) which had errors.",
-                           mb::Information, "Clear QEP Errors");
-        }
+        ClearDeviceErrors();
         CheckItems();
     });
 }
@@ -109,10 +87,10 @@ void frmMain::cmdDefault_Click() {
     Trap("frmMain/cmdDefault_Click", [&] {
         if (g_ScreenExpanded == 0) {
             g_ScreenExpanded = 1;
-            mnuOptionsItem_Click(1);
+            mnuOptionsItem_Click(OptionsItem::ExpandScreen);
         } else if (g_ScreenExpanded == 1) {
             g_ScreenExpanded = 0;
-            mnuOptionsItem_Click(0);
+            mnuOptionsItem_Click(OptionsItem::DefaultScreen);
         }
     });
 }

@@ -1,5 +1,6 @@
-// frmMain.mnuConfigItem_Click: the Config menu, item by index (also run by the Config button with 0 or
-// 1 and by the Transmit button with 7). Separators and indexes outside the menu do nothing.
+// frmMain.mnuConfigItem_Click: the Config menu, item by index (also run by the Config button with
+// "I&nterface Card..." or "&QEP Setup..." and by the Transmit button with "&Transmit Config"). Separators and indexes
+// outside the menu do nothing.
 #include "core/exit.h"
 #include "core/room_services.h"
 #include "kit/runtime_error.h"
@@ -10,8 +11,8 @@
 void frmMain::mnuConfigItem_Click(int16_t Index) {
     Trap("frmMain/mnuConfigItem_Click", [&] {
         switch (Index) {
-        case 0: ConfigDialogs().ShowConfigAdap(); break;
-        case 1:
+        case ConfigItem::InterfaceCard: ConfigDialogs().ShowConfigAdap(); break;
+        case ConfigItem::QepSetup:
             if (g_SelectedCount == 0) {
                 g_CurQep = 99;
                 ConfigDialogs().ShowConfigQEP(true);
@@ -28,7 +29,7 @@ void frmMain::mnuConfigItem_Click(int16_t Index) {
                 ShowMessageBox("More than 1 QEP Icon Selected for Configuration", mb::Information, "TELLARC");
             }
             break;
-        case 3:
+        case ConfigItem::OpenFile:
             // The load keeps its backup in the working copy, which the open device dialog is editing.
             if (ConfigDialogs().ConfigQEPOpen()) {
                 Beep();
@@ -38,12 +39,12 @@ void frmMain::mnuConfigItem_Click(int16_t Index) {
             }
             ConfigFiles().ConfigMenu_OpenFile();
             break;
-        case 4: ConfigFiles().ConfigMenu_Save(); break;
-        case 5: ConfigFiles().ConfigMenu_SaveAs(); break;
-        case 7: ConfigFiles().ConfigMenu_TransmitConfig(); break;
-        case 9: ConfigFiles().ConfigMenu_Delete(); break;
-        case 11: ConfigFiles().ConfigMenu_DefaultContScan(); break;
-        case 13: ExitTELLARC(); break;
+        case ConfigItem::Save: ConfigFiles().ConfigMenu_Save(); break;
+        case ConfigItem::SaveAs: ConfigFiles().ConfigMenu_SaveAs(); break;
+        case ConfigItem::TransmitConfig: ConfigFiles().ConfigMenu_TransmitConfig(); break;
+        case ConfigItem::Delete: ConfigFiles().ConfigMenu_Delete(); break;
+        case ConfigItem::DefaultContScan: ConfigFiles().ConfigMenu_DefaultContScan(); break;
+        case ConfigItem::Exit: ExitTELLARC(); break;
         default: break;
         }
     });

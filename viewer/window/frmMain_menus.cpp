@@ -125,7 +125,7 @@ void frmMain::buildMenus() {
     // opening handlers.
     for (int16_t i = 0; i < 14; ++i) onChosen(this, mnuConfigItem[i], [this, i] { mnuConfigItem_Click(i); });
     for (int16_t i = 0; i < 8; ++i) onChosen(this, mnuOperateItem[i], [this, i] { mnuOperateItem_Click(i); });
-    onChosen(this, mnuViewItem[1], [this] { mnuViewItem_Click(1); });
+    onChosen(this, mnuViewItem[ViewItem::ViewStatus], [this] { mnuViewItem_Click(ViewItem::ViewStatus); });
     for (int16_t i = 0; i < 4; ++i) onChosen(this, mnuViewDataItem[i], [this, i] { mnuViewDataItem_Click(i); });
     for (int16_t i = 0; i < 2; ++i) onChosen(this, mnuLoggingItemSetup[i], [this, i] { mnuLoggingItemSetup_Click(i); });
     for (int16_t i = 0; i < 3; ++i) {
@@ -148,9 +148,9 @@ void frmMain::buildMenus() {
 void frmMain::mnuOptionsItem_Click(int16_t Index) {
     Trap("frmMain/mnuOptionsItem_Click", [&] {
         switch (Index) {
-        case 0:
-            mnuOptionsItem[0]->setChecked(true);
-            mnuOptionsItem[1]->setChecked(false);
+        case OptionsItem::DefaultScreen:
+            mnuOptionsItem[OptionsItem::DefaultScreen]->setChecked(true);
+            mnuOptionsItem[OptionsItem::ExpandScreen]->setChecked(false);
             lbl1Strm->setVisible(false);
             lbl2Strm->setVisible(false);
             for (int k = 0; k < kMaxQeps; ++k) {
@@ -158,9 +158,9 @@ void frmMain::mnuOptionsItem_Click(int16_t Index) {
             }
             g_ScreenExpanded = 0;
             break;
-        case 1:
-            mnuOptionsItem[1]->setChecked(true);
-            mnuOptionsItem[0]->setChecked(false);
+        case OptionsItem::ExpandScreen:
+            mnuOptionsItem[OptionsItem::ExpandScreen]->setChecked(true);
+            mnuOptionsItem[OptionsItem::DefaultScreen]->setChecked(false);
             for (int k = 0; k < kMaxQeps; ++k) {
                 if (g_PollTab[k] != 1) continue;
                 for (int s = 0; s < 4; ++s) StreamIndicator(s, k)->setVisible(true);
@@ -168,11 +168,11 @@ void frmMain::mnuOptionsItem_Click(int16_t Index) {
             }
             g_ScreenExpanded = 1;
             break;
-        case 3: cmdSelectAll_Click(); break;
-        case 5:
+        case OptionsItem::SelectAll: cmdSelectAll_Click(); break;
+        case OptionsItem::Strm3AutoClear:
             if (g_Strm3AutoClear != 1) {
                 g_Strm3AutoClear = 1;
-                mnuOptionsItem[5]->setChecked(true);
+                mnuOptionsItem[OptionsItem::Strm3AutoClear]->setChecked(true);
                 mnuViewDataItem[3]->setEnabled(false);
                 for (int k = 0; k < kMaxQeps; ++k) {
                     g_QepTable[k].StreamNew[3] = 0;
@@ -180,7 +180,7 @@ void frmMain::mnuOptionsItem_Click(int16_t Index) {
                 }
             } else {
                 g_Strm3AutoClear = 0;
-                mnuOptionsItem[5]->setChecked(false);
+                mnuOptionsItem[OptionsItem::Strm3AutoClear]->setChecked(false);
             }
             break;
         default: break;

@@ -12,20 +12,23 @@
 // capture only when every selected device is of type D1 or D2 (other codes restrict neither).
 void frmMain::mnuOperate_Click() {
     Trap("frmMain/mnuOperate_Click", [&] {
-        for (int item : {3, 4, 5}) mnuOperateItem[static_cast<std::size_t>(item)]->setEnabled(true);
+        QAction *clearCounter = mnuOperateItem[OperateItem::ClearEventCounter];
+        QAction *captureOn = mnuOperateItem[OperateItem::EventCaptureOn];
+        QAction *captureOff = mnuOperateItem[OperateItem::EventCaptureOff];
+        for (QAction *a : {clearCounter, captureOn, captureOff}) a->setEnabled(true);
         for (int i = 0; i < kMaxQeps; ++i) {
             if (g_QepSelected[i] != 1) continue;
             const DeviceType &type = DeviceTypeOfCode(g_QepTable[i].Ident.left(2));
             if (!type.IsDevice()) continue;
             if (!type.eventCounters && !type.eventCapture) {
-                for (int item : {3, 4, 5}) mnuOperateItem[static_cast<std::size_t>(item)]->setEnabled(false);
+                for (QAction *a : {clearCounter, captureOn, captureOff}) a->setEnabled(false);
                 break;
             }
             if (!type.eventCapture) {
-                mnuOperateItem[4]->setEnabled(false);
-                mnuOperateItem[5]->setEnabled(false);
+                captureOn->setEnabled(false);
+                captureOff->setEnabled(false);
             }
-            if (!type.eventCounters) mnuOperateItem[3]->setEnabled(false);
+            if (!type.eventCounters) clearCounter->setEnabled(false);
         }
     });
 }
@@ -33,15 +36,15 @@ void frmMain::mnuOperate_Click() {
 void frmMain::mnuOperateItem_Click(int16_t Index) {
     Trap("frmMain/mnuOperateItem_Click", [&] {
         switch (Index) {
-        case 0: cmdTrig_Click(); break;
-        case 1: cmdHalt_Click(); break;
-        case 3:
+        case OperateItem::Trigger: cmdTrig_Click(); break;
+        case OperateItem::Halt: cmdHalt_Click(); break;
+        case OperateItem::ClearEventCounter:
             g_SelChanMode = 1;
             Views().ShowNewSelChan();
             break;
-        case 4:
-        case 5: TXString(Index == 4 ? QepCmd::EventCaptureOn : QepCmd::EventCaptureOff); break;
-        case 7: ShowTxCmd(); break;
+        case OperateItem::EventCaptureOn: TXString(QepCmd::EventCaptureOn); break;
+        case OperateItem::EventCaptureOff: TXString(QepCmd::EventCaptureOff); break;
+        case OperateItem::TxCommand: ShowTxCmd(); break;
         default: break;
         }
     });

@@ -20,7 +20,7 @@ void frmMain::mnuTrendItem_Click(int16_t Index) { Graph().mnuTrendItem_Click(Ind
 // "&Printer Setup..." opens the charting kit's printer set-up.
 void frmMain::mnuUtilitiesItem_Click(int16_t Index) {
     Trap("frmMain/mnuUtilitiesItem_Click", [&] {
-        if (Index == 0) Conversion().LoadCSVConverter();
-        if (Index == 1) Graph().PrinterSetup();
+        if (Index == UtilitiesItem::ConvertLogFile) Conversion().LoadCSVConverter();
+        if (Index == UtilitiesItem::PrinterSetup) Graph().PrinterSetup();
     });
 }

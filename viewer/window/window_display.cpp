@@ -20,6 +20,10 @@ void writeNumber(PictureBox *pic, int k, int address) {
 }
 
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
+
+// The Config menu's configuration dialogs and configuration files.
+constexpr ConfigItem::Index kDialogAndFileItems[] = {ConfigItem::InterfaceCard, ConfigItem::QepSetup,
+                                                     ConfigItem::OpenFile, ConfigItem::Save, ConfigItem::SaveAs};
 }  // namespace
 
 void WindowDisplay::MarkRoomPanel(int Index, const std::string &Caption, bool Open) {
@@ -147,17 +151,15 @@ void WindowDisplay::RefreshStatusPanels() {
 
 void WindowDisplay::EnableConfigCommands(bool On) {
     w_.cmdConfig->setEnabled(On);
-    for (int i : {0, 1, 3, 4, 5, 7}) w_.mnuConfigItem[at(i)]->setEnabled(On);
-    w_.cmdTransmit->setEnabled(On);
-    w_.mnuConfigItem[9]->setEnabled(On);
-    w_.mnuConfigItem[11]->setEnabled(On);
-    w_.mnuUtilitiesItem[0]->setEnabled(On);
+    for (auto item : kDialogAndFileItems) w_.mnuConfigItem[item]->setEnabled(On);
+    w_.EnableTransmitCommands(On);
+    w_.mnuUtilitiesItem[UtilitiesItem::ConvertLogFile]->setEnabled(On);
 }
 
 void WindowDisplay::EnableNetworkCommands() {
-    for (int i : {0, 1, 3, 4, 5}) w_.mnuConfigItem[at(i)]->setEnabled(true);
+    for (auto item : kDialogAndFileItems) w_.mnuConfigItem[item]->setEnabled(true);
     frmMain::SetMenuEnabled(w_.mnuOptions, true);
-    w_.mnuUtilitiesItem[0]->setEnabled(true);
+    w_.mnuUtilitiesItem[UtilitiesItem::ConvertLogFile]->setEnabled(true);
     w_.cmdSelectAll->setEnabled(true);
     w_.cmdDefault->setEnabled(true);
 }

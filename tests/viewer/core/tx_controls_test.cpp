@@ -8,6 +8,7 @@
 
 #include "core/TELLARC.h"
 #include "core/TX.h"
+#include "core/startup.h"
 #include "kit/text.h"
 #include "shared/globals.h"
 #include "tx_fixture.h"
@@ -139,6 +140,24 @@ TEST_F(TxTest, ClearTakesDroppedDevicesBack) {
         EXPECT_EQ(reads[n].numChars, 1);
     }
     EXPECT_EQ(Sent().size(), 3u) << "nothing is sent";
+}
+
+// Which devices failed is the acquisition's own record: a device dropped before the acquisition was
+// reset (a move to another interface) is not failed any more, whatever its hidden icon still shows.
+TEST_F(TxTest, ClearTakesBackOnlyDevicesFailedSinceTheReset) {
+    present({0, 1});
+    FailAddress(2);
+    select({0, 1});
+    TXString("EV1;");
+    ASSERT_EQ(g_PollTab[1], 0);
+    ASSERT_EQ(win->img_QEP[1]->pictureKey(), "img1QEP_E");
+    Initialise();
+    boxes.clear();
+
+    win->cmdClear->click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(g_PollTab[1], 0);
+    EXPECT_TRUE(StringCalls().empty());
 }
 
 TEST_F(TxTest, ConfigButtonMessages) {
