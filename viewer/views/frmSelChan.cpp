@@ -14,7 +14,7 @@
 #include "shared/globals.h"
 #include "shared/numbers.h"
 #include "shared/qep_commands.h"
-#include "views/frmStrm0.h"
+#include "views/view_state.h"
 
 namespace {
 QPointer<frmSelChan> g_shared;
@@ -27,14 +27,20 @@ const DeviceType &typeOf(int q) { return DeviceTypeOfCode(g_QepTable[q].Ident.le
 
 frmSelChan *frmSelChan::Shared() { return g_shared.data(); }
 
-frmSelChan *frmSelChan::OpenShared() {
+frmSelChan *frmSelChan::OpenShared(int halfWidthTw, int halfHeightTw, void (*stored)()) {
     if (!g_shared) {
         g_SelChanMode = 0;
         g_shared = new frmSelChan();
+        g_shared->place_ = {halfWidthTw, halfHeightTw};
         g_shared->Form_Load();
     }
+    g_shared->stored_ = stored;
     ShowInFront(g_shared.data());
     return g_shared.data();
+}
+
+void OpenMultiViewChoice(int HalfWidthTw, int HalfHeightTw, void (*Stored)()) {
+    frmSelChan::OpenShared(HalfWidthTw, HalfHeightTw, Stored);
 }
 
 frmSelChan *frmSelChan::OpenNew() {
@@ -76,10 +82,9 @@ void frmSelChan::Form_Load() {
         int offered = kClearChannels;
         if (purpose_ == 0) {
             qep_ = g_ViewQep;
-            const frmStrm0 *view = frmStrm0::Instance();
-            const int halfW = view ? view->WidthTw() / 2 : 0, halfH = view ? view->HeightTw() / 2 : 0;
-            const int left = halfW + WidthTw() > ScreenWidthTw() ? ScreenWidthTw() - WidthTw() : halfW;
-            move(Twips(left), Twips(halfH));
+            const auto [x, y] = place_;
+            const int left = x + WidthTw() > ScreenWidthTw() ? ScreenWidthTw() - WidthTw() : x;
+            move(Twips(left), Twips(y));
             offered = qep_ >= 0 && qep_ < kMaxQeps ? std::clamp<int>(g_QepTable[qep_].NumChannels, 0, kMaxChannels) : 0;
             for (int i = 0; i < kMaxChannels; ++i)
                 chkChan[static_cast<std::size_t>(i)]->setChecked(i < offered && g_QepTable[qep_].MultiViewChan[i] == 1);
@@ -149,7 +154,7 @@ void frmSelChan::storeMultiViewChoice() {
         }
         g_MultiViewQep[qep_] = any ? 1 : 0;
     }
-    if (frmStrm0 *view = frmStrm0::Instance()) view->EnableToggleFor(false);
+    if (stored_) stored_();
     cmdCancel_Click();
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "shared/records.h"
 #include "views/view_window.h"
@@ -20,8 +21,9 @@
 class frmSelChan : public ViewWindow {
     Q_OBJECT
 public:
-    // Purpose 0: shows the shared dialog for the stream-0 view's device (loading it when it is not open).
-    static frmSelChan *OpenShared();
+    // Purpose 0: shows the shared dialog for the stream-0 view's device, loading it at the given place
+    // when it is not open (OpenMultiViewChoice, view_state.h).
+    static frmSelChan *OpenShared(int halfWidthTw, int halfHeightTw, void (*stored)());
     static frmSelChan *Shared();
     // A new dialog for the purpose in g_SelChanMode, shown modeless.
     static frmSelChan *OpenNew();
@@ -49,7 +51,9 @@ private:
     void clearCounters();
     void storeMultiViewChoice();
     int16_t purpose_ = 0;
-    int16_t qep_ = -1;  // purpose 0: the device whose channels are chosen
+    int16_t qep_ = -1;                  // purpose 0: the device whose channels are chosen
+    std::pair<int, int> place_ {0, 0};  // purpose 0: where the dialog is placed when it loads, in twips
+    void (*stored_)() = nullptr;        // purpose 0: run after OK stored a choice
 };
 
 #endif

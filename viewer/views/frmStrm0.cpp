@@ -11,7 +11,6 @@
 #include "kit/text.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
-#include "views/frmSelChan.h"
 #include "views/view_state.h"
 #include "views/view_text.h"
 
@@ -35,8 +34,6 @@ QWidget *makeStrip(QWidget *parent, const char *name) {
 
 std::string typeCodeOf(int q) { return g_QepTable[q].Ident.left(2); }
 }  // namespace
-
-int16_t g_Strm0BottomMargin = 0;
 
 frmStrm0 *frmStrm0::Instance() { return g_instance.data(); }
 
@@ -284,7 +281,11 @@ void frmStrm0::cmdMax_Click() {
 }
 
 void frmStrm0::cmdSelChan_Click() {
-    Trap("frmStrm0/cmdSelChan_Click", [&] { frmSelChan::OpenShared(); });
+    Trap("frmStrm0/cmdSelChan_Click", [&] {
+        OpenMultiViewChoice(WidthTw() / 2, HeightTw() / 2, [] {
+            if (frmStrm0 *view = Instance()) view->EnableToggleFor(false);
+        });
+    });
 }
 
 void frmStrm0::cmdExit_Click() {

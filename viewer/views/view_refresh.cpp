@@ -29,15 +29,6 @@ Grid &strm0Grid() {
 }
 }  // namespace
 
-void ForEachMultiViewChannel(const std::function<void(int q, int c)> &fn) {
-    for (int q = 0; q < kMaxQeps; ++q) {
-        if (g_Strm0Listed[q] != 1 || g_MultiViewQep[q] != 1) continue;
-        const int n = std::clamp<int>(g_QepTable[q].NumChannels, 0, kMaxChannels);
-        for (int c = 0; c < n; ++c)
-            if (g_QepTable[q].MultiViewChan[c] == 1) fn(q, c);
-    }
-}
-
 void DispChan(int16_t Qep, int16_t Chan, int16_t &count) {
     Trap("frmMain/DispChan", [&] {
         QepRecord &rec = g_QepTable[Qep];

@@ -2,6 +2,8 @@
 // tick, and the channel selection dialog in its multi-view purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "views/frmSelChan.h"
 #include "views/frmStrm0.h"
 #include "views/view_refresh.h"
@@ -248,6 +250,9 @@ TEST_F(Strm0Test, ChannelSelectionForTheMultiView) {
     frmSelChan *d = frmSelChan::Shared();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Purpose(), 0);
+    // Placed at the view's half width and height, moved left only as far as the screen needs.
+    const int left = std::min(v.WidthTw() / 2, frmSelChan::ScreenWidthTw() - d->WidthTw());
+    EXPECT_EQ(d->pos(), QPoint(left / 15, v.HeightTw() / 2 / 15));
     EXPECT_EQ(FromQ(d->lblChanSel->text()), "Select Chans to View:");
     for (int i = 0; i < kMaxChannels; ++i) EXPECT_EQ(d->chkChan[i]->isHidden(), i >= 10) << i;
     EXPECT_TRUE(d->chkChan[3]->isChecked());
