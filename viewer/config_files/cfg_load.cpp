@@ -1,9 +1,9 @@
 // The configuration file reader's load frame: open_file with its dialogs, the header check, the backup,
 // the record loop, the end of the load and the configuration error log. The records themselves are
 // handled in cfg_records.cpp.
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -36,11 +36,6 @@ namespace {
 constexpr const char *kCfgFilter = "Config files(*.CFG)|*.CFG";
 constexpr int16_t kMaxErrorCount = 32767;
 
-bool pathExists(const std::string &path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-}
-
 // The log cannot be written: the load ends with the previous configuration in force.
 [[noreturn]] void logUnwritable(Load &L, const std::string &why) {
     restorePrevious(L);
@@ -54,37 +49,47 @@ bool pathExists(const std::string &path) {
 
 }  // namespace
 
-// Records one error line of the running load in the configuration error log.
-void log_config_error(Load &L, const std::string &Message) {
-    if (L.ErrorCount == 0) {
-        const std::string stem = trimmedText(L.FileName);
-        const std::string base = stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : std::string();
-        L.LogName.clear();
-        for (int n = 0; n <= 99; ++n) {
-            const std::string name = base + "L" + TwoDigitText(n);
-            if (!pathExists(name)) {
-                L.LogName = name;
-                break;
-            }
-        }
-        if (L.LogName.empty()) {
-            const std::string name = base + "L01";
-            const int answer = ShowMessageBox("Errors in the Configuration & No Free Log Files available.\n\nCan " +
-                                                  trimmedText(name) + " be Overwritten?",
-                                              mb::YesNo | mb::Question, "TELLARC");
-            if (answer != mb::IdYes) {
-                restorePrevious(L);
-                ShowMessageBox("Previous Configuration Restored. No Log File Available", mb::OK | mb::Information,
-                               "TELLARC");
-                throw LoadEnded {};
-            }
-            if (::unlink(name.c_str()) != 0 && errno != ENOENT) logUnwritable(L, name + ": " + std::strerror(errno));
-            L.LogName = name;
-        }
-    }
+namespace {
+// Creates the log as a new ordinary file at name, never through a link and never over anything that
+// stands there; answers false when the name is taken.
+bool createLog(Load &L, const std::string &name) {
+    const WriteOpenResult opened = OpenFileForWriting(name, O_WRONLY | O_CREAT | O_EXCL);
+    if (opened.fd < 0 && opened.err == EEXIST) return false;
+    if (opened.fd < 0) logUnwritable(L, name + ": " + opened.why);
+    L.Log.reset(opened.fd);
+    L.LogName = name;
+    return true;
+}
 
+// Chooses and creates the log at the first error line: the first free name of L00 to L99, else L01
+// again when the user lets it be overwritten.
+void openLog(Load &L) {
+    const std::string stem = trimmedText(L.FileName);
+    const std::string base = stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : std::string();
+    L.LogName.clear();
+    for (int n = 0; n <= 99; ++n)
+        if (createLog(L, base + "L" + TwoDigitText(n))) return;
+    const std::string name = base + "L01";
+    const int answer = ShowMessageBox(
+        "Errors in the Configuration & No Free Log Files available.\n\nCan " + trimmedText(name) + " be Overwritten?",
+        mb::YesNo | mb::Question, "TELLARC");
+    if (answer != mb::IdYes) {
+        restorePrevious(L);
+        ShowMessageBox("Previous Configuration Restored. No Log File Available", mb::OK | mb::Information, "TELLARC");
+        throw LoadEnded {};
+    }
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) logUnwritable(L, name + ": " + std::strerror(errno));
+    if (!createLog(L, name)) logUnwritable(L, name + ": " + std::strerror(EEXIST));
+}
+}  // namespace
+
+// Records one error line of the running load in the configuration error log. The log is opened once,
+// at the first line, and every line goes through that descriptor: a link or another file put at the
+// log's name during the load gets nothing.
+void log_config_error(Load &L, const std::string &Message) {
     std::string entry;
     if (L.ErrorCount == 0) {
+        openLog(L);
         entry +=
             "TELLARC QEP CONFIGURATION FILE ERROR LOG FOR " + trimmedText(L.FileName) + " " + DateTimeStamp() + "\r\n";
         entry += "\r\n";
@@ -92,8 +97,7 @@ void log_config_error(Load &L, const std::string &Message) {
     entry += Message + "\r\n";
     entry += "\r\n";
 
-    std::string why;
-    if (!AppendFileBytes(L.LogName, entry, &why)) logUnwritable(L, why);
+    if (const int err = WriteAllBytes(L.Log.fd(), entry)) logUnwritable(L, L.LogName + ": " + std::strerror(err));
     // The count only tells whether anything was logged; it stops at the top of its range.
     if (L.ErrorCount < kMaxErrorCount) ++L.ErrorCount;
 }
@@ -169,6 +173,7 @@ void loadFile(const std::string &FileName) {
     } catch (const LoadEnded &) {
         return;
     }
+    L.Log.reset();  // the log is complete before anyone is offered it
 
     if (L.ErrorCount == 0) {
         g_ConfigFileName = FileName;

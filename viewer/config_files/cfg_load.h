@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/files.h"
 #include "shared/numbers.h"
 
 namespace cfgload {
@@ -24,6 +25,8 @@ struct Load {
     bool DegF = false;
     int16_t ErrorCount = 0;
     std::string LogName;
+    // The error log, created anew by the first error line and written through this one descriptor.
+    FileCloser Log;
     // The run state that a failed load puts back besides the 50 device configurations.
     int16_t SavedPollRate = 0;
     int16_t SavedPowerOff = 0;

@@ -181,7 +181,8 @@ int16_t save_file(int16_t Mode) {
         const int16_t previousUnsaved = g_ConfigUnsaved;
         g_ConfigUnsaved = 0;
         std::string why;
-        if (!ReplaceFileContents(g_ConfigFileName, ConfigFileText(DateTimeStamp()), &why)) {
+        // Only an ordinary file at the name, or none, is written: a link there is refused, never followed.
+        if (!WriteWholeFile(g_ConfigFileName, ConfigFileText(DateTimeStamp()), &why)) {
             // Nothing was replaced: the configuration is still unsaved, and Save keeps its old file.
             const std::string failedName = g_ConfigFileName;
             g_ConfigUnsaved = previousUnsaved;

@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPdfWriter>
 #include <QPointer>
@@ -308,7 +311,35 @@ QPrinter &kitPrinter() {
     return *k.printer;
 }
 
-bool runPrinterDialog(bool setup) {
+// The print dialog checks a print-to-file name by opening it when its Print button is pressed, which
+// waits for a reader on a named pipe and so would stop the whole program. The name is looked at first,
+// without opening it: anything but an ordinary file or a new name ends the dialog, with the reason in
+// *refused. A relative name is made the full one the dialog prints to (in the home folder) before
+// either check, so that both look at the file that would be written.
+void guardOutputName(QPrintDialog &d, std::string *refused) {
+    auto *buttons = d.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *name = d.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!buttons || !name) return;
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &d, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&d, name, refused] {
+        if (name->isEnabled()) {
+            if (!name->text().isEmpty() && QDir::isRelativePath(name->text()))
+                name->setText(QDir::homePath() + QLatin1Char('/') + name->text());
+            const std::string path = QFile::encodeName(name->text()).toStdString();
+            if (const std::string kind = NotOrdinaryFileText(path); !kind.empty()) {
+                *refused = path + ": " + kind;
+                d.reject();
+                return;
+            }
+        }
+        // The dialog's own checks (a file to replace, the page options), then its acceptance.
+        if (!QMetaObject::invokeMethod(&d, "_q_checkFields")) d.accept();
+    });
+}
+
+// Shows the print dialog (setup false) or the page set-up on the kit's printer; answers whether the
+// user accepted. A print-to-file name refused by guardOutputName answers false with *refused set.
+bool runPrinterDialog(bool setup, std::string *refused = nullptr) {
     QPrinter &p = kitPrinter();
     if (kit().dialogHandler) return kit().dialogHandler(p, setup);
     if (setup) {
@@ -316,7 +347,11 @@ bool runPrinterDialog(bool setup) {
         return d.exec() == QDialog::Accepted;
     }
     QPrintDialog d(&p, QApplication::activeWindow());
-    return d.exec() == QDialog::Accepted;
+    std::string why;
+    guardOutputName(d, &why);
+    const bool accepted = d.exec() == QDialog::Accepted;
+    if (refused) *refused = why;
+    return accepted;
 }
 
 // The printed page as the bytes of a PDF file, drawn as on the printer's page.
@@ -721,9 +756,10 @@ void WRFreeDynDataSet(int32_t dataSet) {
 
 bool WGPrintGraph(int32_t graph, std::string *failure) {
     KitGraph *g = graphOf(graph);
-    if (!g || !runPrinterDialog(false)) return true;
+    if (!g) return true;
     std::string why;
-    if (printGraph(*g->plot, kitPrinter(), &why)) return true;
+    if (!runPrinterDialog(false, &why) && why.empty()) return true;
+    if (why.empty() && printGraph(*g->plot, kitPrinter(), &why)) return true;
     fail(kiterr::PrintFailed);
     if (failure) *failure = why;
     return false;

@@ -98,9 +98,10 @@ void WRFreeDynDataSet(int32_t dataSet);
 
 // Printing on the kit's printer (one for the process, landscape until the set-up changes it), and the
 // printer set-up. The graph is printed as drawing on one page, its layout fitted to the page; a PDF
-// file is written only whole, and never through a symbolic link or into a pipe or a device. Answers
-// false, with the reason in *failure, when the print could not be made (its file or printer could not
-// be opened or written; no file is left then); true when it was printed or the dialog cancelled.
+// file is written only whole, and never through a symbolic link or into a pipe or a device (such a
+// name is refused when the print dialog's Print is pressed, before anything opens it). Answers false,
+// with the reason in *failure, when the print could not be made (its file or printer could not be
+// opened or written; no file is left then); true when it was printed or the dialog cancelled.
 bool WGPrintGraph(int32_t graph, std::string *failure = nullptr);
 void WGPrinterSetup(int16_t n);
 

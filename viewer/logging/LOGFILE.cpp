@@ -175,9 +175,9 @@ void startRecording(int16_t LogNo, std::vector<Member> members) {
     (void)closerRegistered;
 }
 
-// The file of a running log is no longer at its name (deleted, or another file put there): the
-// records go on in the file now opened at the name, behind a recording header of their own so that
-// they still convert, and the user is told on the status line.
+// The file of a running log is no longer at its name (deleted, or another file put there) or was cut
+// short in place: the records go on in the file now opened at the name, at its end, behind a recording
+// header of their own so that they still convert, and the user is told on the status line.
 void reopenAtName(LogRun &run, int16_t LogNo) {
     const std::string &name = infoOf(LogNo).FileName;
     run.file.Open(name);
@@ -214,7 +214,7 @@ void dropWritten(LogRun &run, std::size_t kept, std::size_t singles) {
 // before the error is raised.
 void flushBuffer(LogRun &run, int16_t LogNo) {
     if (run.index < 0 || !run.file.IsOpen()) return;
-    if (!run.file.StillAtName()) reopenAtName(run, LogNo);
+    if (!run.file.StillAsWritten()) reopenAtName(run, LogNo);
     const std::size_t singles = static_cast<std::size_t>(run.index) + 1;
     std::string_view bytes = packedRecords(run, singles);
     const std::size_t head = run.header.size();

@@ -6,9 +6,9 @@
 // log and reach the file when the next record might not fit, when the oldest record in the buffer has
 // waited kLogFlushAgeMs (the poll tick asks), and when the log stops, as one write of the whole buffer
 // each time. A file that cannot be created or written ends the program through the fatal-error report;
-// the file then keeps every whole record that reached it. A file deleted or replaced while its log
-// runs is noticed at the next flush: the records go on in a file opened at the name again, behind a
-// recording header of their own, and the status line says so.
+// the file then keeps every whole record that reached it. A file deleted, replaced or cut short while
+// its log runs is noticed at the next flush: the records go on in a file opened at the name again,
+// behind a recording header of their own, and the status line says so.
 #ifndef TELLARC_LOGGING_LOGFILE_H
 #define TELLARC_LOGGING_LOGFILE_H
 

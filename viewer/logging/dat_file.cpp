@@ -24,11 +24,12 @@ void DatFile::Open(const std::string &path) {
     path_ = path;
 }
 
-bool DatFile::StillAtName() const {
+bool DatFile::StillAsWritten() const {
     struct stat open {
     }, named {};
     if (fstat(fd_, &open) != 0 || lstat(path_.c_str(), &named) != 0) return false;
-    return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino &&
+           static_cast<int64_t>(open.st_size) >= end_;
 }
 
 void DatFile::Append(std::string_view bytes, const std::vector<std::size_t> &recordEnds, std::size_t *kept) {

@@ -26,9 +26,9 @@ public:
     // device at the name) when it cannot.
     void Open(const std::string &path);
     bool IsOpen() const { return fd_ >= 0; }
-    // False once the open file is no longer the one at its name: deleted, or another file (or a link)
-    // put there.
-    bool StillAtName() const;
+    // False once the open file is no longer the one at its name (deleted, or another file or a link put
+    // there) or holds less than was written to it (cut short in place by another program).
+    bool StillAsWritten() const;
     // Where the next append goes: the file's size.
     int64_t End() const { return end_; }
 

@@ -14,6 +14,7 @@
 #include "kit/seams.h"
 #include "kit/text.h"
 #include "logging/LOGFILE.h"
+#include "shared/files.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -200,6 +201,19 @@ void frmLogFile::txtFileComment_LostFocus() {
          [&] { EditComment = trimBlanks(FromQ(txtFileComment->text())).substr(0, kCommentMax); });
 }
 
+// The chosen file is the other log's file under another name (a folder link, a hard link): both logs
+// would write into it, and the deletion below could take the other log's records. Says so and answers
+// true.
+bool frmLogFile::sharesTheOtherLogsFile() {
+    const LogFileInfo &other = scans() ? g_EventLog : g_ScanLog;
+    if (EditFileName.empty() || other.FileName.empty() || !SameFile(EditFileName, other.FileName)) return false;
+    Beep();
+    ShowMessageBox("Selected file " + EditFileName + " is the same file as the " + (scans() ? "Events" : "Scans") +
+                       " file " + other.FileName + ". Please select a different file.",
+                   mb::Exclamation, kTitle);
+    return true;
+}
+
 void frmLogFile::cmdOK_Click() {
     Trap("frmLogFile/cmdOK_Click", [&] {
         const bool running = scans() ? g_ScanLogActive == 1 : g_EventLogActive == 1;
@@ -219,6 +233,7 @@ void frmLogFile::cmdOK_Click() {
             return;
         }
         if (txtFileComment->isEnabled()) txtFileComment_LostFocus();  // OK by the Enter key keeps the focus
+        if (sharesTheOtherLogsFile()) return;
         if (!EditFileName.empty() && ::unlink(EditFileName.c_str()) != 0 && errno != ENOENT)
             RaiseError(kErrPathFileAccess, ErrorDescription(kErrPathFileAccess) + " (" + EditFileName + ")");
         if (const LoggingMenuItems *menu = LoggingMenu()) {

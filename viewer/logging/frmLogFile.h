@@ -57,6 +57,7 @@ private:
     // Asks for a file once; answers true when the operation ends (a file accepted, or given up).
     bool chooseFileOnce();
     bool refuse(const std::string &text);
+    bool sharesTheOtherLogsFile();
 };
 
 // The Logging menu's set-up entries: shows the dialog for log g_LogSetupIndex, modal.

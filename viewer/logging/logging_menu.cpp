@@ -12,6 +12,7 @@
 #include "logging/LOGFILE.h"
 #include "logging/frmLogFile.h"
 #include "shared/device_types.h"
+#include "shared/files.h"
 #include "shared/globals.h"
 
 namespace {
@@ -54,6 +55,18 @@ void refuseDeviceless(bool scans, bool events) {
         "Logging not started: the " + which + " no QEP left to log. Use 'Setup Log File' to choose the QEPs again.",
         mb::Exclamation, "TELLARC");
 }
+
+// The logs that would run after this start write into one file under two names (a folder link, a
+// hard link): says so, naming the file, and answers true; nothing is started then.
+bool refuseSharedFile(bool scans, bool events) {
+    if (!(scans || scanRuns()) || !(events || eventRuns()) || !hasFile(g_ScanLog) || !hasFile(g_EventLog)) return false;
+    if (!SameFile(g_ScanLog.FileName, g_EventLog.FileName)) return false;
+    Beep();
+    ShowMessageBox("Logging not started: the Scans log file " + g_ScanLog.FileName + " and the Events log file " +
+                       g_EventLog.FileName + " are the same file. Use 'Setup Log File' to choose another file.",
+                   mb::Exclamation, "TELLARC");
+    return true;
+}
 }  // namespace
 
 void mnuLoggingItem_Click(int16_t Index) {
@@ -92,6 +105,7 @@ void mnuLoggingItemStart_Click(int16_t Index) {
     Trap("frmMain/mnuLoggingItemStart", [&] {
         const LoggingMenuItems *menu = LoggingMenu();
         const bool scans = Index == kScans || Index == kBoth, events = Index == kEvents || Index == kBoth;
+        if (refuseSharedFile(scans, events)) return;
         const bool scanRefused = scans && deviceless(0), eventRefused = events && deviceless(1);
         if (scanRefused || eventRefused) refuseDeviceless(scanRefused, eventRefused);
         const int running = scanRuns() + eventRuns();

@@ -12,19 +12,6 @@
 namespace {
 std::string errnoText(int err) { return std::strerror(err); }
 
-// The file a path names, following symbolic links (the path itself when it does not exist yet).
-std::string resolveTarget(const std::string &path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = realpath(path.c_str(), nullptr)) {
-            std::string r(real);
-            std::free(real);
-            return r;
-        }
-    }
-    return path;
-}
-
 // Whatever stands at a name other than an ordinary file, in words; nullptr for an ordinary file.
 const char *notOrdinaryKind(mode_t mode) {
     if (S_ISREG(mode)) return nullptr;
@@ -82,10 +69,6 @@ bool replaceAt(const std::string &target, const std::string &Bytes, std::string 
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std::string *Error) {
-    return replaceAt(resolveTarget(Path), Bytes, Error);
-}
-
 bool WriteWholeFile(const std::string &Path, const std::string &Bytes, std::string *Error) {
     // The rename replaces whatever stands at the name by then; it never writes through a link.
     if (const std::string kind = NotOrdinaryFileText(Path); !kind.empty()) {
@@ -93,14 +76,6 @@ bool WriteWholeFile(const std::string &Path, const std::string &Bytes, std::stri
         return false;
     }
     return replaceAt(Path, Bytes, Error);
-}
-
-bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::string *Error) {
-    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    int err = fd < 0 ? errno : WriteAllBytes(fd, Bytes);
-    if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0 && Error) *Error = Path + ": " + errnoText(err);
-    return err == 0;
 }
 
 int WriteAllBytes(int fd, std::string_view bytes) {
@@ -139,6 +114,43 @@ std::string NotOrdinaryFileText(const std::string &path) {
     if (lstat(path.c_str(), &st) != 0) return {};
     const char *kind = notOrdinaryKind(st.st_mode);
     return kind ? kind : "";
+}
+
+namespace {
+// A path with its symbolic links resolved as far as they lead: the whole path when it exists, else its
+// folder's resolved path and the last name, itself followed while it is a link (at most 40 times, as
+// the system does).
+std::string resolvedPath(std::string path) {
+    for (int links = 0; links < 40; ++links) {
+        if (char *real = realpath(path.c_str(), nullptr)) {
+            std::string r(real);
+            std::free(real);
+            return r;
+        }
+        const std::size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+        const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+        char target[4096];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0) {
+            char *realDir = realpath(dir.c_str(), nullptr);
+            if (!realDir) return path;
+            std::string r(realDir);
+            std::free(realDir);
+            return (r == "/" ? r : r + "/") + base;
+        }
+        const std::string to(target, static_cast<std::size_t>(n));
+        path = to.front() == '/' ? to : dir + "/" + to;
+    }
+    return path;
+}
+}  // namespace
+
+bool SameFile(const std::string &a, const std::string &b) {
+    struct stat sa {
+    }, sb {};
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return resolvedPath(a) == resolvedPath(b);
 }
 
 namespace {
@@ -187,8 +199,11 @@ WriteOpenResult OpenOwnFileForAppend(const std::string &path, bool fresh) {
     return OpenFileForWriting(path, flags);
 }
 
-FileCloser::~FileCloser() {
+FileCloser::~FileCloser() { reset(); }
+
+void FileCloser::reset(int fd) {
     if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
 }
 
 bool LineReader::next(std::string &line) {

@@ -1,7 +1,8 @@
-// The viewer's file operations: safe replacement of a file, appending, writing everything, opening an
-// ordinary file for reading or for writing (never through a symbolic link, never a pipe or a device)
-// and the bounded line reader. Errors are answered, never thrown: a caller decides whether one ends
-// the program.
+// The viewer's file operations, the one policy for every file it writes: nothing is written through a
+// symbolic link or into a pipe or a device; a file written on the user's choice of name reaches it only
+// whole; a file of the program's own is opened once and written through that one descriptor. Also
+// writing everything, opening an ordinary file for reading, comparing two names and the bounded line
+// reader. Errors are answered, never thrown: a caller decides whether one ends the program.
 #ifndef TELLARC_SHARED_FILES_H
 #define TELLARC_SHARED_FILES_H
 
@@ -13,20 +14,12 @@
 // Writes all bytes to an open file, retrying interrupted and partial writes; answers 0 or the errno.
 int WriteAllBytes(int fd, std::string_view bytes);
 
-// Replaces the file at Path by Bytes so that a failure never leaves a truncated file: the bytes go to a
-// temporary file beside it, which is flushed to the disk and then renamed over the target. A target
-// that is a symbolic link is replaced at the file it points to; a target that exists but may not be
-// written is refused. Answers true, or false with the reason in *Error.
-bool ReplaceFileContents(const std::string &Path, const std::string &Bytes, std::string *Error);
-
-// The same for a file written on the user's choice of name, where nothing but an ordinary file may
-// stand: a symbolic link (never followed), a folder, a pipe or a device at Path is refused, and the
-// bytes reach the name only whole.
+// Writes Bytes as the whole file at Path, where nothing but an ordinary file may stand: a symbolic link
+// (never followed), a folder, a pipe or a device at Path is refused, and an existing file that may not
+// be written is refused. The bytes go to a temporary file beside it, which is flushed to the disk and
+// then renamed over the name, so that they reach the name only whole and a failure never leaves a
+// truncated file. Answers true, or false with the reason in *Error ("<Path>: <why>").
 bool WriteWholeFile(const std::string &Path, const std::string &Bytes, std::string *Error);
-
-// Appends Bytes to the file at Path (created when missing), opening and closing it for this one write.
-// Answers true, or false with the reason in *Error.
-bool AppendFileBytes(const std::string &Path, const std::string &Bytes, std::string *Error);
 
 // Opens a file for reading when it is an ordinary file, without waiting: a pipe or a device at the name
 // would wait for a writer or never end. Answers the descriptor, or -1 with the reason in *why ("not a
@@ -37,6 +30,10 @@ int OpenOrdinaryFile(const std::string &path, std::string *why);
 // "a folder, not a file", "a named pipe, not a file", "a device, not a file" or "a socket, not a
 // file"; empty when the name holds an ordinary file or nothing.
 std::string NotOrdinaryFileText(const std::string &path);
+
+// Whether two names name one file: by device and inode when both exist, else by their paths with every
+// symbolic link resolved (a folder link, a link at the name), as far as they lead.
+bool SameFile(const std::string &a, const std::string &b);
 
 // What opening a file for writing gave: the descriptor, or -1 with the errno in err and the reason in
 // why. refused: the name holds something other than an ordinary file, and why says what
@@ -61,8 +58,11 @@ WriteOpenResult OpenOwnFileForAppend(const std::string &path, bool fresh);
 // Closes a descriptor when it goes out of scope.
 class FileCloser {
 public:
-    explicit FileCloser(int fd) : fd_(fd) {}
+    explicit FileCloser(int fd = -1) : fd_(fd) {}
     ~FileCloser();
+    int fd() const { return fd_; }
+    // Closes the descriptor held (if any) and holds fd instead.
+    void reset(int fd = -1);
     FileCloser(const FileCloser &) = delete;
     FileCloser &operator=(const FileCloser &) = delete;
 

@@ -566,6 +566,43 @@ TEST_F(CfgTest, ReadOnlyFolderForTheLog) {
     EXPECT_NE(boxes[0].text.find("could not be Written: " + home + "/ro/A.L00: "), std::string::npos) << boxes[0].text;
 }
 
+// The error log is created anew at the first free name and written through that one open file: a
+// link or a pipe standing at a name is passed over and left as it was, and a link renamed over the log
+// while the load runs gets none of the lines that follow (they quote the file's fields as they stand).
+TEST_F(CfgTest, ErrorLogIsANewFileWrittenThroughOneOpening) {
+    const std::string target = home + "/profile", l00 = home + "/PLANT.L00", l01 = home + "/PLANT.L01";
+    WriteFileBytes(target, "someone's own file");
+    writeCfg("PLANT.CFG", {header(), "XX;", "YY;", "ZZ;"});
+    answerBoxes({mb::IdNo});
+
+    // A link at L00 and a pipe at L01: the log is L02.
+    std::filesystem::create_symlink(target, l00);
+    ASSERT_EQ(mkfifo(l01.c_str(), 0600), 0);
+    LoadConfigFile(cfgPath);
+    EXPECT_EQ(logMessages(home + "/PLANT.L02"),
+              (Lines {"Unknown command of XX", "Unknown command of YY", "Unknown command of ZZ"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(l00));
+    EXPECT_TRUE(std::filesystem::is_fifo(l01));
+    EXPECT_EQ(ReadFileBytes(target), "someone's own file");
+
+    // A link renamed over the log just after it was made (when its header's time is read).
+    std::filesystem::remove(l00);
+    std::filesystem::remove(l01);
+    const std::string kept = home + "/kept", swap = home + "/swap";
+    SetClockHandler([&] {
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(l00)) && !FileExists(kept)) {
+            std::filesystem::create_hard_link(l00, kept);
+            std::filesystem::create_symlink(target, swap);
+            std::filesystem::rename(swap, l00);
+        }
+        return clock;
+    });
+    answerBoxes({mb::IdNo});
+    LoadConfigFile(cfgPath);
+    EXPECT_EQ(ReadFileBytes(target), "someone's own file");
+    EXPECT_EQ(logMessages(kept), (Lines {"Unknown command of XX", "Unknown command of YY", "Unknown command of ZZ"}));
+}
+
 // ---- open_file's dialogs ----
 
 class OpenFileTest : public CfgTest {

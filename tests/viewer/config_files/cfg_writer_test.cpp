@@ -386,16 +386,42 @@ TEST_F(SaveFileTest, ReadOnlyFileIsRefusedAndPermissionsAreKept) {
     EXPECT_EQ(g_ConfigUnsaved, 1);
 }
 
-TEST_F(SaveFileTest, SymbolicLinkIsKeptAndItsFileReplaced) {
+// Save and Save As write only an ordinary file at the name, or a new one: a symbolic link there is
+// refused and left as it was with its file, a named pipe is refused at once, without waiting for a
+// reader, and the message says what stands at the name.
+TEST_F(SaveFileTest, LinkOrPipeAtTheNameIsRefusedAndNothingIsWritten) {
     std::filesystem::create_directory(home + "/real");
-    const std::string real = home + "/real/A.CFG";
+    const std::string real = home + "/real/A.CFG", link = home + "/LINK.CFG", pipe = home + "/PIPE.CFG";
     WriteFileBytes(real, "old");
-    const std::string link = home + "/LINK.CFG";
     std::filesystem::create_symlink(real, link);
-    g_ConfigFileName = link;
-    EXPECT_EQ(save_file(0), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        int16_t mode;
+        std::string says;
+    } cases[] = {
+        {link, 0, "a symbolic link, which is not followed"},
+        {link, 1, "a symbolic link, which is not followed"},
+        {pipe, 0, "a named pipe, not a file"},
+        {pipe, 1, "a named pipe, not a file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name + (c.mode == 1 ? " Save As" : " Save"));
+        boxes.clear();
+        g_ConfigUnsaved = 1;
+        g_ConfigFileName = c.mode == 1 ? home + "/GOOD.CFG" : c.name;
+        if (c.mode == 1) fileAnswers.push_back(QString::fromStdString(c.name));
+        EXPECT_EQ(save_file(c.mode), 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Configuration File could not be Saved: " + c.name + "\n\n" + c.name + ": " + c.says);
+        EXPECT_EQ(boxes[0].flags, mb::OK | mb::Exclamation);
+        EXPECT_EQ(g_ConfigUnsaved, 1);
+        EXPECT_EQ(status(), "");
+    }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(CrLfLines(ReadFileBytes(real)).at(1), "AD0;-14336;");
+    EXPECT_EQ(ReadFileBytes(real), "old");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 3) << "no temporary file is left";
 }
 
 }  // namespace

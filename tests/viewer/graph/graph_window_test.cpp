@@ -3,8 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <poll.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +22,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -20,6 +31,7 @@
 #include "graph/chart_kit.h"
 #include "graph/frmGraph.h"
 #include "graph/open_graph_window.h"
+#include "shared/files.h"
 #include "shared/globals.h"
 #include "test_support.h"
 #include "window/frmMain.h"
@@ -381,6 +393,73 @@ TEST_F(GraphWindowTest, PrintThatCannotBeMadeSaysWhyAndLeavesNoFile) {
     }
     EXPECT_EQ(ReadFileBytes(target), "kept");
     EXPECT_EQ(names(), before) << "no file is left, whole or in part";
+}
+
+// The real print dialog, driven as a user would from the event loop: a named pipe or a link at the
+// print-to-file name is refused when Print is pressed, before anything opens the name (the dialog's own
+// check would wait for the pipe's reader for ever), with the message of a print that failed; nothing
+// is written. A new name still prints. The pipe is held open for reading by the test, so that an
+// opening for writing is seen afterwards (and cannot hang the test).
+TEST_F(GraphWindowTest, RealPrintDialogRefusesANameThatIsNotAFileBeforeOpeningIt) {
+    graph({{0, 0}});
+    OpenGraphWindow();
+    const std::string target = home + "/target.pdf", link = home + "/link.pdf", fifo = home + "/fifo.pdf";
+    WriteFileBytes(target, "kept");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    FileCloser closeReader(reader);
+    struct Case {
+        std::string name;
+        std::string says;  // empty: printed
+    } cases[] = {
+        {fifo, fifo + ": a named pipe, not a file"},
+        {link, link + ": a symbolic link, which is not followed"},
+        {home + "/graph.pdf", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each look at the modal window schedules the next, so that a box inside the dialog is seen too:
+        // the print dialog gets the file name and Print, then Cancel should it stay; any other box No.
+        bool printPressed = false;
+        std::function<void()> drive;
+        QObject looks;
+        drive = [&] {
+            QTimer::singleShot(0, &looks, drive);
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                if (QAbstractButton *no = box->button(QMessageBox::No))
+                    no->click();
+                else
+                    box->reject();
+            } else if (auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                if (printPressed) return d->reject();
+                printPressed = true;
+                auto *printers = d->findChild<QComboBox *>(QStringLiteral("printers"));
+                printers->setCurrentIndex(printers->count() - 1);  // Print to File (PDF)
+                d->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(QString::fromStdString(c.name));
+                d->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly)
+                    ->button(QDialogButtonBox::Ok)
+                    ->click();
+            }
+        };
+        QTimer::singleShot(0, &looks, drive);
+        boxes.clear();
+        GraphWindow()->cmdPrint->click();
+        EXPECT_TRUE(printPressed);
+        if (c.says.empty()) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(ReadFileBytes(c.name).compare(0, 5, "%PDF-"), 0);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "The Graph could not be Printed: " + c.says);
+        EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Exclamation);
+    }
+    pollfd p {reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0) << "the pipe was opened for writing";
+    EXPECT_EQ(ReadFileBytes(target), "kept");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST_F(GraphWindowTest, CancelledPrintDialogPrintsNothing) {

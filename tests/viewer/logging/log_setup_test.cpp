@@ -1,6 +1,7 @@
 // The log set-up dialog and the Logging menu, offscreen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "kit/form_kit.h"
@@ -206,6 +207,93 @@ TEST_F(LogSetupTest, CancelStoresNothing) {
     d->cmdCancel_Click();
     EXPECT_TRUE(g_ScanLog.FileName.empty());
     EXPECT_EQ(g_QepTable[0].InScanLog, 0);
+}
+
+// Two names of one file, through a folder link or a link at the name (before the file exists) or a
+// hard link: the set-up's OK refuses the second log's name, saying which file, and stores and deletes
+// nothing.
+TEST_F(LogSetupTest, OkRefusesTheOtherLogsFileUnderAnotherName) {
+    std::filesystem::create_directory(path("data"));
+    std::filesystem::create_directory_symlink(path("data"), path("alias"));
+    std::filesystem::create_symlink("RUN.DAT", path("data/LINK.DAT"));
+    select({2});
+    struct Case {
+        int16_t log;
+        std::string other, chosen;
+        bool hardLink;
+    } cases[] = {
+        {1, path("data/RUN.DAT"), path("alias/RUN.DAT"), false},
+        {1, path("data/RUN.DAT"), path("data/LINK.DAT"), false},
+        {0, path("data/RUN.DAT"), path("data/HARD.DAT"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        if (c.hardLink) {
+            WriteFileBytes(c.other, "the other log's records");
+            std::filesystem::create_hard_link(c.other, c.chosen);
+        }
+        LogFileInfo &other = c.log == 0 ? g_EventLog : g_ScanLog;
+        LogFileInfo &own = c.log == 0 ? g_ScanLog : g_EventLog;
+        other.FileName = c.other;
+        own.FileName.clear();
+        boxes.clear();
+        auto d = open(c.log);
+        chooseFile(c.chosen);
+        d->cmdFile_Click();
+        const auto there = [&] { return std::filesystem::exists(std::filesystem::symlink_status(c.chosen)); };
+        const bool wasThere = there();
+        d->cmdOK_Click();
+        EXPECT_EQ(there(), wasThere) << "nothing is deleted";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Selected file " + c.chosen + " is the same file as the " +
+                                     (c.log == 0 ? "Events" : "Scans") + " file " + c.other +
+                                     ". Please select a different file.");
+        EXPECT_EQ(boxes[0].flags, mb::Exclamation);
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        EXPECT_TRUE(own.FileName.empty());
+        EXPECT_FALSE(win->mnuLoggingItemSetup[c.log]->isChecked());
+    }
+    EXPECT_EQ(ReadFileBytes(path("data/RUN.DAT")), "the other log's records");
+}
+
+// Names that became one file after their set-up: Start refuses, naming the file, starts nothing and
+// changes no menu item, whether both logs start together or one while the other runs.
+TEST_F(LogSetupTest, StartRefusesTwoLogsInOneFile) {
+    std::filesystem::create_directory(path("data"));
+    std::filesystem::create_directory_symlink(path("data"), path("alias"));
+    g_ScanLog.FileName = path("data/RUN.DAT");
+    g_EventLog.FileName = path("alias/RUN.DAT");
+    g_QepTable[0].Ident = "D1CA";
+    g_QepTable[0].InScanLog = g_QepTable[0].InEventLog = 1;
+    auto menu = [&] {
+        std::vector<bool> on;
+        for (QAction *a : win->mnuLoggingItem) on.push_back(a->isEnabled());
+        return on;
+    };
+    const std::string says = "Logging not started: the Scans log file " + g_ScanLog.FileName +
+                             " and the Events log file " + g_EventLog.FileName +
+                             " are the same file. Use 'Setup Log File' to choose another file.";
+    win->mnuLoggingItem[1]->setEnabled(true);
+    std::vector<bool> before = menu();
+    win->mnuLoggingItemStart_Click(2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, says);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(g_ScanLogActive + g_EventLogActive, 0);
+    EXPECT_EQ(menu(), before);
+    EXPECT_FALSE(FileExists(g_ScanLog.FileName));
+
+    boxes.clear();
+    win->mnuLoggingItemStart_Click(0);
+    ASSERT_EQ(g_ScanLogActive, 1);
+    const std::string recording = ReadFileBytes(g_ScanLog.FileName);
+    before = menu();
+    win->mnuLoggingItemStart_Click(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, says);
+    EXPECT_EQ(g_EventLogActive, 0);
+    EXPECT_EQ(menu(), before);
+    EXPECT_EQ(ReadFileBytes(g_ScanLog.FileName), recording);
 }
 
 // The Logging submenus offer their items by the selection and the logs' state when they open.

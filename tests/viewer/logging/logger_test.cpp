@@ -372,26 +372,30 @@ TEST_F(LoggerTest, FlushRulesAtTheirEdges) {
     }
 }
 
-// A log's file deleted, or replaced by another file, while the log runs: noticed at the next flush.
-// The status line says so (in red, with a beep), and the records go on in the file now at the log's
-// name, behind a recording header of their own, so that everything there still reads as recordings.
-TEST_F(LoggerTest, AFileDeletedOrReplacedWhileItsLogRunsGetsTheRecordsAfterANewHeader) {
+// A log's file deleted, replaced by another file, or cut short in place (a clean-up tool) while the
+// log runs: noticed at the next flush. The status line says so (in red, with a beep), and the records
+// go on in the file now at the log's name, at its end, behind a recording header of their own, so that
+// everything there still reads as recordings.
+TEST_F(LoggerTest, AFileDeletedReplacedOrCutWhileItsLogRunsGetsTheRecordsAfterANewHeader) {
     auto win = std::make_unique<frmMain>();
     addDevice(1, "K2");
     const std::string &name = g_ScanLog.FileName;
-    for (const bool replaced : {false, true}) {
-        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+    enum Change { Deleted, Replaced, Cut };
+    for (const Change change : {Deleted, Replaced, Cut}) {
+        SCOPED_TRACE(change == Deleted ? "deleted" : change == Replaced ? "replaced" : "cut");
         std::filesystem::remove(name);
         Start_Log_File(0);
         scan(1, {1.0f});
         writeScan(10000);
         FlushLogBuffer(0);
         const std::string first = ReadFileBytes(name);
-        if (replaced) {
+        if (change == Replaced) {
             WriteFileBytes(home + "/copy.dat", first);
             std::filesystem::rename(home + "/copy.dat", name);
-        } else {
+        } else if (change == Deleted) {
             std::filesystem::remove(name);
+        } else {
+            std::filesystem::resize_file(name, 0);
         }
         beeps = 0;
         clock = QDateTime(QDate(2024, 3, 6), QTime(0, 0, 5));
@@ -407,8 +411,8 @@ TEST_F(LoggerTest, AFileDeletedOrReplacedWhileItsLogRunsGetsTheRecordsAfterANewH
 
         const std::string bytes = ReadFileBytes(name);
         const auto recs = datread::ReadAll(bytes);
-        ASSERT_EQ(recs.size(), replaced ? 2u : 1u);
-        if (replaced) {
+        ASSERT_EQ(recs.size(), change == Replaced ? 2u : 1u);
+        if (change == Replaced) {
             EXPECT_EQ(bytes.substr(0, first.size()), first) << "the file put there is kept";
         }
         const auto &fresh = recs.back();
