@@ -264,10 +264,16 @@ ConversionResult Converter::Run() {
         result_.Error = std::move(kind);
         return finish(ConversionEnd::CannotWrite, true);
     }
-    // An existing file is overwritten only when the user agrees; creating the CSV file removes it.
+    // An existing file is overwritten only when the user may write it (a read-only file is refused, not
+    // replaced) and agrees; creating the CSV file removes it.
     struct stat st {};
-    if (::lstat(result_.CsvPath.c_str(), &st) == 0 && !host_.ConfirmOverwrite(result_.CsvPath))
-        return finish(ConversionEnd::OverwriteDeclined, true);
+    if (::lstat(result_.CsvPath.c_str(), &st) == 0) {
+        if (::access(result_.CsvPath.c_str(), W_OK) != 0) {
+            result_.Error = std::strerror(errno);
+            return finish(ConversionEnd::CannotWrite, true);
+        }
+        if (!host_.ConfirmOverwrite(result_.CsvPath)) return finish(ConversionEnd::OverwriteDeclined, true);
+    }
     if (!out_.Create(result_.CsvPath, &result_.Error)) return finish(ConversionEnd::CannotWrite, true);
     csvCreated_ = true;
     putQuoted(out_.Text(), TrimBlanks(result_.CsvPath));

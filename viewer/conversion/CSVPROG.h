@@ -68,7 +68,8 @@ enum class ConversionEnd {
                         // is left (any other value the reader cannot use is passed over)
     OverwriteDeclined,  // the CSV file exists and was kept; nothing written
     CannotRead,         // the log file cannot be opened or read; no CSV file is left
-    CannotWrite,        // the CSV file cannot be removed, created or written; no CSV file is left
+    CannotWrite,        // the CSV file cannot be removed, created or written, or is one the user may not
+                        // write (read-only); no CSV file is left, an existing one is kept as it was
 };
 
 struct ConversionResult {
