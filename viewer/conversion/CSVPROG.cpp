@@ -186,6 +186,8 @@ public:
     }
 
     ConversionResult Run();
+    // Closes and removes the CSV file, when it was made; true when it was.
+    bool Abandon(std::string *LogPath, std::string *CsvPath);
 
 private:
     void prepareColumns();
@@ -346,6 +348,16 @@ std::optional<ConversionEnd> Converter::awaitPieces(bool all) {
         }
     }
     return std::nullopt;
+}
+
+bool Converter::Abandon(std::string *LogPath, std::string *CsvPath) {
+    if (!csvCreated_) return false;
+    out_.Close(false);
+    ::unlink(result_.CsvPath.c_str());
+    csvCreated_ = false;
+    *LogPath = sel_.LogPath;
+    *CsvPath = result_.CsvPath;
+    return true;
 }
 
 ConversionResult Converter::finish(ConversionEnd end, bool keepCsv) {
@@ -619,8 +631,20 @@ Step Converter::eventRecord() {
 
 }  // namespace
 
+namespace {
+Converter *g_running = nullptr;  // the conversion running now
+}  // namespace
+
 ConversionResult ConvertLogFile(const ConversionSelection &Selection, ConversionHost &Host,
                                 const ConversionOptions &Options) {
     Converter converter(Selection, Host, Options);
+    g_running = &converter;
+    struct Ended {
+        ~Ended() { g_running = nullptr; }
+    } ended;
     return converter.Run();
+}
+
+bool AbandonRunningConversion(std::string *LogPath, std::string *CsvPath) {
+    return g_running && g_running->Abandon(LogPath, CsvPath);
 }

@@ -92,4 +92,11 @@ struct ConversionOptions {
 ConversionResult ConvertLogFile(const ConversionSelection &Selection, ConversionHost &Host,
                                 const ConversionOptions &Options = {});
 
+// For an end of the program in the middle of a conversion (a signal from outside, taken while the
+// conversion lets window messages run): removes the CSV file of the conversion running now, once it
+// made it, since a file ended part way through can look complete. Answers true, with the paths of the
+// log file and of the removed CSV file, when it removed one. Conversions run one at a time, on the GUI
+// thread.
+bool AbandonRunningConversion(std::string *LogPath, std::string *CsvPath);
+
 #endif
