@@ -10,7 +10,9 @@
 #                                  (what CI does: a target that clang cannot build, or an input of a
 #                                  corpus that now fails, fails the run)
 # The build goes to $TELLARC_FUZZ_BUILD_DIR (default build-fuzz/). The corpora in the source tree are
-# only read; inputs that reach new code are written to fuzz-runs/<target>/corpus.
+# only read; inputs that reach new code are written to fuzz-runs/<target>/corpus, where they stay: a
+# later timed run starts from them too, and neither mode deletes them (nor an input that showed a
+# fault).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 corpus_only=0
@@ -54,24 +56,24 @@ if [ "$corpus_only" -eq 1 ]; then
   for line in "${targets[@]}"; do
     read -r name program corpus <<<"$line"
     dir="$runs/$name"
-    rm -rf "$dir"
     mkdir -p "$dir"
     # -runs=0: every input of the corpus once, then the end.
-    if (cd "$dir" && exec "$program" -runs=0 -artifact_prefix="$dir/" "$corpus" >"$dir/output.txt" 2>&1); then
+    if (cd "$dir" && exec "$program" -runs=0 -artifact_prefix="$dir/" "$corpus" >"$dir/corpus-output.txt" 2>&1); then
       echo "$name: $(find "$corpus" -type f | wc -l) corpus inputs passed"
     else
-      echo "$name failed on its corpus: see $dir/output.txt" >&2
+      echo "$name failed on its corpus: see $dir/corpus-output.txt" >&2
       failed=1
     fi
   done
   exit "$failed"
 fi
 pids=()
+before=()
 for line in "${targets[@]}"; do
   read -r name program corpus <<<"$line"
   dir="$runs/$name"
-  rm -rf "$dir"
   mkdir -p "$dir/corpus"
+  before+=("$(find "$dir/corpus" -type f | wc -l)")
   (cd "$dir" && exec "$program" -max_total_time="$seconds" -print_final_stats=1 \
      -artifact_prefix="$dir/" corpus "$corpus" >"$dir/output.txt" 2>&1) &
   pids+=($!)
@@ -89,7 +91,7 @@ for i in "${!targets[@]}"; do
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$out" | tail -1)
   start=$(sed -n 's/.*INITED cov: \([0-9]*\).*/\1/p' "$out" | head -1)
   end=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' "$out" | tail -1)
-  found=$(find "$dir/corpus" -type f | wc -l)
+  found=$(($(find "$dir/corpus" -type f | wc -l) - ${before[$i]}))
   printf '%-14s %10s %8s %10s %10s %10s\n' "$name" "${runs_done:--}" "${speed:--}" "${start:--}" "${end:--}" "$found"
   if [ "$status" -ne 0 ]; then
     echo "  $name failed (status $status): see $out" >&2

@@ -186,6 +186,8 @@ public:
     }
 
     ConversionResult Run();
+    // Closes and removes the CSV file, when it was made; true when it was.
+    bool Abandon(std::string *LogPath, std::string *CsvPath);
 
 private:
     void prepareColumns();
@@ -264,10 +266,16 @@ ConversionResult Converter::Run() {
         result_.Error = std::move(kind);
         return finish(ConversionEnd::CannotWrite, true);
     }
-    // An existing file is overwritten only when the user agrees; creating the CSV file removes it.
+    // An existing file is overwritten only when the user may write it (a read-only file is refused, not
+    // replaced) and agrees; creating the CSV file removes it.
     struct stat st {};
-    if (::lstat(result_.CsvPath.c_str(), &st) == 0 && !host_.ConfirmOverwrite(result_.CsvPath))
-        return finish(ConversionEnd::OverwriteDeclined, true);
+    if (::lstat(result_.CsvPath.c_str(), &st) == 0) {
+        if (::access(result_.CsvPath.c_str(), W_OK) != 0) {
+            result_.Error = std::strerror(errno);
+            return finish(ConversionEnd::CannotWrite, true);
+        }
+        if (!host_.ConfirmOverwrite(result_.CsvPath)) return finish(ConversionEnd::OverwriteDeclined, true);
+    }
     if (!out_.Create(result_.CsvPath, &result_.Error)) return finish(ConversionEnd::CannotWrite, true);
     csvCreated_ = true;
     putQuoted(out_.Text(), TrimBlanks(result_.CsvPath));
@@ -340,6 +348,16 @@ std::optional<ConversionEnd> Converter::awaitPieces(bool all) {
         }
     }
     return std::nullopt;
+}
+
+bool Converter::Abandon(std::string *LogPath, std::string *CsvPath) {
+    if (!csvCreated_) return false;
+    out_.Close(false);
+    ::unlink(result_.CsvPath.c_str());
+    csvCreated_ = false;
+    *LogPath = sel_.LogPath;
+    *CsvPath = result_.CsvPath;
+    return true;
 }
 
 ConversionResult Converter::finish(ConversionEnd end, bool keepCsv) {
@@ -613,8 +631,20 @@ Step Converter::eventRecord() {
 
 }  // namespace
 
+namespace {
+Converter *g_running = nullptr;  // the conversion running now
+}  // namespace
+
 ConversionResult ConvertLogFile(const ConversionSelection &Selection, ConversionHost &Host,
                                 const ConversionOptions &Options) {
     Converter converter(Selection, Host, Options);
+    g_running = &converter;
+    struct Ended {
+        ~Ended() { g_running = nullptr; }
+    } ended;
     return converter.Run();
+}
+
+bool AbandonRunningConversion(std::string *LogPath, std::string *CsvPath) {
+    return g_running && g_running->Abandon(LogPath, CsvPath);
 }

@@ -68,7 +68,8 @@ enum class ConversionEnd {
                         // is left (any other value the reader cannot use is passed over)
     OverwriteDeclined,  // the CSV file exists and was kept; nothing written
     CannotRead,         // the log file cannot be opened or read; no CSV file is left
-    CannotWrite,        // the CSV file cannot be removed, created or written; no CSV file is left
+    CannotWrite,        // the CSV file cannot be removed, created or written, or is one the user may not
+                        // write (read-only); no CSV file is left, an existing one is kept as it was
 };
 
 struct ConversionResult {
@@ -90,5 +91,12 @@ struct ConversionOptions {
 // Converts the selection's log file into its CSV file.
 ConversionResult ConvertLogFile(const ConversionSelection &Selection, ConversionHost &Host,
                                 const ConversionOptions &Options = {});
+
+// For an end of the program in the middle of a conversion (a signal from outside, taken while the
+// conversion lets window messages run): removes the CSV file of the conversion running now, once it
+// made it, since a file ended part way through can look complete. Answers true, with the paths of the
+// log file and of the removed CSV file, when it removed one. Conversions run one at a time, on the GUI
+// thread.
+bool AbandonRunningConversion(std::string *LogPath, std::string *CsvPath);
 
 #endif

@@ -31,11 +31,13 @@ std::string signalName(int Signal) {
     }
 }
 
-// The error log's last word on an end by a signal: kept, with a line saying so, when it holds errors
-// or the configuration had unsaved changes; deleted as at an exit otherwise.
-void settleErrLogOnSignal(int Signal) {
+// The error log's last word on an end by a signal: kept, with a line saying so, when it holds errors,
+// the configuration had unsaved changes or it says that a conversion was ended (converting); deleted
+// as at an exit otherwise.
+void settleErrLogOnSignal(int Signal, bool converting) {
     const bool unsaved = g_ConfigUnsaved == 1;
-    if (ErrLogIsOpen() && (unsaved || g_SessionErrorCount != 0)) {
+    const bool keep = unsaved || converting || g_SessionErrorCount != 0;
+    if (ErrLogIsOpen() && keep) {
         std::string line = "TELLARC ended by " + signalName(Signal);
         if (unsaved) line += ": the configuration changes made were not saved";
         try {
@@ -45,7 +47,7 @@ void settleErrLogOnSignal(int Signal) {
         }
     }
     CloseErrLog();
-    if (g_SessionErrorCount == 0 && !unsaved) DeleteErrLog();
+    if (!keep) DeleteErrLog();
 }
 }  // namespace
 
@@ -85,7 +87,8 @@ void EndOnSignal(int Signal) {
     Trap("TELLARC/EndOnSignal", [&] {
         if (FatalReportRunning()) EndProgram(kExitFatalError);
         Logging().FlushAndStopLogs();
-        settleErrLogOnSignal(Signal);
+        const bool converting = Conversion().EndConversionOnSignal(signalName(Signal));
+        settleErrLogOnSignal(Signal, converting);
         // Before start-up loaded the driver there is no interface to let go.
         if (Cardlink::IsLoaded()) stopPollingAndRelease();
         EndProgram(0);

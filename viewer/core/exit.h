@@ -8,9 +8,10 @@
 void ExitTELLARC();
 
 // The end on a signal from outside (SIGTERM, SIGHUP, SIGINT; core/end_signals.h), when no one may be
-// there to answer: flushes and closes the running logs, settles the error log, stops polling, powers
-// off and disconnects the interface as ExitTELLARC does, and ends with status 0, asking nothing. An
-// unsaved configuration is not saved; the error log says so and is kept. During a fatal-error report
+// there to answer: flushes and closes the running logs, removes the unfinished CSV file of a running
+// conversion, settles the error log, stops polling, powers off and disconnects the interface as
+// ExitTELLARC does, and ends with status 0, asking nothing. An unsaved configuration is not saved, and
+// an ended conversion is not finished; the error log says so and is kept. During a fatal-error report
 // the program ends with that report's status instead.
 void EndOnSignal(int Signal);
 

@@ -40,6 +40,7 @@ class NoLogging final : public LoggingRoom {
 };
 class NoConversion final : public ConversionRoom {
     void LoadCSVConverter() override {}
+    bool EndConversionOnSignal(const std::string &) override { return false; }
 };
 class NoGraph final : public GraphRoom {
     void ShowGraphWindow() override {}

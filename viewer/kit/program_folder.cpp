@@ -1,6 +1,7 @@
 #include "kit/program_folder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -63,4 +64,25 @@ bool EnsureProgramFolder(std::string *error) {
         return false;
     }
     return true;
+}
+
+FolderLock LockProgramFolder(std::string *error) {
+    // Open for the life of the process, never passed on to a program it starts.
+    static int held = -1;
+    if (held >= 0) return FolderLock::Taken;
+    const std::string dir = ProgramFolder();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = dir + ": " + std::strerror(errno);
+        return FolderLock::NotLockable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return FolderLock::HeldElsewhere;
+        if (error) *error = dir + ": " + std::strerror(err);
+        return FolderLock::NotLockable;
+    }
+    held = fd;
+    return FolderLock::Taken;
 }

@@ -15,4 +15,15 @@ std::string ProgramFile(const std::string &name);
 // link, say) or another user owns it, since any user may create names there.
 bool EnsureProgramFolder(std::string *error);
 
+// What taking the program folder for this viewer gave.
+enum class FolderLock {
+    Taken,          // this process holds the folder until it ends
+    HeldElsewhere,  // another process (another viewer) holds it
+    NotLockable,    // the folder cannot be opened or its file system takes no lock (the reason in *error)
+};
+// Takes the program folder for this process alone: an exclusive lock on the folder itself (no file is
+// made), which the system lets go of when the process ends, whatever way it ends. The folder must
+// exist. A second call in the same process answers Taken.
+FolderLock LockProgramFolder(std::string *error);
+
 #endif

@@ -248,6 +248,13 @@ bool LineReader::fill() {
         pos_ = 0;
         len_ = static_cast<std::size_t>(n);
         lfKnown_ = false;
+        if (!started_ && n > 0) {
+            started_ = true;
+            if (len_ >= 3 && std::memcmp(buf_, "\xEF\xBB\xBF", 3) == 0) {
+                pos_ = 3;
+                if (pos_ == len_) continue;
+            }
+        }
         return n > 0;
     }
 }

@@ -70,9 +70,10 @@ private:
     int fd_;
 };
 
-// Reads a file's lines; a line ends at CR LF, LF or CR. A line keeps at most kMaxLine characters, so
-// that a large file without line ends chosen by mistake cannot fill the memory; the rest of such a line
-// is passed over.
+// Reads a file's lines; a line ends at CR LF, LF or CR. A UTF-8 byte-order mark at the start of the file
+// (EF BB BF, which some editors put before the text) is passed over. A line keeps at most kMaxLine
+// characters, so that a large file without line ends chosen by mistake cannot fill the memory; the
+// rest of such a line is passed over.
 class LineReader {
 public:
     static constexpr std::size_t kMaxLine = 65536;
@@ -90,6 +91,7 @@ private:
     std::size_t pos_ = 0, len_ = 0;
     std::size_t nextLf_ = 0;  // the next LF in the buffer from pos_ on, or len_ (when lfKnown_)
     bool lfKnown_ = false;
+    bool started_ = false;  // the first bytes of the file were read
 };
 
 #endif

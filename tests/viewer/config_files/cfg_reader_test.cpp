@@ -395,6 +395,7 @@ TEST_F(CfgTest, HeaderChecks) {
         {"\r\nTELLARC QEP CONFIGURATION FILE\r\n", false},
         {"TELLARC QEP CONFIGURATION FILE\nIM01;K1;20;\nSP0;\n", true},
         {"TELLARC QEP CONFIGURATION FILE\rIM01;K1;20;\rSP0;\r", true},
+        {std::string("\xEF\xBB\xBF") + "TELLARC QEP CONFIGURATION FILE\r\nIM01;K1;20;\r\n", true},  // a byte-order mark
     };
     for (const Case &c : cases) {
         g_QepConfig[0] = previous;

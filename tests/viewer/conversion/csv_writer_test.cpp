@@ -2,6 +2,9 @@
 // files cut short, the overwrite question, Cancel, wrong dates and files it cannot read or write.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -409,6 +412,44 @@ TEST_F(ConversionTest, FilesThatCannotBeReadOrWritten) {
     EXPECT_EQ(r.End, ConversionEnd::CannotRead);
     EXPECT_TRUE(host.overwriteAsked.empty());
     EXPECT_FALSE(std::filesystem::exists(csvPath));
+}
+
+// While it lives, the test runs as an ordinary user (nobody) when it runs as root, who may write any
+// file: the folder of the test is opened to that user first.
+class AsOrdinaryUser {
+public:
+    explicit AsOrdinaryUser(const std::string &dir) : root_(::geteuid() == 0) {
+        if (!root_) return;
+        ::chmod(dir.c_str(), 0777);
+        EXPECT_EQ(::setresgid(65534, 65534, 0), 0);
+        EXPECT_EQ(::setresuid(65534, 65534, 0), 0);
+    }
+    ~AsOrdinaryUser() {
+        if (!root_) return;
+        EXPECT_EQ(::setresuid(0, 0, 0), 0);
+        EXPECT_EQ(::setresgid(0, 0, 0), 0);
+    }
+
+private:
+    bool root_;
+};
+
+// A CSV file the user may not write is refused as a configuration file is, before the overwrite
+// question, and kept as it is.
+TEST_F(ConversionTest, ReadOnlyCsvIsRefusedAndKept) {
+    ConversionSelection s = Select(ScanLog());
+    Choose(s, 0, {1});
+    Write(csvPath, "old");
+    ASSERT_EQ(::chmod(csvPath.c_str(), 0444), 0);
+    ConversionResult r;
+    {
+        AsOrdinaryUser user(dir);
+        r = Convert(s);
+    }
+    EXPECT_EQ(r.End, ConversionEnd::CannotWrite);
+    EXPECT_EQ(r.Error, "Permission denied");
+    EXPECT_TRUE(host.overwriteAsked.empty());
+    EXPECT_EQ(Read(csvPath), "old");
 }
 
 // Mends of the conversion of data from devices the list does not describe. A device of an unknown type

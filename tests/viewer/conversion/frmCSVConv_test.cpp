@@ -8,12 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
 #include "conversion/frmCSVConv.h"
 #include "conversion/frmCSVProg.h"
+#include "core/exit.h"
 #include "dat_fixture.h"
+#include "kit/errlog.h"
+#include "kit/runtime_error.h"
 #include "test_support.h"
 #include "window/frmMain.h"
 
@@ -362,6 +366,46 @@ TEST_F(CsvDialogTest, WhileConvertingOnlyCancelWorks) {
     const std::string csv = ReadFileBytes(csvPath);
     EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
     EXPECT_LT(std::count(csv.begin(), csv.end(), '\n'), 55);
+}
+
+// A signal that ends the program while a conversion runs (here while one of its questions waits)
+// leaves no CSV file ended part way through, which would look complete: once the conversion made its
+// file, the file goes and the error log, kept, says which log's conversion the signal ended. Before
+// that, the file at the CSV's name is left as it is.
+TEST_F(CsvDialogTest, EndingSignalRemovesTheUnfinishedCsv) {
+    DatBytes file;  // a day step on a date that is no date: the wrong-dates question
+    file.Comment(0, "").Devices(20051332, {NumberedDevice(3, "K1", 20)});
+    for (float t : {5000.0f, 4000.0f}) file.Scan(t, {{3, Readings(20)}});
+    struct Case {
+        const char *endsAt;  // the question the signal comes at
+        bool csvRemoved;
+    } cases[] = {{"Overwrite?", false}, {"Conversion cannot process correctly past midnight", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.endsAt);
+        CreateErrLog();
+        WriteFileBytes(csvPath, "old");
+        frmCSVConv *f = Open(file);
+        Move(f, {0});
+        f->chkChanTop[0]->click();
+        SetMessageBoxHandler([&](const MessageBoxRequest &r) {
+            if (r.text.find(c.endsAt) != std::string::npos) EndOnSignal(SIGTERM);
+            return mb::IdOK;
+        });
+        EXPECT_THROW(f->cmdConvert->click(), ProgramEnded);
+        UnloadCSVProg();
+        delete f;
+        const std::string errLog = ReadFileBytes(home + "/ERR_LOG.TXT");
+        if (c.csvRemoved) {
+            EXPECT_FALSE(FileExists(csvPath));
+            EXPECT_NE(errLog.find("\r\nConversion of " + logPath + " ended by SIGTERM: the unfinished file " + csvPath +
+                                  " was removed\r\nTELLARC ended by SIGTERM\r\n"),
+                      std::string::npos)
+                << errLog;
+        } else {
+            EXPECT_EQ(ReadFileBytes(csvPath), "old");
+            EXPECT_FALSE(FileExists(home + "/ERR_LOG.TXT")) << "no error: the log goes as at an exit";
+        }
+    }
 }
 
 TEST_F(CsvDialogTest, ProgressWindowDrawsEachWholePercentOnce) {

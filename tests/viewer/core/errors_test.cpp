@@ -409,6 +409,14 @@ TEST_F(IniTest, ReadsOneValue) {
     EXPECT_EQ(GetINIData(none, s6, k6), "");
 }
 
+// A file saved by an editor that puts a UTF-8 byte-order mark before the text reads as without it.
+TEST_F(IniTest, ByteOrderMarkBeforeTheFirstSection) {
+    const std::string path = home + "/TELLARC.INI";
+    WriteFileBytes(path, "\xEF\xBB\xBF[Exclude Addresses]\r\nAddress=C800,DF00\r\n");
+    std::string file = path, s = "Exclude Addresses", k = "Address";
+    EXPECT_EQ(GetINIData(file, s, k), "C800,DF00");
+}
+
 TEST_F(IniTest, ValueIsCutAtZeroAnd254Characters) {
     const std::string path = home + "/TELLARC.INI";
     WriteFileBytes(path, std::string("[A]\nK=C800") + '\0' + "DF00\nL=" + std::string(300, 'x') + "\n");

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -112,6 +113,65 @@ TEST_F(ViewerProcess, FileSizeLimitIsAWriteErrorOfTheLog) {
     const std::string report = readFile(errLog);
     EXPECT_NE(report.find("LOGFILE/FlushLogBuffer"), std::string::npos) << report;
     EXPECT_NE(report.find("File too large"), std::string::npos) << report;
+}
+
+// What stands in a folder and in it: each name with its inode, size and times of change, the folder's
+// own included (a name made and removed again changes the folder's times).
+std::map<std::string, std::string> Snapshot(const std::string &dir) {
+    std::map<std::string, std::string> seen;
+    auto note = [&](const std::string &path) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        seen[path] = std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                     std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                     std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+    };
+    note(dir);
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir)) note(e.path());
+    return seen;
+}
+
+// One viewer per program folder: a second viewer started on a folder in use ends at once with status
+// 75 and says why, on standard error and, when there is a display, in a message box; it changes
+// nothing in the folder and calls no driver function. The folder is free again however the first
+// viewer ends, even killed.
+TEST_F(ViewerProcess, SecondViewerOnAFolderInUseEndsHavingChangedNothing) {
+    ChildProcess first;
+    ASSERT_TRUE(first.Start(TELLARC_TEST_CHILD, {}, env()));
+    ASSERT_TRUE(first.WaitForOutput("ready\n")) << first.Output();
+    ASSERT_TRUE(std::filesystem::exists(errLog));
+    const auto before = Snapshot(home);
+    const std::string says = "TELLARC is already running with the program folder " + home +
+                             ": only one TELLARC at a time may use a program folder.";
+    struct Case {
+        const char *what;
+        ChildProcess::Environment display;
+        bool box;
+    } cases[] = {
+        {"with a display", {}, true},
+        {"without a display", {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildProcess::Environment e = env();
+        e.insert(e.end(), c.display.begin(), c.display.end());
+        ChildProcess second;
+        ASSERT_TRUE(second.Start(TELLARC_TEST_CHILD, {}, e));
+        EXPECT_EQ(ExitStatusOf(second.Wait()), 75) << second.Output();
+        EXPECT_NE(at(second, "tellarc: " + says + "\n"), std::string::npos) << second.Output();
+        EXPECT_EQ(at(second, "box: " + says + "\n") != std::string::npos, c.box) << second.Output();
+        EXPECT_EQ(at(second, "Into Qep_"), std::string::npos) << second.Output();
+        EXPECT_EQ(at(second, "ready\n"), std::string::npos);
+        EXPECT_EQ(Snapshot(home), before);
+    }
+
+    first.Signal(SIGKILL);
+    first.Wait();
+    ChildProcess next;
+    ASSERT_TRUE(next.Start(TELLARC_TEST_CHILD, {}, env()));
+    ASSERT_TRUE(next.WaitForOutput("ready\n")) << next.Output();
+    next.Signal(SIGTERM);
+    EXPECT_EQ(ExitStatusOf(next.Wait()), 0) << next.Output();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The file module's line reader: every kind of line end, wherever the reader's buffer ends, and the
-// cap on a line's length.
+// The file module's line reader: every kind of line end, wherever the reader's buffer ends, the cap on
+// a line's length and a byte-order mark before the text.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -40,6 +40,7 @@ std::vector<std::string> Numbered(const std::string &text, int n) {
 
 TEST(LineReader, LineEnds) {
     constexpr std::size_t kBuffer = 65536;
+    const std::string kMark = "\xEF\xBB\xBF";
     const std::string a(kBuffer - 1, 'a');
     struct Case {
         const char *what;
@@ -61,6 +62,10 @@ TEST(LineReader, LineEnds) {
         {"a line beyond the cap keeps its start",
          std::string(LineReader::kMaxLine + 9000, 'x') + "y\nend",
          {std::string(LineReader::kMaxLine, 'x'), "end"}},
+        {"a UTF-8 byte-order mark at the start is passed over", kMark + "one\r\ntwo", {"one", "two"}},
+        {"a file of the mark alone has no line", kMark, {}},
+        {"the mark anywhere else is text", "x\n" + kMark + "y", {"x", kMark + "y"}},
+        {"half a mark is text", kMark.substr(0, 2) + "z", {kMark.substr(0, 2) + "z"}},
     };
     for (const Case &c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << c.what;
 }
