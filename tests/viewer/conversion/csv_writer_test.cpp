@@ -187,8 +187,8 @@ TEST_F(ConversionTest, UnusableValuesArePassedOver) {
 
 // The limits of the records as the converter reads them, each at its edge and one beyond it: a later
 // device record of 50 devices and of 51, a device of 32 channels and of 33 (each label still read, so
-// the next device's labels are its own), events of address 0, 1, 50 and 51 and of channel 0, 1, 32 and
-// 33. Nothing beyond a limit gives a column or a row, and the record after it converts.
+// the next device's labels are its own), a device of address 51, events of address 0, 1, 50 and 51 and
+// of channel 0, 1, 32 and 33. Nothing beyond a limit gives a column or a row, and the record after it converts.
 TEST_F(ConversionTest, RecordLimitsAtTheirEdges) {
     using E = DatBytes::Event;
     // Devices 1 and 50 first, then further devices up to `count` (addresses 2 to 49, then 2 again).
@@ -215,6 +215,13 @@ TEST_F(ConversionTest, RecordLimitsAtTheirEdges) {
         {"51 devices", 0, [&](DatBytes &f) { f.Devices(20240101, later(51, 32)); }, later2},
         {"32 channels", 0, [&](DatBytes &f) { f.Devices(20240101, later(2, 32)); }, later2},
         {"33 channels", 0, [&](DatBytes &f) { f.Devices(20240101, later(2, 33)); }, later2},
+        {"address 51", 0,
+         [&](DatBytes &f) {
+             std::vector<DatDevice> v = later(2, 32);
+             v.push_back(NumberedDevice(51, "D2", 32, "F"));
+             f.Devices(20240101, v);
+         },
+         later2},
         {"event address 0", 1, event(0, 1), {}},
         {"event address 1", 1, event(1, 1), {eventRow(1)}},
         {"event address 50", 1, event(50, 1), {eventRow(3)}},
