@@ -46,6 +46,10 @@ TEST_F(CardFixture, TableOfEightEntriesAndFailedConnectLeavesEntryFree) {
     cardsPresent = 8;
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Connect(static_cast<int16_t>(0xC800 + i * 0x100)), i);
     EXPECT_EQ(Connect(static_cast<int16_t>(0xDF00)), -2);
+    // The last entry is let go through its handle like any other, and taken again.
+    int16_t last = 7;
+    cr::Disconnect(&last);
+    EXPECT_EQ(Connect(static_cast<int16_t>(0xDF00)), 7);
 
     cr::ResetCardTable();
     cardsPresent = 0;
