@@ -37,10 +37,11 @@
 #include "kit/controls.h"
 
 // The form font: Liberation Sans, 11 pixels high (8.25 point at 15 twips a pixel), plain; the main
-// window draws it bold. Liberation Sans has the character widths of the design's sans serif face, so
-// the forms' twips geometry holds their texts. The viewer loads the face from its installed file
-// (fonts-liberation2, else fonts-liberation), and sizes it in pixels with vertical hinting only, so the
-// widths of its texts do not depend on the machine's fonts, its dots per inch or its desktop settings.
+// window draws it bold (FormFont(true)). Liberation Sans has the character widths of the design's sans
+// serif face, so the forms' twips geometry holds their texts. The viewer loads the face from its
+// installed file (fonts-liberation2, else fonts-liberation), and sizes it in pixels with vertical
+// hinting only, so the widths of its texts do not depend on the machine's fonts, its dots per inch or
+// its desktop settings.
 inline constexpr int kFormFontPixels = 11;
 QFont FormFont(bool bold = false);
 
