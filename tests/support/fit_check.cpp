@@ -258,6 +258,13 @@ std::vector<CutText> FindCutTexts(const QWidget *window) {
     return cuts;
 }
 
+std::vector<CutText> FindControlCutTexts(const QWidget *control) {
+    std::vector<CutText> cuts;
+    Findings f(cuts);
+    check(f, control);
+    return cuts;
+}
+
 std::string DescribeCutTexts(const std::string &window, const std::vector<CutText> &cuts) {
     std::ostringstream s;
     for (const CutText &c : cuts) {

@@ -35,6 +35,8 @@ struct CutText {
 
 // Every text of the window's visible controls that does not fit.
 std::vector<CutText> FindCutTexts(const QWidget *window);
+// Every text of one control that does not fit it, measured as FindCutTexts measures it.
+std::vector<CutText> FindControlCutTexts(const QWidget *control);
 
 // One line per finding, each starting with the window's name.
 std::string DescribeCutTexts(const std::string &window, const std::vector<CutText> &cuts);

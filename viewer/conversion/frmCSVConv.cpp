@@ -233,7 +233,7 @@ void frmCSVConv::preScan() {
         Msg_Box("Conversion not possible as " + Sel.LogPath + " appears to have been corrupted.", mb::OK, "TELLARC");
         return;
     }
-    lblFile->setText(ToQ(header.LogNo == 0 ? "Scan Data File: " : "Event Data File: ") + PathToQ(Sel.LogPath));
+    ShowPath(lblFile, ToQ(header.LogNo == 0 ? "Scan Data File: " : "Event Data File: "), Sel.LogPath);
     Sel.SetDevices(header.Devices);
     for (int i = 0; i <= Sel.LastDevIndex(); ++i) {
         auto *item = new QListWidgetItem(itemText(Sel.DevAddress[i], Sel.DevTypeCode[i]));

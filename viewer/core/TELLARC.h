@@ -15,6 +15,10 @@
 void DispMsg(const std::string &Text, uint32_t Colour);
 // Empties the main window's status line directly (not through DispMsg).
 void ClearStatusLine();
+// The text of a status-line message of the viewer's own wording that names a file: Before, the file's
+// name without its folders, After. So the message fits the status line however deep the folder is; a
+// name too long for the line even so loses its middle to "..." (FitPathText, kit/form_kit.h).
+std::string FileMessage(const std::string &Before, const std::string &Path, const std::string &After);
 
 // 0 switches the configuration commands off, 1 on: cmdConfig, Config items 0, 1, 3, 4, 5 and 7,
 // cmdTransmit, Config items 9 and 11, and Utilities item 0. Other values do nothing.

@@ -1,10 +1,13 @@
 // The status line (DispMsg), the enabling of the configuration commands (ConfigItems), the reset of
 // the network display (ClearScreen), the device icons (SetQepIcon), all shown through the main display
 // (main_display.h); and the showing of a text file (ShowTextFile).
+#include <QGuiApplication>
+
 #include "core/TELLARC.h"
 #include "core/main_display.h"
 #include "kit/MSGBOX.h"
 #include "kit/colours.h"
+#include "kit/form_kit.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "kit/text.h"
@@ -31,6 +34,13 @@ void DispMsg(const std::string &Text, uint32_t Colour) {
         if (Colour == kColourRed) Beep();
         TheDisplay().ShowStatusLine(Text, Colour);
     });
+}
+
+std::string FileMessage(const std::string &Before, const std::string &Path, const std::string &After) {
+    // The name as the line shows it: a Latin-1 text.
+    const QString name = ToQ(FromQ(PathToQ(Path.substr(Path.rfind('/') + 1))));
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return Before + FromQ(name) + After;
+    return FromQ(FitPathText(FormFont(true), ToQ(Before), name, ToQ(After), Twips(kStatusLineWidthTw)));
 }
 
 void ConfigItems(int16_t State) {

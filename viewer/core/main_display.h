@@ -15,6 +15,9 @@
 
 class VbTimer;
 
+// The status line: this wide, in twips, in the main window's bold form font (kit/form_kit.h).
+inline constexpr int kStatusLineWidthTw = 7215;
+
 class MainDisplay : public WindowFace {
 public:
     // --- The status line ---

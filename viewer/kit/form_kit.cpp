@@ -14,8 +14,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "kit/seams.h"
 #include "kit/text.h"
@@ -41,11 +43,12 @@ bool loadFontFiles() {
 }
 }  // namespace
 
-QFont FormFont() {
+QFont FormFont(bool bold) {
     QFont f(kFontFamily);
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(kFormFontPixels);
     f.setHintingPreference(QFont::PreferVerticalHinting);
+    f.setBold(bold);
     return f;
 }
 
@@ -64,6 +67,57 @@ bool SetUpFormLook() {
 
 int TextWidth(const QFont &font, const QString &text) {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text) - 0.01));
+}
+
+namespace {
+const QString kEllipsis = QStringLiteral("...");
+
+// Part with its middle left out: the first and the last of Keep of its characters around "...", never
+// half a character that takes two.
+QString withoutMiddle(const QString &part, qsizetype keep) {
+    qsizetype head = (keep + 1) / 2, tail = keep / 2;
+    if (head > 0 && part.at(head - 1).isHighSurrogate()) --head;
+    if (tail > 0 && part.at(part.size() - tail).isLowSurrogate()) --tail;
+    return part.left(head) + kEllipsis + part.right(tail);
+}
+
+// The most characters, up to Most, that build(n) may keep and still fit Room; -1 when none fits.
+qsizetype mostThatFit(const QFont &font, qsizetype most, int room, const std::function<QString(qsizetype)> &build) {
+    if (TextWidth(font, build(0)) > room) return -1;
+    qsizetype fits = 0, over = most + 1;
+    while (over - fits > 1) {
+        const qsizetype mid = fits + (over - fits) / 2;
+        if (TextWidth(font, build(mid)) <= room)
+            fits = mid;
+        else
+            over = mid;
+    }
+    return fits;
+}
+}  // namespace
+
+QString FitPathText(const QFont &font, const QString &Lead, const QString &Path, const QString &Tail, int Room) {
+    const QString whole = Lead + Path + Tail;
+    if (TextWidth(font, whole) <= Room) return whole;
+    const qsizetype slash = Path.lastIndexOf(QLatin1Char('/'));
+    const QString folders = Path.left(slash + 1), name = Path.mid(slash + 1);
+    if (!folders.isEmpty()) {
+        const auto inFolders = [&](qsizetype keep) { return Lead + withoutMiddle(folders, keep) + name + Tail; };
+        const qsizetype keep = mostThatFit(font, folders.size() - 1, Room, inFolders);
+        if (keep >= 0) return inFolders(keep);
+    }
+    const auto inName = [&](qsizetype keep) { return Lead + withoutMiddle(name, keep) + Tail; };
+    return inName(std::max<qsizetype>(mostThatFit(font, name.size() - 1, Room, inName), 0));
+}
+
+void ShowPath(QLabel *label, const QString &Caption, const std::string &Path) {
+    const QString whole = PathToQ(Path);
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    label->setTextFormat(Qt::PlainText);
+    label->setText(whole.isEmpty() ? Caption : FitPathText(label->font(), Caption, whole, QString(), room));
+    label->setToolTip(whole);
+    label->setAccessibleName(Caption + whole);
+    label->setAccessibleDescription(whole);
 }
 
 void PlaceTwips(QWidget *control, int x, int y, int w, int h) {

@@ -4,6 +4,8 @@
 //
 //   SetUpFormLook, FormFont       the one form font (and style) every window draws its texts in
 //   TextWidth                     the pixels a text takes across
+//   FitPathText, ShowPath         a path that keeps its file name in the room a text has: its folders'
+//                                 middle left out when the whole does not fit; a label that shows one
 //   FormSpec, SetUpForm           what every form sets up alike: its name, caption, size in twips,
 //                                 window flags, unload on close and place in the middle of the screen
 //   Twips, PlaceTwips,            twips to pixels, a control's place and size in twips, and a
@@ -35,12 +37,13 @@
 #include "kit/controls.h"
 
 // The form font: Liberation Sans, 11 pixels high (8.25 point at 15 twips a pixel), plain; the main
-// window draws it bold. Liberation Sans has the character widths of the design's sans serif face, so
-// the forms' twips geometry holds their texts. The viewer loads the face from its installed file
-// (fonts-liberation2, else fonts-liberation), and sizes it in pixels with vertical hinting only, so the
-// widths of its texts do not depend on the machine's fonts, its dots per inch or its desktop settings.
+// window draws it bold (FormFont(true)). Liberation Sans has the character widths of the design's sans
+// serif face, so the forms' twips geometry holds their texts. The viewer loads the face from its
+// installed file (fonts-liberation2, else fonts-liberation), and sizes it in pixels with vertical
+// hinting only, so the widths of its texts do not depend on the machine's fonts, its dots per inch or
+// its desktop settings.
 inline constexpr int kFormFontPixels = 11;
-QFont FormFont();
+QFont FormFont(bool bold = false);
 
 // Makes the form font the application's font and Fusion its style (so the controls' frames and
 // margins are the same on every desktop). Runs once the QApplication exists, before any window is
@@ -50,6 +53,18 @@ bool SetUpFormLook();
 
 // The pixels a one-line text takes across in a font; a fraction of a pixel counts as a whole one.
 int TextWidth(const QFont &font, const QString &text);
+
+// The text Lead + Path + Tail fitted to Room pixels in a font. The path stays whole when the whole
+// text fits. Otherwise the middle of its folders gives way to "...", no more of them than the room
+// asks, and its file name stays whole: ".../share/tellarc/SCANS.DAT" keeps what the user needs. Only
+// a file name that does not fit even after "..." alone loses its own middle. Lead and Tail stay whole.
+QString FitPathText(const QFont &font, const QString &Lead, const QString &Path, const QString &Tail, int Room);
+
+// Shows Caption followed by a path on a label, fitted to the label's width (FitPathText), as plain
+// text. The label keeps the whole path as its tip and its accessible description, and Caption with
+// the whole path as its accessible name, so that a screen reader still reads the path whole. An empty
+// path shows Caption alone.
+void ShowPath(QLabel *label, const QString &Caption, const std::string &Path);
 
 // Twips to pixels: 15 twips a pixel.
 inline constexpr int Twips(int twips) { return twips / 15; }

@@ -182,7 +182,7 @@ void reopenAtName(LogRun &run, int16_t LogNo) {
     const std::string &name = infoOf(LogNo).FileName;
     run.file.Open(name);
     run.header = headerOf(LogNo, run.members);
-    DispMsg(" Log File " + name + " was deleted or replaced - Logging continues in a new File", kColourRed);
+    DispMsg(FileMessage(" Log File ", name, " was deleted or replaced - Logging continues in a new File"), kColourRed);
 }
 
 // The first `singles` singles of the buffer as the file takes them: little-endian.

@@ -83,10 +83,7 @@ frmLogFile::frmLogFile(QWidget *parent) : QDialog(parent) {
 
 bool frmLogFile::scans() const { return g_LogSetupIndex == 0; }
 
-void frmLogFile::showFile() {
-    lblFileName->setText(QStringLiteral("Data File : ") + PathToQ(trimBlanks(EditFileName)));
-    lblFileName->setAccessibleName(lblFileName->text());
-}
+void frmLogFile::showFile() { ShowPath(lblFileName, QStringLiteral("Data File : "), trimBlanks(EditFileName)); }
 
 void frmLogFile::setDetailsEnabled(bool on) {
     lblFileName->setEnabled(on);
@@ -188,8 +185,7 @@ void frmLogFile::cmdClear_Click() {
         EditFileName.clear();
         EditComment.clear();
         EditInterval = 0;
-        lblFileName->setText(QStringLiteral("Data File:"));
-        lblFileName->setAccessibleName(lblFileName->text());
+        ShowPath(lblFileName, QStringLiteral("Data File:"), {});
         if (scans()) cboInterval->setCurrentIndex(-1);
         txtFileComment->clear();
         setDetailsEnabled(false);

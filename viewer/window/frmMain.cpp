@@ -65,12 +65,11 @@ void frmMain::buildControls() {
     pal.setColor(QPalette::Window, Qt::white);
     client->setPalette(pal);
     // The window's texts are bold.
-    QFont font = FormFont();
-    font.setBold(true);
+    const QFont font = FormFont(true);
     client->setFont(font);
     setCentralWidget(client);
 
-    lblMsg = MakeLabel(client, "lblMsg", " ", 0, 0, 7215, 315);
+    lblMsg = MakeLabel(client, "lblMsg", " ", 0, 0, kStatusLineWidthTw, 315);
     lblMsg->setAutoFillBackground(true);
     {
         QPalette p = lblMsg->palette();

@@ -228,7 +228,7 @@ TEST_F(CardlinkTest, CallsBeforeTheAttachChangeNothing) {
 
 TEST_F(CardlinkTest, CardSlotsPassTheirBackEndHandle) {
     Install(FAKE_REAL_COMPLETE);
-    CardsAt("ca00,cb00");
+    CardsAt("ca00,cb00,df00");
     ASSERT_TRUE(Attach());
     std::string log = FakeLog();
 
@@ -244,6 +244,13 @@ TEST_F(CardlinkTest, CardSlotsPassTheirBackEndHandle) {
     api.Connect(&address, &again);
     EXPECT_EQ(again, 1);
     log += "Connect cb00 -1 -> 0\nConnect ca00 -1 -> 1\nConnect ca00 1 -> 1\n";
+    // The last slot, DF00, is reached through its handle 8 like any other.
+    address = static_cast<int16_t>(0xDF00);
+    int16_t df = -1;
+    api.Connect(&address, &df);
+    ASSERT_EQ(df, 8);
+    api.PowerOff(&df);
+    log += "Connect df00 -1 -> 2\nPowerOff 2\n";
 
     int16_t poll[QEP_MAX_DEVICES];
     for (int16_t &p : poll) p = 1;

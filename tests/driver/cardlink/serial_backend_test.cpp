@@ -159,21 +159,22 @@ TEST_F(SerialBackend, InitWakesTheBoxSendsThePollMapAndTestsEachPolledDevice) {
     StartBox(kNetwork);
     Fault("fault status 52 match \"I_CM02\" count 1");
     int16_t h = Connect();
-    auto poll = Poll({1, 2, 3, 7});
+    auto poll = Poll({1, 2, 3, 7, 50});
     poll[9] = -4;  // any nonzero entry asks for the device
     EXPECT_EQ(Init(h, poll), 0);
     EXPECT_EQ(sleeps, (std::vector<uint32_t> {100, 2000}));  // after the wake-up and after the poll map
     std::string map(50, '0');
-    for (int a : {1, 2, 3, 7, 10}) map[a - 1] = '1';
+    for (int a : {1, 2, 3, 7, 10, 50}) map[a - 1] = '1';
     EXPECT_EQ(Wire(), "\rRU\rI_IP" + map + "\r" + "I_CM01RE;ST\rI_SB01312\r" + "I_CM02RE;ST\r" + "I_CM03RE;ST\r" +
-                          "I_CM07RE;ST\rI_SB07312\r" + "I_CM10RE;ST\r");
-    // 2 answered S52, 3 and 10 are absent: dropped. Unpolled entries are left alone.
+                          "I_CM07RE;ST\rI_SB07312\r" + "I_CM10RE;ST\r" + "I_CM50RE;ST\r");
+    // 2 answered S52, 3, 10 and 50 are absent: dropped. Unpolled entries are left alone.
     EXPECT_EQ(poll[0], 1);
     EXPECT_EQ(poll[1], 0);
     EXPECT_EQ(poll[2], 0);
     EXPECT_EQ(poll[6], 1);
     EXPECT_EQ(poll[9], 0);
     EXPECT_EQ(poll[4], 0);
+    EXPECT_EQ(poll[49], 0);
     EXPECT_EQ(box->PollMap(), map);
 
     // A second Init while the port is open is refused and changes nothing.
@@ -292,6 +293,11 @@ TEST_F(SerialReady, DeviceCommandsAreEscapedOnTheWire) {
     EXPECT_EQ(Wire(), "I_CM01RE;ST\r");
     EXPECT_EQ(Tx(h, 2, "XX"), 1);  // the device rejected it (S55)
     EXPECT_EQ(Tx(h, 9, "TR"), 1);  // no device 9 (S52)
+    Wire();
+    // An address has two digits on the wire: 99 is sent (the box has no such device), 100 is not.
+    EXPECT_EQ(Tx(h, 99, "TR"), 1);
+    EXPECT_EQ(Tx(h, 100, "TR"), 1);
+    EXPECT_EQ(Wire(), "I_CM99TR\r");
 }
 
 TEST_F(SerialReady, InterfaceCommandsPassThroughAsGiven) {
@@ -332,6 +338,12 @@ TEST_F(SerialReady, StreamTestResults) {
     EXPECT_EQ(Wire().substr(0, 8), "I_ST010\r");
     int16_t bad = 10;
     EXPECT_EQ(Test(bad, 1, 0), 1);  // a handle that is not usable reads as "data waiting"
+
+    // An address has two digits on the wire: 99 is asked for (the box has no such device), 100 is not.
+    faults.Clear();
+    EXPECT_EQ(Test(h, 99, 0), -1);
+    EXPECT_EQ(Test(h, 100, 0), -1);
+    EXPECT_EQ(Wire(), "I_ST990\r");
 }
 
 TEST_F(SerialReady, StreamReadsDecodeFramesAndCheckThem) {

@@ -46,6 +46,10 @@ TEST_F(CardFixture, TableOfEightEntriesAndFailedConnectLeavesEntryFree) {
     cardsPresent = 8;
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Connect(static_cast<int16_t>(0xC800 + i * 0x100)), i);
     EXPECT_EQ(Connect(static_cast<int16_t>(0xDF00)), -2);
+    // The last entry is let go through its handle like any other, and taken again.
+    int16_t last = 7;
+    cr::Disconnect(&last);
+    EXPECT_EQ(Connect(static_cast<int16_t>(0xDF00)), 7);
 
     cr::ResetCardTable();
     cardsPresent = 0;
@@ -122,6 +126,23 @@ TEST_F(CardFixture, InitFailsOnCardWithoutPageDecode) {
 }
 
 // ---- Initialisation ----
+
+// The last address of the network is asked for like any other: its poll bit is the second of the
+// bitmap's last byte, and it leaves the poll table when it does not answer.
+TEST_F(CardFixture, InitAsksForTheLastAddress) {
+    ASSERT_EQ(Connect(), 0);
+    for (const bool answers : {true, false}) {
+        network.present.clear();
+        if (answers) network.present.insert(50);
+        int16_t poll[50] = {};
+        poll[49] = 1;
+        int16_t stat = 9, h = 0;
+        cr::Init(poll, &stat, &h);
+        EXPECT_EQ(stat, 0);
+        EXPECT_EQ(poll[49], answers ? 1 : 0) << answers;
+        EXPECT_EQ(card().Peek(0, 206), answers ? 0x02 : 0) << answers;
+    }
+}
 
 TEST_F(CardFixture, InitSequenceClockPowerWaitsBitmapAndPollTable) {
     ASSERT_EQ(Connect(), 0);
@@ -269,7 +290,7 @@ TEST_F(CardFixture, TxWritesHeaderAndBytesAndStartsCommand) {
 
 TEST_F(CardFixture, TxAddressRulesAndPollBitmap) {
     ASSERT_EQ(Connect(), 0);
-    network.present = {3};
+    network.present = {3, 50};
     int16_t flag, len = 3, h = 0;
 
     // Address 0 goes to every device and leaves the bitmap alone.
@@ -279,11 +300,14 @@ TEST_F(CardFixture, TxAddressRulesAndPollBitmap) {
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(card().Peek(0, 200), 0);
 
-    // A device not in the bitmap is put back first.
-    a = 3;
-    cr::Tx(&a, "TR;", &flag, &len, &h);
-    EXPECT_EQ(flag, 0);
-    EXPECT_TRUE(Polled(3));
+    // A device not in the bitmap is put back first; 50 is the last address.
+    for (int16_t last : {int16_t(3), int16_t(50)}) {
+        a = last;
+        flag = 9;
+        cr::Tx(&a, "TR;", &flag, &len, &h);
+        EXPECT_EQ(flag, 0) << last;
+        EXPECT_TRUE(Polled(last)) << last;
+    }
 
     // Outside 0..50: 1, and nothing reaches the card.
     card().ClearLog();
@@ -362,14 +386,16 @@ TEST_F(CardFixture, TxBusyStuckTimesOut) {
 
 TEST_F(CardFixture, TestResults) {
     ASSERT_EQ(Connect(), 0);
-    network.present = {2, 9};
+    network.present = {2, 9, 50};
     SetPolled(2, true);
     SetPolled(9, true);
+    SetPolled(50, true);
     network.Queue(2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+    network.Queue(50, 3, {1, 2, 3, 4});
     int16_t h = 0, flag;
     struct Case {
         int16_t address, stream, expect;
-    } cases[] = {{2, 1, 1}, {2, 0, 0}, {9, 3, 0}, {0, 0, 0}, {51, 0, 0}, {2, 4, 0}, {2, -1, 0}};
+    } cases[] = {{2, 1, 1}, {2, 0, 0}, {9, 3, 0}, {50, 3, 1}, {0, 0, 0}, {51, 0, 0}, {2, 4, 0}, {2, -1, 0}};
     for (const Case &c : cases) {
         int16_t a = c.address, s = c.stream;
         flag = 99;

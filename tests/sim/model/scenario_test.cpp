@@ -12,6 +12,7 @@ device 5 K1 status "K1CA \x03F V1.2"
 device 7 D2 capture disappear-after 3 reject "TR"
 device 9 K2 in-delay 2500
 device 10 K2 in-silent
+device 50 U1
 channel 5 1 ramp 0 0.5 decimals 2
 channel 5 all error 0
 channel 5 2 noise 20 0.1 seed 9
@@ -26,7 +27,7 @@ fault garbage
     auto s = ParseScenario(text, &err);
     ASSERT_TRUE(s) << err;
     EXPECT_EQ(s->throttleBaud, 230400);
-    ASSERT_EQ(s->devices.size(), 4u);
+    ASSERT_EQ(s->devices.size(), 5u);
     EXPECT_EQ(s->devices[2].faults.initialiseDelayMs, 2500);
     EXPECT_TRUE(s->devices[3].faults.initialiseSilent);
     EXPECT_EQ(*s->devices[0].statusText,
@@ -49,7 +50,7 @@ fault garbage
     Network net;
     FaultPlan plan;
     ApplyScenario(*s, net, &plan);
-    EXPECT_EQ(net.Addresses(), (std::vector<int> {5, 7, 9, 10}));
+    EXPECT_EQ(net.Addresses(), (std::vector<int> {5, 7, 9, 10, 50}));
     auto i = net.Info(7);
     EXPECT_TRUE(i->eventCapture);
     EXPECT_EQ(i->faults.disappearAfter, 3);

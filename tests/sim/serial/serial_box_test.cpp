@@ -24,7 +24,7 @@ protected:
         char tmpl[] = "/tmp/qep_box_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        auto s = ParseScenario("device 1 K1\ndevice 7 D2\n", nullptr);
+        auto s = ParseScenario("device 1 K1\ndevice 7 D2\ndevice 50 K1\n", nullptr);
         ApplyScenario(*s, net, &faults);
         ASSERT_TRUE(box.Start(dir, "ttyQEP0"));
         fd = open((dir + "/ttyQEP0").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -73,6 +73,8 @@ TEST_F(SerialBoxTest, AnswersEveryKindOfRequest) {
     };
     const Case cases[] = {
         {"I_IP1000001" + std::string(43, '0') + "\r", "IP\rF1000001" + std::string(43, '0') + "\r"},
+        {"I_IP1000001" + std::string(42, '0') + "1\r", "IP\rF1000001" + std::string(42, '0') + "1\r"},
+        {"I_CM50TR\r", "OK\r"},
         {"i_cm01st\r", "S55\r"},  // the device language is upper case
         {"I_CM01ST\r", "OK\r"},
         {"I_ST013\r", "H12\r"},

@@ -1,8 +1,12 @@
 #include "window_tour.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
+#include <filesystem>
+
+#include "config_dialogs/frmConfigAdap.h"
 #include "config_dialogs/frmConfigQEP.h"
 #include "conversion/frmCSVConv.h"
 #include "conversion/frmCSVProg.h"
@@ -55,7 +59,15 @@ void WindowTour::TearDown() {
     ViewerE2E::TearDown();
 }
 
-void WindowTour::StartNetwork() {
+void WindowTour::UseDeepProgramFolder() {
+    deepFolder_ = home + "/home/laboratory.user/.local/share/tellarc/Boiler house measurement campaign 2024/" +
+                  "Second week of trials";
+    ASSERT_GT(deepFolder_.size(), 120u);
+    std::filesystem::create_directories(deepFolder_);
+    setenv("TELLARC_HOME", deepFolder_.c_str(), 1);
+}
+
+void WindowTour::StartNetwork(bool secondInterface) {
     StartCard(
         "device 1 K1\n"
         "device 2 K2\n"
@@ -70,6 +82,7 @@ void WindowTour::StartNetwork() {
         "channel 7 4 error 5\n"
         "device 8 U2\n"
         "channel 8 all ramp -12.5 0.25 decimals 3\n");
+    if (secondInterface) AddSerialInterface("ca00", "device 3 K1\ndevice 50 K1\n", "COM6");
     ASSERT_EQ(StartViewer(), std::nullopt);
     boxes.clear();
     // What a user configures: every channel in its type's default mode, named and scaled on a few.
@@ -117,11 +130,11 @@ void WindowTour::modeless(const WindowVisitor &visit, const std::string &state, 
                           const std::function<void()> &open, const std::function<void(QWidget *)> &inside,
                           bool picture) {
     ASSERT_EQ(Run(open), std::nullopt) << state;
-    QWidget *w = shownWindow(name);
+    const QPointer<QWidget> w = shownWindow(name);
     ASSERT_NE(w, nullptr) << state;
     see(visit, state, w, picture);
     if (inside) inside(w);
-    w->close();
+    if (w) w->close();  // unless what was done inside closed it
     settle();
 }
 
@@ -260,7 +273,7 @@ void WindowTour::TourLogsAndGraphs(const WindowVisitor &visit) {
     for (const auto &log : {std::pair {0, "frmLogFile_scans"}, std::pair {1, "frmLogFile_events"}}) {
         const int index = log.first;
         const char *name = log.second;
-        fileAnswers.push_back(QString::fromStdString(home + (index == 0 ? "/BOILER SCANS.DAT" : "/EVENTS.DAT")));
+        fileAnswers.push_back(QString::fromStdString(folder() + (index == 0 ? "/BOILER SCANS.DAT" : "/EVENTS.DAT")));
         modal(
             visit, name, "frmLogFile", [&] { main().mnuLoggingItemSetup_Click(static_cast<int16_t>(index)); },
             [&, name = std::string(name)](QWidget *w) {
@@ -270,7 +283,7 @@ void WindowTour::TourLogsAndGraphs(const WindowVisitor &visit) {
     }
 
     // A log of a universal device and a D2, long enough for the progress window to show.
-    const std::string log = home + "/BOILER TRIAL.DAT";
+    const std::string log = folder() + "/BOILER TRIAL.DAT";
     DatBytes file;
     file.Comment(0, "Boiler trial, second week")
         .Devices(20240305, {NumberedDevice(7, "U1", 20), NumberedDevice(6, "D2", 32)});
@@ -318,4 +331,61 @@ void WindowTour::TourLogsAndGraphs(const WindowVisitor &visit) {
         answers.assign({mb::IdOK});  // "All Data will be Lost...": OK
         modeless(visit, kind == 0 ? "frmGraph_trend" : "frmGraph_bar", "frmGraph", [] {});
     }
+}
+
+void WindowTour::TourStatusLine(const WindowVisitor &visit) {
+    // On the card's network: a transmission and the status view show their messages while they run.
+    select({7});
+    send("ST;");
+    ASSERT_EQ(Run([&] { main().mnuViewItem_Click(1); }), std::nullopt);
+    if (QWidget *status = shownWindow("frmViewStat")) status->close();
+    settle();
+    // The device dialog's OK, and the configuration saved, opened again and deleted.
+    modeless(
+        visit, "frmConfigQEP_U1", "frmConfigQEP", [&] { main().mnuConfigItem_Click(1); },
+        [](QWidget *w) { static_cast<frmConfigQEP *>(w)->cmdOK->click(); }, false);
+    see(visit, "frmMain_configuration_changed", &main(), false);
+    const QString cfg = QString::fromStdString(folder() + "/BOILER HOUSE.CFG");
+    for (const int item : {5, 3, 9}) {  // Save As, Open File, Delete
+        fileAnswers.push_back(cfg);
+        ASSERT_EQ(Run([&] { main().mnuConfigItem_Click(static_cast<int16_t>(item)); }), std::nullopt);
+        see(visit, "frmMain_configuration_item_" + std::to_string(item), &main(), false);
+    }
+    fileAnswers.clear();
+    // A scan log whose file is deleted while it runs: its stop writes the records to a new file.
+    const std::string scans = folder() + "/BOILER SCANS.DAT";
+    fileAnswers.push_back(QString::fromStdString(scans));
+    modal(
+        visit, "frmLogFile_scans", "frmLogFile", [&] { main().mnuLoggingItemSetup_Click(0); },
+        [](QWidget *w) {
+            auto *setup = static_cast<frmLogFile *>(w);
+            setup->cmdFile->click();
+            setup->cmdOK->click();
+        });
+    ASSERT_EQ(Run([&] { main().mnuLoggingItemStart_Click(0); }), std::nullopt);
+    PollTicks(12);
+    std::filesystem::remove(scans);
+    ASSERT_EQ(Run([&] { main().mnuLoggingItemStop_Click(0); }), std::nullopt);
+    see(visit, "frmMain_log_file_deleted", &main(), false);
+    // The move to the second interface, without saving the deleted configuration.
+    answers.assign({mb::IdNo});
+    modeless(
+        visit, "frmConfigAdap_CA00", "frmConfigAdap", [&] { main().mnuConfigItem_Click(0); },
+        [&](QWidget *w) {
+            auto *d = static_cast<frmConfigAdap *>(w);
+            d->cboBaseAddr->setCurrentIndex(d->cboBaseAddr->findText(QStringLiteral("CA00")));
+            ASSERT_EQ(Run([d] { d->cmdOK->click(); }), std::nullopt);
+        },
+        false);
+    ASSERT_EQ(g_CardAddress, static_cast<int16_t>(0xCA00));
+    see(visit, "frmMain_polling_stopped", &main(), false);
+    // There: a device that refuses a command, and device 50 that stops answering.
+    faults(1).Add({qepsim::FaultKind::Status, 52, "", "I_CM03", 0, -1});
+    select({3});
+    send("TR;");
+    see(visit, "frmMain_transmit_error", &main(), false);
+    Trigger({50});
+    ASSERT_TRUE(network(1).SetFaults(50, qepsim::DeviceFaults {true, -1, ""}));
+    ASSERT_TRUE(PollUntil([] { return g_PollTab[49] == 0; }));
+    see(visit, "frmMain_receive_error", &main(), false);
 }

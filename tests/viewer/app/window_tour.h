@@ -22,7 +22,14 @@ protected:
 
     // One device of each type at addresses 1 to 8 (K1 K2 K3 K4 D1 D2 U1 U2), the viewer started on
     // them, and a configuration in the master record with labels, units and scaling on some channels.
-    void StartNetwork();
+    // With a second interface: a serial box at card address CA00 in front of devices 3 K1 and 50 K1,
+    // which the status line's stop moves to.
+    void StartNetwork(bool secondInterface = false);
+    // Before StartNetwork: a program folder over 120 characters deep, as a user's folder in a home
+    // folder may be; the tour's files go there too.
+    void UseDeepProgramFolder();
+    // The folder the tour puts its files in: the program folder.
+    const std::string &folder() const { return deepFolder_.empty() ? home : deepFolder_; }
 
     // The main window (default and expanded screen, after a scan), the About box, the search message,
     // the Tx Command dialog and the interface dialog.
@@ -40,8 +47,14 @@ protected:
     // The scan and event log set-ups, the log converter with a file chosen and its progress window, the
     // graph set-up, and the trend and bar graphs.
     void TourLogsAndGraphs(const WindowVisitor &visit);
+    // Every message of the status line, each brought out as the user meets it, on the main window:
+    // a transmission, the status view, the device dialog's OK, saving, opening and deleting the
+    // configuration, a scan log whose file was deleted, the move to the second interface, and there a
+    // transmit error and a receive error (of device 50). Needs the second interface.
+    void TourStatusLine(const WindowVisitor &visit);
 
 private:
+    std::string deepFolder_;
     void select(std::initializer_list<int> addresses);
     void send(const std::string &commands);
     bool newData(int stream, std::initializer_list<int> addresses);

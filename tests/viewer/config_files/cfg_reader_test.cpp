@@ -203,6 +203,7 @@ TEST_F(CfgTest, EachRecordsErrorLines) {
         {{"UR1200;", "URfast;"}, {"Invalid Poll Rate of: 1200", "Non-Numeric Poll Rate: fast"}},
         {{"PO2;", "POx;"}, {"Invalid Power On of: 2", "Non-Numeric Power On Setting: x"}},
         {{"IM00;K1;20;"}, {"Invalid QEP number of 00"}},
+        {{"IM51;K1;20;"}, {"Invalid QEP number of 51"}},
         {{"IMab;K1;20;"}, {"Non-numeric QEP number ab"}},
         {{"IM03;K1;20;"}, {"Configuration for QEP number 3 has been found although an QEP is not Connected."}},
         {{"IM09;K1;20;"}, {"QEP Types differ for QEP number 9 Connected QEP is K3"}},
@@ -303,6 +304,16 @@ TEST_F(CfgTest, EachRecordsErrorLines) {
         for (const auto &l : c.lines) where += l + " | ";
         EXPECT_EQ(loadLines(c.lines), c.messages) << where;
     }
+
+    // The top of the device range: device 50 takes its records when it is connected, and is named as
+    // not connected when it is not.
+    connect(50, "K1");
+    EXPECT_EQ(loadLines({"IM50;K1;20;", "SP250;"}), Lines {});
+    EXPECT_EQ(g_QepConfig[49].QepType, qep_type::K1);
+    EXPECT_EQ(g_QepConfig[49].ScanPeriod, 250);
+    g_QepTable[49].Ident = "NC";
+    EXPECT_EQ(loadLines({"IM50;K1;20;"}),
+              Lines {"Configuration for QEP number 50 has been found although an QEP is not Connected."});
 }
 
 TEST_F(CfgTest, StoredValuesOfAcceptedRecords) {

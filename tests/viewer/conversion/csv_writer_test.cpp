@@ -190,8 +190,9 @@ TEST_F(ConversionTest, UnusableValuesArePassedOver) {
 
 // The limits of the records as the converter reads them, each at its edge and one beyond it: a later
 // device record of 50 devices and of 51, a device of 32 channels and of 33 (each label still read, so
-// the next device's labels are its own), events of address 0, 1, 50 and 51 and of channel 0, 1, 32 and
-// 33. Nothing beyond a limit gives a column or a row, and the record after it converts.
+// the next device's labels are its own), a device of address 51, events of address 0, 1, 50 and 51
+// (also after a record that changed the channel counts) and of channel 0, 1, 32 and 33. Nothing beyond
+// a limit gives a column or a row, and the record after it converts.
 TEST_F(ConversionTest, RecordLimitsAtTheirEdges) {
     using E = DatBytes::Event;
     // Devices 1 and 50 first, then further devices up to `count` (addresses 2 to 49, then 2 again).
@@ -218,10 +219,25 @@ TEST_F(ConversionTest, RecordLimitsAtTheirEdges) {
         {"51 devices", 0, [&](DatBytes &f) { f.Devices(20240101, later(51, 32)); }, later2},
         {"32 channels", 0, [&](DatBytes &f) { f.Devices(20240101, later(2, 32)); }, later2},
         {"33 channels", 0, [&](DatBytes &f) { f.Devices(20240101, later(2, 33)); }, later2},
+        {"address 51", 0,
+         [&](DatBytes &f) {
+             std::vector<DatDevice> v = later(2, 32);
+             v.push_back(NumberedDevice(51, "D2", 32, "F"));
+             f.Devices(20240101, v);
+         },
+         later2},
         {"event address 0", 1, event(0, 1), {}},
         {"event address 1", 1, event(1, 1), {eventRow(1)}},
         {"event address 50", 1, event(50, 1), {eventRow(3)}},
         {"event address 51", 1, event(51, 1), {}},
+        // Also after a device record in which device 1 has a single channel.
+        {"event address 51 after a device of one channel",
+         1,
+         [&](DatBytes &f) {
+             f.Devices(20240101, {NumberedDevice(1, "D2", 1, "A"), NumberedDevice(50, "D2", 32, "B")});
+             event(51, 1)(f);
+         },
+         {",,,\"A1\",\"B1\",\"B32\"", ",,,\"U1\",\"U1\",\"U32\""}},
         {"event channel 0", 1, event(50, 0), {}},
         {"event channel 32", 1, event(50, 32), {eventRow(4)}},
         {"event channel 33", 1, event(50, 33), {}},

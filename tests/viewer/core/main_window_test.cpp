@@ -11,7 +11,9 @@
 #include "core/TELLARC.h"
 #include "core/TX.h"
 #include "core/room_services.h"
+#include "fit_check.h"
 #include "kit/colours.h"
+#include "kit/text.h"
 #include "shared/globals.h"
 #include "test_support.h"
 #include "window/frmAbout.h"
@@ -594,6 +596,23 @@ TEST_F(MainWindowTest, StatusLineColoursAndBeep) {
     EXPECT_EQ(beeps, 1);
     DispMsg("", kColourBlue);
     EXPECT_EQ(win->lblMsg->text(), "");
+}
+
+// A status-line message of the viewer's own wording names the file without its folders; a name too
+// long for the line loses its middle, and the message still fits the line with its words whole.
+TEST_F(MainWindowTest, AMessageNamingAFileFitsTheStatusLine) {
+    const std::string before = " Log File ", after = " was deleted or replaced - Logging continues in a new File";
+    const std::string folder = "/home/laboratory.user/.local/share/tellarc/Boiler house trials 2024/";
+    EXPECT_EQ(FileMessage(before, folder + "SCANS.DAT", after), before + "SCANS.DAT" + after);
+    EXPECT_EQ(FileMessage(before, "SCANS.DAT", after), before + "SCANS.DAT" + after);
+
+    const std::string name = "Boiler house trials, second week, all channels.DAT";
+    DispMsg(FileMessage(before, folder + name, after), kColourRed);
+    const std::string shown = FromQ(win->lblMsg->text());
+    EXPECT_EQ(shown.substr(0, before.size() + 6), before + name.substr(0, 6));
+    EXPECT_NE(shown.find("...", before.size()), std::string::npos);
+    EXPECT_EQ(shown.substr(shown.size() - after.size() - 4), ".DAT" + after);
+    EXPECT_EQ(FindCutTexts(win.get()).size(), 0u) << shown;
 }
 
 TEST_F(MainWindowTest, CloseRequestKeepsTheWindowUntilTheExitEndsTheProgram) {

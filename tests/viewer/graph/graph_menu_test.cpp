@@ -54,6 +54,9 @@ TEST_F(GraphMenuTest, SetupOpensTheGraphSetup) {
 }
 
 TEST_F(GraphMenuTest, ViewGraphGraphsTheSelectedDevicesFromTheirCurrentValues) {
+    g_QepSelected[49] = 1;  // the last device of the network, on its last channel
+    g_GraphChan[49].On[31] = 1;
+    g_QepTable[49].Value[31] = 5.5f;
     g_GraphChan[4].RefValue[5] = 9.0f;
     g_GraphChan[4].MaxDev[5] = 9.0f;
     main->mnuTrendItem_Click(1);
@@ -62,7 +65,9 @@ TEST_F(GraphMenuTest, ViewGraphGraphsTheSelectedDevicesFromTheirCurrentValues) {
     EXPECT_EQ(g_GraphQep[1], 1);
     EXPECT_EQ(g_GraphQep[4], 1);
     EXPECT_EQ(g_GraphQep[9], 0);
-    EXPECT_EQ(g_GraphNumChans, 2);
+    EXPECT_EQ(g_GraphQep[49], 1);
+    EXPECT_EQ(g_GraphNumChans, 3);
+    EXPECT_EQ(g_GraphChan[49].PlotValue[31], 5.5f);
     EXPECT_EQ(g_GraphChan[4].RefValue[5], 0.0f);
     EXPECT_EQ(g_GraphChan[4].MaxDev[5], 0.0f);
     EXPECT_EQ(g_GraphChan[4].PlotValue[5], -3.0f);

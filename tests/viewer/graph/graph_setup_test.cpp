@@ -47,6 +47,7 @@ protected:
 
 TEST_F(GraphSetupTest, OpensWithTheStoredSettingsAndTheSelectedDevices) {
     device(40, "U2", 20);
+    device(49, "D2", 32);
     frmQCSetup *f = open();
     EXPECT_EQ(f->windowTitle(), "Graph Setup");
     EXPECT_EQ(text(f->lblHr), " 0");
@@ -59,9 +60,10 @@ TEST_F(GraphSetupTest, OpensWithTheStoredSettingsAndTheSelectedDevices) {
     EXPECT_TRUE(f->optTrend->isChecked());
     EXPECT_TRUE(f->chkGridLines->isEnabled());
     EXPECT_FALSE(f->chkGridLines->isChecked());
-    ASSERT_EQ(f->cboQEP->count(), 2);
+    ASSERT_EQ(f->cboQEP->count(), 3);
     EXPECT_EQ(f->cboQEP->itemText(0).toStdString(), "03 - K1");
     EXPECT_EQ(f->cboQEP->itemText(1).toStdString(), "41 - U2");
+    EXPECT_EQ(f->cboQEP->itemText(2).toStdString(), "50 - D2");
     EXPECT_EQ(f->cboQEP->currentIndex(), 0);
     EXPECT_EQ(g_GraphSetupQep, 2);
     EXPECT_EQ(text(f->lblChanNum), "0");
@@ -81,6 +83,7 @@ TEST_F(GraphSetupTest, NumbersShowAsTheSetupWritesThem) {
 
 TEST_F(GraphSetupTest, ChannelBoxesPickAndCountOverAllDevices) {
     device(7, "D1", 10);
+    device(49, "D2", 32);
     g_GraphChan[7].On[15] = 1;  // picked earlier, beyond the live channel count now
     frmQCSetup *f = open();
     EXPECT_EQ(text(f->lblChanNum), "1");
@@ -98,10 +101,17 @@ TEST_F(GraphSetupTest, ChannelBoxesPickAndCountOverAllDevices) {
     f->chkChan[4]->click();
     EXPECT_EQ(g_GraphChan[2].Pick[4], 0);
     EXPECT_EQ(text(f->lblChanNum), "2");
+    // The last device of the network, and its last channel.
+    f->cboQEP->setCurrentIndex(2);
+    for (int k = 0; k < 32; ++k) EXPECT_FALSE(f->chkChan[k]->isHidden()) << k;
+    f->chkChan[31]->click();
+    EXPECT_EQ(g_GraphChan[49].Pick[31], 1);
+    EXPECT_EQ(text(f->lblChanNum), "3");
     // Nothing is stored until OK.
     EXPECT_EQ(g_GraphChan[2].On[0], 0);
     f->cmdOK->click();
     EXPECT_EQ(g_GraphChan[2].On[0], 1);
+    EXPECT_EQ(g_GraphChan[49].On[31], 1);
     EXPECT_EQ(g_GraphChan[7].On[15], 1);
     EXPECT_EQ(g_GraphReady, 1);
 }

@@ -9,8 +9,10 @@
 
 #include <memory>
 
+#include "fit_check.h"
 #include "kit/controls.h"
 #include "kit/form_kit.h"
+#include "kit/text.h"
 #include "test_support.h"
 
 namespace {
@@ -175,6 +177,49 @@ TEST(FormKitLook, TheFormFontIsTheInstalledFaceAtElevenPixels) {
     EXPECT_EQ(bold.family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(bold.pixelSize(), kFormFontPixels);
     EXPECT_TRUE(bold.bold());
+}
+
+// A label that shows a path: whole when it fits; else the middle of the folders gives way to "...", the
+// start of the path and the whole file name stay, and the text fits the label as the fit check
+// measures it. The tip and the accessible description keep the whole path; an empty path leaves the
+// caption alone.
+TEST(FormKitPaths, ALabelShowsTheFileNameOfAPathTooLongForIt) {
+    TestApp();
+    QDialog dialog;
+    QLabel *label =
+        MakeLabel(&dialog, QStringLiteral("lblFileName"), QStringLiteral("Data File:"), 120, 120, 5460, 255);
+    const QString caption = QStringLiteral("Data File : ");
+    const std::string deep = "/home/laboratory.user/.local/share/tellarc/Boiler house trials 2024/Second week/";
+    const std::string longName = std::string(90, 'N') + ".DAT";
+    struct Case {
+        std::string path;
+        QString shownStart, shownEnd;  // how the text shown starts after the caption, and ends
+    } cases[] = {
+        {"/tmp/SCANS.DAT", QStringLiteral("/tmp/SCANS.DAT"), QStringLiteral("/tmp/SCANS.DAT")},
+        {deep + "BOILER SCANS.DAT", QStringLiteral("/home/lab"), QStringLiteral("/BOILER SCANS.DAT")},
+        {deep + "Pr\xC3\xBC"
+                "fung \xE2\x84\x96 3.DAT",
+         QStringLiteral("/home/lab"), QString::fromUtf8("/Pr\u00FCfung \u2116 3.DAT")},
+        {deep + longName, QStringLiteral("NNNN"), QStringLiteral("NNNN.DAT")},
+    };
+    for (const Case &c : cases) {
+        const QString whole = PathToQ(c.path);
+        SCOPED_TRACE(c.path);
+        ShowPath(label, caption, c.path);
+        const QString shown = label->text();
+        EXPECT_TRUE(shown.startsWith(caption + c.shownStart)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.shownEnd)) << shown.toStdString();
+        EXPECT_EQ(shown == caption + whole, TextWidth(label->font(), caption + whole) <= label->width());
+        EXPECT_EQ(shown.contains(QStringLiteral("...")), shown != caption + whole);
+        EXPECT_EQ(FindCutTexts(&dialog).size(), 0u) << shown.toStdString();
+        EXPECT_EQ(label->toolTip(), whole);
+        EXPECT_EQ(label->accessibleDescription(), whole);
+        EXPECT_EQ(label->accessibleName(), caption + whole);
+    }
+    ShowPath(label, QStringLiteral("Data File:"), {});
+    EXPECT_EQ(label->text(), QStringLiteral("Data File:"));
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    EXPECT_TRUE(label->accessibleDescription().isEmpty());
 }
 
 }  // namespace

@@ -373,9 +373,9 @@ TEST_F(LoggerTest, FlushRulesAtTheirEdges) {
 }
 
 // A log's file deleted, replaced by another file, or cut short in place (a clean-up tool) while the
-// log runs: noticed at the next flush. The status line says so (in red, with a beep), and the records
-// go on in the file now at the log's name, at its end, behind a recording header of their own, so that
-// everything there still reads as recordings.
+// log runs: noticed at the next flush. The status line says so, naming the file (in red, with a beep),
+// and the records go on in the file now at the log's name, at its end, behind a recording header of
+// their own, so that everything there still reads as recordings.
 TEST_F(LoggerTest, AFileDeletedReplacedOrCutWhileItsLogRunsGetsTheRecordsAfterANewHeader) {
     auto win = std::make_unique<frmMain>();
     addDevice(1, "K2");
@@ -402,8 +402,8 @@ TEST_F(LoggerTest, AFileDeletedReplacedOrCutWhileItsLogRunsGetsTheRecordsAfterAN
         scan(1, {2.0f});
         writeScan(11000);
         FlushLogBuffer(0);
-        EXPECT_EQ(win->lblMsg->text().toStdString(),
-                  " Log File " + name + " was deleted or replaced - Logging continues in a new File");
+        EXPECT_EQ(win->lblMsg->text().toStdString(), " Log File " + std::filesystem::path(name).filename().string() +
+                                                         " was deleted or replaced - Logging continues in a new File");
         EXPECT_EQ(beeps, 1);
         scan(1, {3.0f});
         writeScan(12000);
