@@ -58,6 +58,12 @@ protected:
         ViewerTest::TearDown();
     }
 
+    // A file holding "kept", a symbolic link to it and a named pipe: names a print must not write.
+    void makeLinkAndPipe(const std::string &target, const std::string &link, const std::string &fifo) {
+        WriteFileBytes(target, "kept");
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    }
     // Graphs channels of devices: {device, channel} in any order.
     void graph(std::initializer_list<std::pair<int, int>> channels) {
         for (const auto &[i, j] : channels) {
@@ -353,9 +359,7 @@ TEST_F(GraphWindowTest, PrintThatCannotBeMadeSaysWhyAndLeavesNoFile) {
     graph({{0, 0}});
     OpenGraphWindow();
     const std::string target = home + "/target.pdf", link = home + "/link.pdf", fifo = home + "/fifo.pdf";
-    WriteFileBytes(target, "kept");
-    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(makeLinkAndPipe(target, link, fifo));
     struct Case {
         std::string pdf;
         rlim_t limit;
@@ -404,9 +408,7 @@ TEST_F(GraphWindowTest, RealPrintDialogRefusesANameThatIsNotAFileBeforeOpeningIt
     graph({{0, 0}});
     OpenGraphWindow();
     const std::string target = home + "/target.pdf", link = home + "/link.pdf", fifo = home + "/fifo.pdf";
-    WriteFileBytes(target, "kept");
-    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(makeLinkAndPipe(target, link, fifo));
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     FileCloser closeReader(reader);
