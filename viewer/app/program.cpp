@@ -40,13 +40,17 @@ StartRefusal takeProgramFolder() {
     return {};
 }
 
-// True when a window can be shown: a platform chosen for Qt, or an X or Wayland display.
+// True when a window can be shown to someone: an X or Wayland display, or a platform chosen for Qt that
+// draws on a screen. The offscreen and minimal platforms draw nowhere: a box there could never be
+// answered, and the viewer would not end.
 bool displayAvailable() {
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char *value = std::getenv(name);
         if (value && *value) return true;
     }
-    return false;
+    const char *chosen = std::getenv("QT_QPA_PLATFORM");
+    const std::string platform = chosen ? std::string(chosen).substr(0, std::string(chosen).find(':')) : "";
+    return !platform.empty() && platform != "offscreen" && platform != "minimal";
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 std::string errnoText(int err) { return std::strerror(err); }
@@ -20,6 +21,13 @@ const char *notOrdinaryKind(mode_t mode) {
     if (S_ISFIFO(mode)) return "a named pipe, not a file";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
     return "a socket, not a file";
+}
+
+// A path's folder ("." for a bare name, "/" at the root) and its last name.
+std::pair<std::string, std::string> SplitFolder(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 // Writes Bytes to a temporary file beside target, flushes it to the disk and renames it over target;
@@ -42,9 +50,7 @@ bool replaceAt(const std::string &target, const std::string &Bytes, std::string 
         mode = 0666 & ~mask;
     }
 
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const auto [dir, base] = SplitFolder(target);
     std::string tmp = dir + "/." + base + ".tmp-XXXXXX";
     const int fd = mkstemp(tmp.data());
     if (fd < 0) return fail(dir + ": " + errnoText(errno));
@@ -127,9 +133,7 @@ std::string resolvedPath(std::string path) {
             std::free(real);
             return r;
         }
-        const std::size_t slash = path.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-        const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+        const auto [dir, base] = SplitFolder(path);
         char target[4096];
         const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
         if (n <= 0) {

@@ -148,8 +148,10 @@ TEST_F(ViewerProcess, SecondViewerOnAFolderInUseEndsHavingChangedNothing) {
         ChildProcess::Environment display;
         bool box;
     } cases[] = {
-        {"with a display", {}, true},
-        {"without a display", {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
+        // Qt draws offscreen either way; the X display named is never opened, the child answers the box.
+        {"with a display", {{"DISPLAY", ":tellarc-test"}}, true},
+        {"offscreen, no display", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
+        {"no platform, no display", {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
