@@ -352,8 +352,7 @@ std::optional<ConversionEnd> Converter::awaitPieces(bool all) {
 
 bool Converter::Abandon(std::string *LogPath, std::string *CsvPath) {
     if (!csvCreated_) return false;
-    out_.Close(false);
-    ::unlink(result_.CsvPath.c_str());
+    finish(ConversionEnd::Cancelled, false);
     csvCreated_ = false;
     *LogPath = sel_.LogPath;
     *CsvPath = result_.CsvPath;
