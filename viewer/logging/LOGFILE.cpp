@@ -17,6 +17,7 @@
 #include "kit/seams.h"
 #include "logging/dat_file.h"
 #include "logging/dat_format.h"
+#include "logging/logging_menu.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -175,14 +176,52 @@ void startRecording(int16_t LogNo, std::vector<Member> members) {
     (void)closerRegistered;
 }
 
-// The file of a running log is no longer at its name (deleted, or another file put there) or was cut
-// short in place: the records go on in the file now opened at the name, at its end, behind a recording
-// header of their own so that they still convert, and the user is told on the status line.
+// The file of a running log is no longer at its name (deleted, or another file put there): the records
+// go on in the file now opened at the name, at its end, behind a recording header of their own so that
+// they still convert, and the user is told on the status line.
 void reopenAtName(LogRun &run, int16_t LogNo) {
     const std::string &name = infoOf(LogNo).FileName;
     run.file.Open(name);
     run.header = headerOf(LogNo, run.members);
     DispMsg(FileMessage(" Log File ", name, " was deleted or replaced - Logging continues in a new File"), kColourRed);
+}
+
+// The file was cut short in place: it is cut back to the last whole record the cut left (to where the
+// recording began when the cut fell inside its header), so that a piece of a record never stands
+// before the records that follow, behind a recording header of their own.
+void goOnAfterCut(LogRun &run, int16_t LogNo) {
+    run.file.CutBackToWholeRecord();
+    run.header = headerOf(LogNo, run.members);
+    DispMsg(FileMessage(" Log File ", infoOf(LogNo).FileName,
+                        " was cut short - Logging continues after its last whole Record"),
+            kColourRed);
+}
+
+// Someone else writes into the log's file (the other log or another program under a name that meets
+// it): the log stops at once, leaving the file as it stands, with every whole record already in it,
+// and the status line says so. The records still in the buffer cannot go into that file.
+void stopOnOtherWriter(LogRun &run, int16_t LogNo) {
+    activeOf(LogNo) = 0;
+    run.file.CloseQuietly();
+    run.release();
+    switchIcons(false);
+    LoggingMenuAfterStop();
+    DispMsg(FileMessage(" Log File ", infoOf(LogNo).FileName,
+                        std::string(" is written by another Log or Program - ") + (LogNo == 0 ? "Scan" : "Event") +
+                            " Logging stopped"),
+            kColourRed);
+}
+
+// Looks at the log's file before a write, as it must be for the records to follow what the log wrote;
+// false when the log stopped.
+bool readyToWrite(LogRun &run, int16_t LogNo) {
+    switch (run.file.Look()) {
+    case DatFile::Found::AsWritten: break;
+    case DatFile::Found::Gone: reopenAtName(run, LogNo); break;
+    case DatFile::Found::CutShort: goOnAfterCut(run, LogNo); break;
+    case DatFile::Found::Grown: stopOnOtherWriter(run, LogNo); return false;
+    }
+    return true;
 }
 
 // The first `singles` singles of the buffer as the file takes them: little-endian.
@@ -213,8 +252,7 @@ void dropWritten(LogRun &run, std::size_t kept, std::size_t singles) {
 // goes ahead of them in the same write. When the write fails, what reached the file leaves the buffer
 // before the error is raised.
 void flushBuffer(LogRun &run, int16_t LogNo) {
-    if (run.index < 0 || !run.file.IsOpen()) return;
-    if (!run.file.StillAsWritten()) reopenAtName(run, LogNo);
+    if (run.index < 0 || !run.file.IsOpen() || !readyToWrite(run, LogNo)) return;
     const std::size_t singles = static_cast<std::size_t>(run.index) + 1;
     std::string_view bytes = packedRecords(run, singles);
     const std::size_t head = run.header.size();
@@ -240,6 +278,12 @@ void flushBuffer(LogRun &run, int16_t LogNo) {
     run.recordEnds.clear();
 }
 
+// Flushes a full buffer ahead of the next record; false when that stopped the log.
+bool flushedAndRunning(int16_t LogNo) {
+    FlushLogBuffer(LogNo);
+    return activeOf(LogNo) == 1;
+}
+
 void endRecord(LogRun &run, int placeholder) {
     run.buffer[static_cast<std::size_t>(placeholder)] = static_cast<float>(run.index - placeholder);
     run.recordEnds.push_back(4 * (static_cast<std::size_t>(run.index) + 1));
@@ -251,7 +295,7 @@ void appendScanRecord(uint32_t tick) {
     const LogClock &c = g_clock;
     const auto time =
         static_cast<float>(dat::TimeOfDayField(c.ClockHours, c.ClockMinutes, c.ClockSeconds, c.ClockMillis));
-    if (run.index + run.chanTotal + run.devCount + 3 >= kLogBufferLastIndex) FlushLogBuffer(0);
+    if (run.index + run.chanTotal + run.devCount + 3 >= kLogBufferLastIndex && !flushedAndRunning(0)) return;
     run.beginRecord();
     run.put(dat::kTagData);
     run.put(time);
@@ -279,7 +323,7 @@ void appendEventRecord() {
     int waiting = 0;
     for (const Member &m : run.members)
         if (eventsWaiting(m)) waiting += lastEventOf(m.index) + 1;
-    if (run.index + 2 * run.devCount + 3 * waiting + 3 >= kLogBufferLastIndex) FlushLogBuffer(1);
+    if (run.index + 2 * run.devCount + 3 * waiting + 3 >= kLogBufferLastIndex && !flushedAndRunning(1)) return;
     run.beginRecord();
     run.put(dat::kTagData);
     run.put(0.0f);

@@ -6,9 +6,12 @@
 // log and reach the file when the next record might not fit, when the oldest record in the buffer has
 // waited kLogFlushAgeMs (the poll tick asks), and when the log stops, as one write of the whole buffer
 // each time. A file that cannot be created or written ends the program through the fatal-error report;
-// the file then keeps every whole record that reached it. A file deleted, replaced or cut short while
-// its log runs is noticed at the next flush: the records go on in a file opened at the name again,
-// behind a recording header of their own, and the status line says so.
+// the file then keeps every whole record that reached it. Each flush first looks at the file, and the
+// status line says what it found: a file deleted or replaced while its log runs gets the records in
+// the file opened at the name again; a file cut short in place is cut back to its last whole record
+// and gets them after it; either way behind a recording header of their own. A file that holds more
+// than its log wrote is written by someone else too (the other log or another program under a name
+// that meets it): the log stops, leaving the file as it stands.
 #ifndef TELLARC_LOGGING_LOGFILE_H
 #define TELLARC_LOGGING_LOGFILE_H
 

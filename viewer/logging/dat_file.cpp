@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "kit/runtime_error.h"
+#include "logging/dat_format.h"
 #include "shared/files.h"
 
 void DatFile::Open(const std::string &path) {
@@ -22,14 +23,51 @@ void DatFile::Open(const std::string &path) {
     fd_ = opened.fd;
     end_ = static_cast<int64_t>(st.st_size);
     path_ = path;
+    marks_.clear();
+    mark(end_);
 }
 
-bool DatFile::StillAsWritten() const {
+DatFile::Found DatFile::Look() const {
     struct stat open {
     }, named {};
-    if (fstat(fd_, &open) != 0 || lstat(path_.c_str(), &named) != 0) return false;
-    return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino &&
-           static_cast<int64_t>(open.st_size) >= end_;
+    if (fstat(fd_, &open) != 0 || lstat(path_.c_str(), &named) != 0) return Found::Gone;
+    if (open.st_nlink == 0 || open.st_dev != named.st_dev || open.st_ino != named.st_ino) return Found::Gone;
+    const auto size = static_cast<int64_t>(open.st_size);
+    return size < end_ ? Found::CutShort : size > end_ ? Found::Grown : Found::AsWritten;
+}
+
+void DatFile::CutBackToWholeRecord() {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) RaiseFileError(errno, path_);
+    const auto size = static_cast<int64_t>(st.st_size);
+    // Walk from the last noted record end at or below the cut, or from the file's beginning.
+    const auto after = std::upper_bound(marks_.begin(), marks_.end(), size);
+    const int64_t from = after == marks_.begin() ? 0 : *(after - 1);
+    std::string bytes(static_cast<std::size_t>(size - from), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(from) + got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) RaiseFileError(errno, path_);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    const int64_t keep = from + static_cast<int64_t>(dat::WholeRecordsLength(bytes));
+    if (::ftruncate(fd_, static_cast<off_t>(keep)) != 0) RaiseFileError(errno, path_);
+    marks_.erase(after, marks_.end());
+    end_ = keep;
+    mark(keep);
+}
+
+void DatFile::mark(int64_t offset) {
+    if (!marks_.empty() && marks_.back() >= offset) return;
+    if (marks_.size() == kMaxMarks) {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < marks_.size(); k += 2) marks_[kept++] = marks_[k];
+        marks_.resize(kept);
+    }
+    marks_.push_back(offset);
 }
 
 void DatFile::Append(std::string_view bytes, const std::vector<std::size_t> &recordEnds, std::size_t *kept) {
@@ -51,6 +89,7 @@ void DatFile::Append(std::string_view bytes, const std::vector<std::size_t> &rec
     }
     if (err == 0) {
         end_ += static_cast<int64_t>(done);
+        mark(end_);
         if (kept) *kept = done;
         return;
     }
@@ -61,6 +100,7 @@ void DatFile::Append(std::string_view bytes, const std::vector<std::size_t> &rec
     const int cut = ::ftruncate(fd_, static_cast<off_t>(end_ + keep));
     (void)cut;
     end_ += static_cast<int64_t>(keep);
+    mark(end_);
     if (kept) *kept = keep;
     RaiseFileError(err, path_);
 }

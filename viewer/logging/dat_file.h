@@ -5,6 +5,9 @@
 // file's end (retried when interrupted or partial). When a write fails part way (a full disk, a file
 // size limit), the file is cut back to the end of the last whole record that reached it, so that a
 // reader finds nothing but whole records, and a run-time error is raised. Offsets are 64-bit.
+//
+// Before each append the logger looks at the file (Look): a file cut short by another program is cut
+// back to a record boundary the log wrote, found by walking the records from one whose end it noted.
 #ifndef TELLARC_LOGGING_DAT_FILE_H
 #define TELLARC_LOGGING_DAT_FILE_H
 
@@ -26,9 +29,19 @@ public:
     // device at the name) when it cannot.
     void Open(const std::string &path);
     bool IsOpen() const { return fd_ >= 0; }
-    // False once the open file is no longer the one at its name (deleted, or another file or a link put
-    // there) or holds less than was written to it (cut short in place by another program).
-    bool StillAsWritten() const;
+
+    // What the open file is found to be, against what was written to it.
+    enum class Found {
+        AsWritten,  // at its name, holding exactly what was written
+        Gone,       // no longer the file at its name: deleted, or another file or a link put there
+        CutShort,   // holding less than was written (cut short in place by another program)
+        Grown,      // holding more than was written: someone else writes into it too
+    };
+    Found Look() const;
+    // After a cut: cuts the file back to the end of the last whole record at or below its size now,
+    // which the next append then follows (to where the recording began when the cut fell inside its
+    // header). Raises a run-time error when the file cannot be read or cut.
+    void CutBackToWholeRecord();
     // Where the next append goes: the file's size.
     int64_t End() const { return end_; }
 
@@ -44,9 +57,15 @@ public:
     void CloseQuietly();
 
 private:
+    // Notes that a whole record ends at offset (an append's end), keeping at most kMaxMarks such
+    // offsets: past that, every other one goes.
+    void mark(int64_t offset);
+
+    static constexpr std::size_t kMaxMarks = 4096;
     int fd_ = -1;
     int64_t end_ = 0;
     std::string path_;
+    std::vector<int64_t> marks_;  // offsets where whole records end, ascending: where a walk may start
 };
 
 #endif

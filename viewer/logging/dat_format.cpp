@@ -1,5 +1,6 @@
 #include "logging/dat_format.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -82,6 +83,73 @@ std::string RecordingHeader(int16_t logNo, std::string_view comment, int32_t dat
         }
     }
     return out;
+}
+
+namespace {
+// Reads little-endian numbers of a log file's bytes from a position on; each read answers false,
+// leaving the position, where the bytes end first.
+class Bytes {
+public:
+    explicit Bytes(std::string_view b) : b_(b) {}
+    std::size_t pos = 0;
+    bool skip(std::size_t n) {
+        if (n > b_.size() - pos) return false;
+        pos += n;
+        return true;
+    }
+    bool int16(int16_t &v) { return number<uint16_t>(v); }
+    bool single(float &v) {
+        uint32_t bits = 0;
+        if (!number<uint32_t>(bits)) return false;
+        v = std::bit_cast<float>(bits);
+        return true;
+    }
+
+private:
+    template <typename U, typename T>
+    bool number(T &v) {
+        if (sizeof(U) > b_.size() - pos) return false;
+        U bits = 0;
+        for (std::size_t k = 0; k < sizeof(U); ++k)
+            bits = static_cast<U>(bits | static_cast<U>(static_cast<unsigned char>(b_[pos + k])) << (8 * k));
+        pos += sizeof(U);
+        v = std::bit_cast<T>(bits);
+        return true;
+    }
+    std::string_view b_;
+};
+
+// A data record after its tag: the time, the count N and N singles.
+bool dataRecord(Bytes &in) {
+    float time = 0, n = 0;
+    if (!in.single(time) || !in.single(n)) return false;
+    if (!(n >= 0 && n <= kNoFraction) || n != std::floor(n)) return false;
+    return in.skip(4 * static_cast<std::size_t>(n));
+}
+
+// A comment record after its tag and the device record that must follow it.
+bool recordingHeader(Bytes &in) {
+    int16_t logNo = 0, length = 0, devices = 0;
+    float tag = 0;
+    if (!in.int16(logNo) || !in.int16(length) || length < 0 || !in.skip(static_cast<std::size_t>(length))) return false;
+    if (!in.single(tag) || tag != kTagDevices || !in.skip(4) || !in.int16(devices) || devices < 0) return false;
+    for (int d = 0; d < devices; ++d) {
+        int16_t address = 0, channels = 0;
+        if (!in.int16(address) || !in.skip(kTypeCodeWidth) || !in.int16(channels) || channels < 0) return false;
+        if (!in.skip(static_cast<std::size_t>(channels) * (kLabelWidth + kUnitWidth))) return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::size_t WholeRecordsLength(std::string_view bytes) {
+    Bytes in(bytes);
+    std::size_t whole = 0;
+    for (float tag = 0; in.single(tag); whole = in.pos) {
+        const bool read = tag == kTagData ? dataRecord(in) : tag == kTagComment && recordingHeader(in);
+        if (!read) break;
+    }
+    return whole;
 }
 
 }  // namespace dat

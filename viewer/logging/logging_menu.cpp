@@ -122,15 +122,19 @@ void mnuLoggingItemStart_Click(int16_t Index) {
 
 void mnuLoggingItemStop_Click(int16_t Index) {
     Trap("frmMain/mnuLoggingItemStop", [&] {
-        const LoggingMenuItems *menu = LoggingMenu();
         if (Index == kScans || Index == kBoth) Stop_Log_File(0);
         if (Index == kEvents || Index == kBoth) Stop_Log_File(1);
-        if (!menu) return;
-        menu->items[kSetup]->setEnabled(true);
-        menu->items[kStart]->setEnabled(true);
-        if (!scanRuns() && !eventRuns()) {
-            menu->items[kStop]->setEnabled(false);
-            if (g_ContScanActive == 0) ConfigItems(1);
-        }
+        LoggingMenuAfterStop();
     });
+}
+
+void LoggingMenuAfterStop() {
+    const LoggingMenuItems *menu = LoggingMenu();
+    if (!menu) return;
+    menu->items[kSetup]->setEnabled(true);
+    menu->items[kStart]->setEnabled(true);
+    if (!scanRuns() && !eventRuns()) {
+        menu->items[kStop]->setEnabled(false);
+        if (g_ContScanActive == 0) ConfigItems(1);
+    }
 }

@@ -1,9 +1,11 @@
 #include "shared/files.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <wctype.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -148,13 +150,54 @@ std::string resolvedPath(std::string path) {
     }
     return path;
 }
+
+// The next character of a UTF-8 name from pos on, as a code point; a byte that starts no valid
+// sequence stands for itself (above the code points, so it meets only the same byte).
+char32_t nextCodePoint(std::string_view s, std::size_t &pos) {
+    const auto b = static_cast<unsigned char>(s[pos++]);
+    const int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || pos + static_cast<std::size_t>(more) > s.size()) return 0x110000u + b;
+    char32_t c = more == 0 ? b : b & (0x3F >> more);
+    for (int k = 0; k < more; ++k) {
+        const auto n = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(k)]);
+        if ((n & 0xC0) != 0x80) return 0x110000u + b;
+        c = (c << 6) | (n & 0x3F);
+    }
+    pos += static_cast<std::size_t>(more);
+    return c;
+}
+
+// A code point in lower case by the Unicode tables of the system's C.UTF-8 locale (ASCII alone where
+// that locale is missing), whatever locale the program runs in.
+char32_t lowerCase(char32_t c) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (c > 0x10FFFF) return c;
+    if (utf8) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// Whether two file names (UTF-8) differ at most in letter case.
+bool sameNameButForCase(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (lowerCase(nextCodePoint(a, i)) != lowerCase(nextCodePoint(b, j))) return false;
+    return i == a.size() && j == b.size();
+}
 }  // namespace
 
 bool SameFile(const std::string &a, const std::string &b) {
     struct stat sa {
     }, sb {};
-    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return resolvedPath(a) == resolvedPath(b);
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return true;
+    // Names that meet only when a file is opened at them (a bind mount, a volume that ignores letter
+    // case): one folder, by device and inode, and names that differ at most in letter case.
+    const std::string ra = resolvedPath(a), rb = resolvedPath(b);
+    const auto [dirA, nameA] = SplitFolder(ra);
+    const auto [dirB, nameB] = SplitFolder(rb);
+    if (stat(dirA.c_str(), &sa) == 0 && stat(dirB.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && sameNameButForCase(nameA, nameB);
+    return ra == rb;
 }
 
 namespace {

@@ -31,8 +31,11 @@ int OpenOrdinaryFile(const std::string &path, std::string *why);
 // file"; empty when the name holds an ordinary file or nothing.
 std::string NotOrdinaryFileText(const std::string &path);
 
-// Whether two names name one file: by device and inode when both exist, else by their paths with every
-// symbolic link resolved (a folder link, a link at the name), as far as they lead.
+// Whether two names name, or would name once a file is made at them, one file: the same file by device
+// and inode when both exist; else, with every symbolic link resolved as far as it leads (a folder
+// link, a link at the name), names in one folder (by device and inode, so that a bind mount or a
+// folder link meets its folder) that differ at most in letter case (a volume that ignores case makes
+// them one file); a folder that does not exist compares by its resolved path.
 bool SameFile(const std::string &a, const std::string &b);
 
 // What opening a file for writing gave: the descriptor, or -1 with the errno in err and the reason in

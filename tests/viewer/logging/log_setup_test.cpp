@@ -1,7 +1,10 @@
 // The log set-up dialog and the Logging menu, offscreen.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "kit/form_kit.h"
@@ -13,6 +16,22 @@
 #include "window/frmMain.h"
 
 namespace {
+
+// A folder bound onto another for the life of the object, where this user may mount (root).
+class BindMount {
+public:
+    BindMount(const std::string &from, const std::string &onto) : onto_(onto) {
+        mounted_ = ::mount(from.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~BindMount() {
+        if (mounted_) ::umount2(onto_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string onto_;
+    bool mounted_ = false;
+};
 
 class LogSetupTest : public ViewerTest {
 protected:
@@ -209,13 +228,16 @@ TEST_F(LogSetupTest, CancelStoresNothing) {
     EXPECT_EQ(g_QepTable[0].InScanLog, 0);
 }
 
-// Two names of one file, through a folder link or a link at the name (before the file exists) or a
-// hard link: the set-up's OK refuses the second log's name, saying which file, and stores and deletes
-// nothing.
+// Two names of one file, through a folder link or a link at the name (before the file exists), a hard
+// link, a bind mount of its folder (where the tests may mount), or names that differ only in letter
+// case (one file on a volume that ignores case): the set-up's OK refuses the second log's name, saying
+// which file, and stores and deletes nothing.
 TEST_F(LogSetupTest, OkRefusesTheOtherLogsFileUnderAnotherName) {
     std::filesystem::create_directory(path("data"));
     std::filesystem::create_directory_symlink(path("data"), path("alias"));
     std::filesystem::create_symlink("RUN.DAT", path("data/LINK.DAT"));
+    std::filesystem::create_directory(path("bind"));
+    const BindMount bind(path("data"), path("bind"));
     select({2});
     struct Case {
         int16_t log;
@@ -224,10 +246,17 @@ TEST_F(LogSetupTest, OkRefusesTheOtherLogsFileUnderAnotherName) {
     } cases[] = {
         {1, path("data/RUN.DAT"), path("alias/RUN.DAT"), false},
         {1, path("data/RUN.DAT"), path("data/LINK.DAT"), false},
+        {0, path("data/RUN.DAT"), path("data/run.dat"), false},
+        {1, path("data/RUN.DAT"), path("alias/Run.Dat"), false},
+        {1, path("data/RUN.DAT"), path("bind/RUN.DAT"), false},
         {0, path("data/RUN.DAT"), path("data/HARD.DAT"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.chosen);
+        if (c.chosen.find("/bind/") != std::string::npos && !bind.mounted()) {
+            std::cout << "[  SKIPPED ] the bind mount case: this user may not mount\n";
+            continue;
+        }
         if (c.hardLink) {
             WriteFileBytes(c.other, "the other log's records");
             std::filesystem::create_hard_link(c.other, c.chosen);

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
+#include "conversion/CSVPROG.h"
+#include "conversion/log_reader.h"
 #include "core/room_services.h"
 #include "dat_reader.h"
 #include "kit/runtime_error.h"
@@ -69,6 +72,35 @@ protected:
     int64_t fileSize(const std::string &path) {
         struct stat st {};
         return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+    }
+    // The first channel's reading in every row that the converter writes from the log file at path,
+    // with the first device of its first recording chosen; the conversion must complete.
+    std::vector<float> convertedReadings(const std::string &path) {
+        LogHeader header;
+        std::string error;
+        if (ReadLogHeader(path, header, &error) != HeaderStatus::Ok) {
+            ADD_FAILURE() << "not a log file: " << error;
+            return {};
+        }
+        ConversionSelection s;
+        s.LogPath = path;
+        s.SetDevices(header.Devices);
+        s.DevInConvList[0] = 1;
+        s.ChanSelected[0][0] = 1;
+        struct : ConversionHost {
+            bool ConfirmOverwrite(const std::string &) override { return true; }
+            void ShowProgress(int16_t) override {}
+            bool CancelRequested() override { return false; }
+            bool ContinueWithWrongDates() override { return true; }
+        } host;
+        const ConversionResult r = ConvertLogFile(s, host, {.PumpIntervalMs = 0});
+        EXPECT_EQ(r.End, ConversionEnd::Completed);
+        std::vector<float> readings;
+        std::istringstream csv(ReadFileBytes(r.CsvPath));
+        for (std::string line; std::getline(csv, line);)
+            if (line.size() > 4 && line[0] == '"' && line[3] == '-')
+                readings.push_back(std::stof(line.substr(line.rfind(',') + 1)));
+        return readings;
     }
     // Runs body, which must end the program through the fatal-error report; answers the report's text.
     template <typename F>
@@ -372,17 +404,16 @@ TEST_F(LoggerTest, FlushRulesAtTheirEdges) {
     }
 }
 
-// A log's file deleted, replaced by another file, or cut short in place (a clean-up tool) while the
-// log runs: noticed at the next flush. The status line says so, naming the file (in red, with a beep),
-// and the records go on in the file now at the log's name, at its end, behind a recording header of
-// their own, so that everything there still reads as recordings.
-TEST_F(LoggerTest, AFileDeletedReplacedOrCutWhileItsLogRunsGetsTheRecordsAfterANewHeader) {
+// A log's file deleted or replaced by another file while the log runs: noticed at the next flush. The status line says
+// so, naming the file (in red, with a beep), and the records go on in the file now at the log's name, at its end,
+// behind a recording header of their own, so that everything there still reads as recordings.
+TEST_F(LoggerTest, AFileDeletedOrReplacedWhileItsLogRunsGetsTheRecordsAfterANewHeader) {
     auto win = std::make_unique<frmMain>();
     addDevice(1, "K2");
     const std::string &name = g_ScanLog.FileName;
-    enum Change { Deleted, Replaced, Cut };
-    for (const Change change : {Deleted, Replaced, Cut}) {
-        SCOPED_TRACE(change == Deleted ? "deleted" : change == Replaced ? "replaced" : "cut");
+    enum Change { Deleted, Replaced };
+    for (const Change change : {Deleted, Replaced}) {
+        SCOPED_TRACE(change == Deleted ? "deleted" : "replaced");
         std::filesystem::remove(name);
         Start_Log_File(0);
         scan(1, {1.0f});
@@ -392,10 +423,8 @@ TEST_F(LoggerTest, AFileDeletedReplacedOrCutWhileItsLogRunsGetsTheRecordsAfterAN
         if (change == Replaced) {
             WriteFileBytes(home + "/copy.dat", first);
             std::filesystem::rename(home + "/copy.dat", name);
-        } else if (change == Deleted) {
-            std::filesystem::remove(name);
         } else {
-            std::filesystem::resize_file(name, 0);
+            std::filesystem::remove(name);
         }
         beeps = 0;
         clock = QDateTime(QDate(2024, 3, 6), QTime(0, 0, 5));
@@ -423,6 +452,107 @@ TEST_F(LoggerTest, AFileDeletedReplacedOrCutWhileItsLogRunsGetsTheRecordsAfterAN
         EXPECT_EQ(fresh.records[1].singles[1], 3.0f);
         clock = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
     }
+}
+
+// A log's file cut short in place (truncate, a clean-up tool) while the log runs: noticed at the next
+// flush, which cuts the file back to the last whole record the cut left (to nothing when the cut fell
+// inside the recording's header) before a new header and the records that follow. The status line
+// says "cut short", and the file converts: every whole record before the cut and every one after it.
+TEST_F(LoggerTest, ACutLogGoesOnAfterItsLastWholeRecordAndConverts) {
+    auto win = std::make_unique<frmMain>();
+    addDevice(1, "K2");
+    const std::string &name = g_ScanLog.FileName;
+    constexpr int64_t kRecord = 4 * (3 + 1 + 10);
+    struct Case {
+        const char *what;
+        int64_t cutAfterHeader;  // from the header's end; -1: half the header; -2: to zero
+        std::vector<float> kept;
+    } cases[] = {
+        {"to zero", -2, {}},
+        {"inside the header", -1, {}},
+        {"inside a record", kRecord + kRecord / 2, {1.0f}},
+        {"at a record boundary", 2 * kRecord, {1.0f, 2.0f}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(name);
+        Start_Log_File(0);
+        const int64_t header = fileSize(name);
+        for (int r = 1; r <= 3; ++r) {
+            scan(1, {static_cast<float>(r)});
+            writeScan(10000 + 1000 * r);
+        }
+        FlushLogBuffer(0);
+        ASSERT_EQ(fileSize(name), header + 3 * kRecord);
+        const int64_t cut = c.cutAfterHeader == -2   ? 0
+                            : c.cutAfterHeader == -1 ? header / 2
+                                                     : header + c.cutAfterHeader;
+        std::filesystem::resize_file(name, static_cast<uintmax_t>(cut));
+        beeps = 0;
+        for (int r = 4; r <= 5; ++r) {
+            scan(1, {static_cast<float>(r)});
+            writeScan(10000 + 1000 * r);
+        }
+        FlushLogBuffer(0);
+        EXPECT_EQ(win->lblMsg->text().toStdString(),
+                  " Log File scan.dat was cut short - Logging continues after its last whole Record");
+        EXPECT_EQ(beeps, 1);
+        Stop_Log_File(0);
+
+        std::vector<float> expected = c.kept;
+        expected.insert(expected.end(), {4.0f, 5.0f});
+        std::vector<float> logged;
+        for (const auto &rec : readBack(name))
+            for (const auto &r : rec.records) logged.push_back(r.singles.at(1));
+        EXPECT_EQ(logged, expected);
+        EXPECT_EQ(convertedReadings(name), expected);
+    }
+}
+
+// Two names that meet in one file (a bind mount, a volume that ignores letter case) let a second log
+// write into a running log's file: the running log finds at its next write that the file holds more
+// than it wrote, stops, says so, and leaves the file as it stands; the other log goes on, and the
+// file converts.
+TEST_F(LoggerTest, ASecondWriterInARunningLogsFileStopsThatLog) {
+    auto win = std::make_unique<frmMain>();
+    addDevice(1, "K2");
+    addDevice(2, "D1", false, true);
+    Start_Log_File(0);
+    scan(1, {1.0f});
+    writeScan(11000);
+    FlushLogBuffer(0);
+    g_EventLog.FileName = home + "/alias.dat";
+    std::filesystem::create_hard_link(g_ScanLog.FileName, g_EventLog.FileName);
+    Start_Log_File(1);
+    win->mnuLoggingItem[0]->setEnabled(false);  // as a start from the menu leaves it
+    win->mnuLoggingItem[2]->setEnabled(true);
+    const std::string joined = ReadFileBytes(g_ScanLog.FileName);
+
+    scan(1, {2.0f});
+    writeScan(12000);
+    beeps = 0;
+    FlushLogBuffer(0);
+    EXPECT_EQ(g_ScanLogActive, 0);
+    EXPECT_EQ(LogBufferIndex(0), -1);
+    EXPECT_EQ(win->lblMsg->text().toStdString(),
+              " Log File scan.dat is written by another Log or Program - Scan Logging stopped");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(ReadFileBytes(g_ScanLog.FileName), joined) << "the file is left as it stands";
+    EXPECT_TRUE(win->mnuLoggingItem[0]->isEnabled());
+    EXPECT_TRUE(win->mnuLoggingItem[2]->isEnabled()) << "the event log still runs";
+
+    g_EventCount[1] = 0;
+    g_EventTable[1].Day[0] = 6;
+    g_QepTable[1].LogPending[2] = 1;
+    Write_Log_File(1, 0, 0);
+    Stop_Log_File(1);
+    const auto recs = readBack(g_ScanLog.FileName);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].logNo, 0);
+    ASSERT_EQ(recs[0].records.size(), 1u);
+    EXPECT_EQ(recs[0].records[0].singles[1], 1.0f);
+    EXPECT_EQ(recs[1].logNo, 1);
+    EXPECT_EQ(recs[1].records.size(), 1u);
 }
 
 TEST_F(LoggerTest, StartWritesNothingWithoutFileOrDevicesOrWhenRunning) {
