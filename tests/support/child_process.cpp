@@ -12,9 +12,6 @@
 #include <cstdlib>
 
 namespace {
-// The most a child may take for what a test waits for: far beyond any sound run, even under load.
-constexpr auto kSafetyLimit = std::chrono::seconds(120);
-
 // In the child, before exec: the signals a test process may have set aside act as they do for a
 // program started from a shell.
 void defaultSignals() {
@@ -78,9 +75,13 @@ bool ChildProcess::readSome(int waitMs) {
 }
 
 bool ChildProcess::WaitForOutput(const std::string &text) {
+    return WaitForOutputThat([&](const std::string &output) { return output.find(text) != std::string::npos; });
+}
+
+bool ChildProcess::WaitForOutputThat(const std::function<bool(const std::string &)> &done) {
     const auto until = std::chrono::steady_clock::now() + kSafetyLimit;
-    while (output_.find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= until || !readSome(100)) return output_.find(text) != std::string::npos;
+    while (!done(output_)) {
+        if (std::chrono::steady_clock::now() >= until || !readSome(100)) return done(output_);
     }
     return true;
 }
@@ -89,8 +90,8 @@ void ChildProcess::Signal(int signal) {
     if (pid_ > 0) ::kill(pid_, signal);
 }
 
-int ChildProcess::Wait() {
-    const auto until = std::chrono::steady_clock::now() + kSafetyLimit;
+int ChildProcess::Wait(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until && readSome(100)) {
     }
     int status = 0;

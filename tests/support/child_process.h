@@ -11,12 +11,17 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 class ChildProcess {
 public:
+    // The most a child may take for what a test waits for: far beyond any sound run, even under load.
+    static constexpr std::chrono::seconds kSafetyLimit {120};
+
     ChildProcess() = default;
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;
@@ -30,10 +35,12 @@ public:
                rlim_t fileSizeLimit = RLIM_INFINITY);
     // Reads the output until it holds text; false when the output ended first.
     bool WaitForOutput(const std::string &text);
+    // Reads the output until done(output) holds; false when the output ended first.
+    bool WaitForOutputThat(const std::function<bool(const std::string &output)> &done);
     void Signal(int signal);
-    // Reads the rest of the output and waits for the end; answers the wait status (-1 when the child
-    // had to be killed).
-    int Wait();
+    // Reads the rest of the output and waits for the end, at most limit (a child that must end at
+    // once is given a few seconds); answers the wait status (-1 when the child had to be killed).
+    int Wait(std::chrono::milliseconds limit = kSafetyLimit);
     const std::string &Output() const { return output_; }
 
 private:

@@ -13,9 +13,11 @@ inline constexpr int kExitFolderInUse = 75;
 // given (a test's program), runs after the main window's load and before the event loop. Answers the
 // exit status.
 //
-// One viewer per program folder: a viewer started on a folder that another one holds ends at once,
-// having read and written nothing in it, with a message on standard error and, when there is a
-// display, in a message box. The folder is let go when the viewer ends, whatever way.
+// One viewer per program folder: a viewer started on a folder that another one holds, on this machine
+// or another that shares it, ends at once, having changed nothing in it, with a message on standard
+// error and, when its platform shows windows and the display can be reached, in a message box. The
+// folder is let go when the viewer ends, whatever way. Where the folder cannot be locked, the viewer
+// runs without the lock and says so on standard error and, when its windows are shown, in a box.
 //
 // Exit status: 0 after an orderly exit or an end by SIGTERM, SIGHUP or SIGINT; 70 after a fatal
 // run-time error (the fatal-error report, which is also written to ERR_LOG.TXT in the program folder);

@@ -1,12 +1,13 @@
 #include "kit/program_folder.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "shared/files.h"
 
 namespace {
 void dropTrailingSlashes(std::string &dir) {
@@ -29,6 +30,18 @@ std::string temporaryFolder() {
     dropTrailingSlashes(base);
     if (base == "/") base.clear();
     return base + "/tellarc-" + std::to_string(::geteuid());
+}
+
+// Takes a write lock on the whole of an open file without waiting; answers 0 or the errno. The lock
+// belongs to the open file, not to the process (an open-file-description lock), where the system
+// knows such locks; else it is the classic lock of the process.
+int lockWholeFile(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
+    if (errno != EINVAL) return errno;
+    return ::fcntl(fd, F_SETLK, &whole) == 0 ? 0 : errno;
 }
 }  // namespace
 
@@ -70,19 +83,19 @@ FolderLock LockProgramFolder(std::string *error) {
     // Open for the life of the process, never passed on to a program it starts.
     static int held = -1;
     if (held >= 0) return FolderLock::Taken;
-    const std::string dir = ProgramFolder();
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = dir + ": " + std::strerror(errno);
+    const std::string path = ProgramFile(kProgramFolderLockFile);
+    const WriteOpenResult opened = OpenFileForWriting(path, O_RDWR | O_CREAT);
+    if (opened.fd < 0) {
+        if (error) *error = path + ": " + opened.why;
         return FolderLock::NotLockable;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(fd);
-        if (err == EWOULDBLOCK) return FolderLock::HeldElsewhere;
-        if (error) *error = dir + ": " + std::strerror(err);
-        return FolderLock::NotLockable;
+    const int err = lockWholeFile(opened.fd);
+    if (err == 0) {
+        held = opened.fd;
+        return FolderLock::Taken;
     }
-    held = fd;
-    return FolderLock::Taken;
+    ::close(opened.fd);
+    if (err == EAGAIN || err == EACCES) return FolderLock::HeldElsewhere;
+    if (error) *error = path + ": " + std::strerror(err);
+    return FolderLock::NotLockable;
 }

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "conversion_test_support.h"
+#include "ordinary_user.h"
 
 namespace {
 
@@ -429,30 +430,6 @@ TEST_F(ConversionTest, FilesThatCannotBeReadOrWritten) {
     EXPECT_TRUE(host.overwriteAsked.empty());
     EXPECT_FALSE(std::filesystem::exists(csvPath));
 }
-
-// While it lives, the test runs as an ordinary user (nobody) when it runs as root, who may write any
-// file: the folder of the test is opened to that user first. Reaches() is false when that user cannot
-// reach the folder at all (a temporary folder inside one closed to others).
-class AsOrdinaryUser {
-public:
-    explicit AsOrdinaryUser(const std::string &dir) : root_(::geteuid() == 0) {
-        if (!root_) return;
-        ::chmod(dir.c_str(), 0777);
-        EXPECT_EQ(::setresgid(65534, 65534, 0), 0);
-        EXPECT_EQ(::setresuid(65534, 65534, 0), 0);
-        reaches_ = ::access(dir.c_str(), W_OK | X_OK) == 0;
-    }
-    ~AsOrdinaryUser() {
-        if (!root_) return;
-        EXPECT_EQ(::setresuid(0, 0, 0), 0);
-        EXPECT_EQ(::setresgid(0, 0, 0), 0);
-    }
-    bool Reaches() const { return reaches_; }
-
-private:
-    bool root_;
-    bool reaches_ = true;
-};
 
 // A CSV file the user may not write is refused as a configuration file is, before the overwrite
 // question, and kept as it is.

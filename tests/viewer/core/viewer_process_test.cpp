@@ -4,8 +4,11 @@
 // log running. The driver traces every call to the viewer's standard error, which the test reads.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -13,9 +16,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "dat_reader.h"
+#include "ordinary_user.h"
 #include "temp_dir.h"
 
 namespace {
@@ -31,6 +36,10 @@ std::string readFile(const std::string &path) {
 // device record (one K2 of 10 channels, 216 bytes); each scan record is then 14 singles.
 constexpr std::size_t kChildHeaderBytes = 13 + 216;
 constexpr std::size_t kChildRecordBytes = 14 * 4;
+
+// A child that must end at once is given this long: a wait for its end, not for time to pass, so that a
+// viewer that wrongly keeps running fails the test in seconds.
+constexpr auto kEndsAtOnce = std::chrono::seconds(10);
 
 class ViewerProcess : public ::testing::Test {
 protected:
@@ -48,8 +57,39 @@ protected:
                 {"CARDLINK_TRACE", "-"},
                 {"QT_QPA_PLATFORM", "offscreen"}};
     }
+    void TearDown() override { ::chmod(home.c_str(), 0755); }
     // Where text stands in the child's output (npos when it is not there).
     static std::size_t at(const ChildProcess &p, const std::string &text) { return p.Output().find(text); }
+    // Starts a viewer on the program folder that another one holds, with the variables of display
+    // beside env(), and checks that it ends at once with status 75 and says why on standard error
+    // and, when box, in a box, calling no driver function.
+    void expectRefused(const ChildProcess::Environment &display, bool box) const {
+        const std::string says = "TELLARC is already running with the program folder " + home +
+                                 ": only one TELLARC at a time may use a program folder.";
+        ChildProcess::Environment e = env();
+        e.insert(e.end(), display.begin(), display.end());
+        ChildProcess second;
+        ASSERT_TRUE(second.Start(TELLARC_TEST_CHILD, {}, e));
+        EXPECT_EQ(ExitStatusOf(second.Wait(kEndsAtOnce)), 75) << second.Output();
+        EXPECT_NE(at(second, "tellarc: " + says + "\n"), std::string::npos) << second.Output();
+        EXPECT_EQ(at(second, "box: " + says + "\n") != std::string::npos, box) << second.Output();
+        EXPECT_EQ(at(second, "Into Qep_"), std::string::npos) << second.Output();
+        EXPECT_EQ(at(second, "ready\n"), std::string::npos);
+    }
+    // Checks that another process (on this machine or, through a network file system, another) holds
+    // a write lock on the whole of the file.
+    static void expectWriteLocked(const std::string &file) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << file;
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(fd, F_OFD_GETLK, &probe), 0);
+        EXPECT_EQ(probe.l_type, F_WRLCK);
+        EXPECT_EQ(probe.l_start, 0);
+        EXPECT_EQ(probe.l_len, 0);
+        ::close(fd);
+    }
 
     cardtest::TempDir dir;
     std::string home, errLog;
@@ -115,9 +155,16 @@ TEST_F(ViewerProcess, FileSizeLimitIsAWriteErrorOfTheLog) {
     EXPECT_NE(report.find("File too large"), std::string::npos) << report;
 }
 
-// What stands in a folder and in it: each name with its inode, size and times of change, the folder's
-// own included (a name made and removed again changes the folder's times).
-std::map<std::string, std::string> Snapshot(const std::string &dir) {
+// The names in a folder and below it.
+std::vector<std::string> Names(const std::string &dir) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir)) names.push_back(e.path());
+    return names;
+}
+
+// What stands in a folder: the inode, size and times of change of the folder itself (a name made or
+// removed in it changes its times) and of each of names.
+std::map<std::string, std::string> Snapshot(const std::string &dir, const std::vector<std::string> &names) {
     std::map<std::string, std::string> seen;
     auto note = [&](const std::string &path) {
         struct stat st {};
@@ -127,43 +174,79 @@ std::map<std::string, std::string> Snapshot(const std::string &dir) {
                      std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
     };
     note(dir);
-    for (const auto &e : std::filesystem::recursive_directory_iterator(dir)) note(e.path());
+    for (const std::string &name : names) note(name);
     return seen;
 }
+std::map<std::string, std::string> Snapshot(const std::string &dir) { return Snapshot(dir, Names(dir)); }
+
+// An X display of the test's own (Xvfb), on the first free display number; it ends with the test.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (!server_.Start("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"}, {})) return;
+        // The server writes its display number on a line of its own once it takes connections.
+        server_.WaitForOutputThat([&](const std::string &out) {
+            name_ = displayIn(out);
+            return !name_.empty();
+        });
+    }
+    // ":N", or empty when the server did not start.
+    const std::string &Name() const { return name_; }
+    const std::string &Output() const { return server_.Output(); }
+
+private:
+    // ":N" for the first line of the output that is a number N; empty when there is none.
+    static std::string displayIn(const std::string &output) {
+        for (std::size_t from = 0, end; (end = output.find('\n', from)) != std::string::npos; from = end + 1) {
+            const std::string line = output.substr(from, end - from);
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return ":" + line;
+        }
+        return {};
+    }
+    ChildProcess server_;
+    std::string name_;
+};
+
+// A display number that no X server serves: far above those that servers take for themselves.
+constexpr const char *kUnreachableXDisplay = ":65000";
 
 // One viewer per program folder: a second viewer started on a folder in use ends at once with status
-// 75 and says why, on standard error and, when there is a display, in a message box; it changes
-// nothing in the folder and calls no driver function. The folder is free again however the first
-// viewer ends, even killed.
+// 75 and says why, on standard error and, where its platform shows windows and the display can be
+// reached, in a message box; a platform that draws nowhere (offscreen, minimal) or a display that
+// cannot be reached gives no box and no abort. It changes nothing in the folder and calls no driver
+// function. The first viewer holds a write lock on the folder's lock file, which network file systems
+// carry to other machines. The folder is free again however the first viewer ends, even killed.
 TEST_F(ViewerProcess, SecondViewerOnAFolderInUseEndsHavingChangedNothing) {
     ChildProcess first;
     ASSERT_TRUE(first.Start(TELLARC_TEST_CHILD, {}, env()));
     ASSERT_TRUE(first.WaitForOutput("ready\n")) << first.Output();
     ASSERT_TRUE(std::filesystem::exists(errLog));
+    expectWriteLocked(home + "/TELLARC.LCK");
     const auto before = Snapshot(home);
-    const std::string says = "TELLARC is already running with the program folder " + home +
-                             ": only one TELLARC at a time may use a program folder.";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << display.Output();
     struct Case {
         const char *what;
         ChildProcess::Environment display;
         bool box;
     } cases[] = {
-        // Qt draws offscreen either way; the X display named is never opened, the child answers the box.
-        {"with a display", {{"DISPLAY", ":tellarc-test"}}, true},
+        // The child answers a box itself; it shows none.
+        {"X, its display reached", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}}, true},
+        {"offscreen, a display named", {{"DISPLAY", display.Name()}}, false},
+        {"minimal, a display named", {{"QT_QPA_PLATFORM", "minimal"}, {"DISPLAY", display.Name()}}, false},
         {"offscreen, no display", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
         {"no platform, no display", {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
+        {"X, its display cannot be reached", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", kUnreachableXDisplay}}, false},
+        {"Wayland, its display cannot be reached",
+         {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "tellarc-test-none"}},
+         false},
+        {"no platform, no display can be reached",
+         {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", kUnreachableXDisplay}, {"WAYLAND_DISPLAY", "tellarc-test-none"}},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ChildProcess::Environment e = env();
-        e.insert(e.end(), c.display.begin(), c.display.end());
-        ChildProcess second;
-        ASSERT_TRUE(second.Start(TELLARC_TEST_CHILD, {}, e));
-        EXPECT_EQ(ExitStatusOf(second.Wait()), 75) << second.Output();
-        EXPECT_NE(at(second, "tellarc: " + says + "\n"), std::string::npos) << second.Output();
-        EXPECT_EQ(at(second, "box: " + says + "\n") != std::string::npos, c.box) << second.Output();
-        EXPECT_EQ(at(second, "Into Qep_"), std::string::npos) << second.Output();
-        EXPECT_EQ(at(second, "ready\n"), std::string::npos);
+        expectRefused(c.display, c.box);
         EXPECT_EQ(Snapshot(home), before);
     }
 
@@ -174,6 +257,69 @@ TEST_F(ViewerProcess, SecondViewerOnAFolderInUseEndsHavingChangedNothing) {
     ASSERT_TRUE(next.WaitForOutput("ready\n")) << next.Output();
     next.Signal(SIGTERM);
     EXPECT_EQ(ExitStatusOf(next.Wait()), 0) << next.Output();
+}
+
+// A program folder that its user may write but not read is held as any other: the first viewer takes
+// it and a second one is refused, changing nothing.
+TEST_F(ViewerProcess, SecondViewerOnAFolderThatCannotBeReadIsRefused) {
+    ASSERT_EQ(::chmod(home.c_str(), 0333), 0);
+    ChildProcess first;
+    {
+        AsOrdinaryUser user(dir.path());
+        if (!user.Reaches() || ::access(TELLARC_TEST_CHILD, X_OK) != 0)
+            GTEST_SKIP() << "the test's folders are closed to an ordinary user";
+        ASSERT_TRUE(first.Start(TELLARC_TEST_CHILD, {}, env()));
+        ASSERT_TRUE(first.WaitForOutput("ready\n")) << first.Output();
+    }
+    // The names are read while the folder is open to its owner for a moment.
+    ASSERT_EQ(::chmod(home.c_str(), 0733), 0);
+    const std::vector<std::string> names = Names(home);
+    ASSERT_EQ(::chmod(home.c_str(), 0333), 0);
+    const auto before = Snapshot(home, names);
+    {
+        AsOrdinaryUser user(dir.path());
+        expectRefused({}, false);
+    }
+    EXPECT_EQ(Snapshot(home, names), before);
+}
+
+// A program folder whose lock file cannot be opened (here a link stands at its name, which is not
+// followed) is used without the lock: the viewer says so on standard error and, where its windows are
+// shown, in a box before its main window loads, and runs.
+TEST_F(ViewerProcess, ProgramFolderThatCannotBeLockedIsUsedAndSaysSo) {
+    const std::string lockFile = home + "/TELLARC.LCK", target = dir / "elsewhere";
+    std::filesystem::create_symlink(target, lockFile);
+    const std::string says = "The program folder " + home + " cannot be locked (" + lockFile +
+                             ": a symbolic link, which is not followed): a second TELLARC started on this folder "
+                             "would not be stopped.";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << display.Output();
+    struct Case {
+        const char *what;
+        ChildProcess::Environment display;
+        bool box;
+    } cases[] = {
+        {"offscreen", {}, false},
+        {"X, its display reached", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildProcess::Environment e = env();
+        e.insert(e.end(), c.display.begin(), c.display.end());
+        ChildProcess viewer;
+        ASSERT_TRUE(viewer.Start(TELLARC_TEST_CHILD, {}, e));
+        ASSERT_TRUE(viewer.WaitForOutput("ready\n")) << viewer.Output();
+        EXPECT_NE(at(viewer, "tellarc: " + says + "\n"), std::string::npos) << viewer.Output();
+        const std::size_t box = at(viewer, "box: " + says + "\n");
+        EXPECT_EQ(box != std::string::npos, c.box) << viewer.Output();
+        if (c.box) {
+            EXPECT_LT(box, at(viewer, "Into Qep_Connect")) << viewer.Output();
+        }
+        viewer.Signal(SIGTERM);
+        EXPECT_EQ(ExitStatusOf(viewer.Wait()), 0) << viewer.Output();
+        EXPECT_TRUE(std::filesystem::is_symlink(lockFile));
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
 }
 
 }  // namespace
