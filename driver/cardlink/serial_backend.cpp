@@ -181,7 +181,7 @@ void SerialInit(int16_t *Poll_Tab, int16_t *pInitStat, int16_t *handle) {
     if (int code = e->port.Purge(true, true); code != 0) return stop(code);
     if (int code = e->port.ReadSettings(&e->saved); code != 0) return stop(code);
     settingsSaved = true;
-    if (int code = e->port.ApplyLineSettings(e->saved); code != 0) return stop(code);
+    if (int code = e->port.ApplyLineSettings(); code != 0) return stop(code);
     if (int code = e->port.RaiseRtsDtr(); code != 0) return stop(code);
     // The input and output queue sizes and the read and write time-outs need no set-up here: reads
     // wait kReadWaitMs for bytes and writes kWriteWaitMs, and the system's queues are large enough.

@@ -28,6 +28,32 @@ bool NoModemLines(int err) {
 
 int Errno() { return errno != 0 ? errno : EIO; }
 
+// The line of the interface box, every field set rather than taken from whatever the port holds:
+// 8 data bits, even parity checked on input, 1 stop bit, receiver on, modem status ignored and the
+// modem lines dropped when the last holder lets the port go (however it ends), no flow control of any
+// kind, raw bytes both ways, no special characters, reads that never block.
+termios LineSettings() {
+    termios t {};
+    t.c_iflag = INPCK;
+    t.c_oflag = 0;
+    t.c_cflag = CS8 | PARENB | CREAD | CLOCAL | HUPCL;
+    t.c_lflag = 0;
+    for (cc_t &c : t.c_cc) c = _POSIX_VDISABLE;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+// Whether the port holds `want` in all but parity generation, which a terminal with no parity bit on
+// its line (a pseudo-terminal) drops.
+bool HoldsAllButParity(int fd, const termios &want) {
+    termios got {};
+    if (::tcgetattr(fd, &got) != 0) return false;
+    return got.c_iflag == want.c_iflag && got.c_oflag == want.c_oflag && got.c_lflag == want.c_lflag &&
+           (got.c_cflag | PARENB) == (want.c_cflag | PARENB) && got.c_cc[VMIN] == want.c_cc[VMIN] &&
+           got.c_cc[VTIME] == want.c_cc[VTIME];
+}
+
 }  // namespace
 
 bool IsValidPortName(const char *name) {
@@ -75,19 +101,17 @@ int SerialPort::ReadSettings(PortSettings *out) const {
     return ::tcgetattr(fd_, &out->tio) == 0 ? 0 : Errno();
 }
 
-int SerialPort::ApplyLineSettings(const PortSettings &base) {
-    termios t = base.tio;
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
-                                        IXOFF | IXANY | IMAXBEL | IUCLC);
-    t.c_iflag |= INPCK;
-    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
-    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARODD | CSTOPB | CRTSCTS);
-    t.c_cflag |= CS8 | PARENB | CREAD | CLOCAL;
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
+int SerialPort::ApplyLineSettings() {
+    if (fd_ < 0) return EBADF;
+    termios t = LineSettings();
     if (::cfsetispeed(&t, B230400) != 0 || ::cfsetospeed(&t, B230400) != 0) return Errno();
-    return WriteSettings(PortSettings {t});
+    if (::tcsetattr(fd_, TCSANOW, &t) == 0) return 0;
+    // The C library reads the settings back and answers EINVAL when nothing changed and the port does
+    // not hold the parity asked for. A pseudo-terminal never holds parity, so a port that holds the line
+    // already (an opener killed before it could restore the port leaves it so) is refused though its
+    // line is as asked.
+    const int e = Errno();
+    return e == EINVAL && HoldsAllButParity(fd_, t) ? 0 : e;
 }
 
 int SerialPort::WriteSettings(const PortSettings &settings) {

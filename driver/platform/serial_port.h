@@ -47,11 +47,12 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
 
     int ReadSettings(PortSettings *out) const;
-    // Writes `base` with the line settings of the interface box applied: 230400 bits per second, 8 data
-    // bits, even parity with parity checking, 1 stop bit, no flow control of any kind, raw bytes both
-    // ways, reads that never block (waits are done by Read). The settings are not read back: a
-    // pseudo-terminal takes them but ignores parity.
-    int ApplyLineSettings(const PortSettings &base);
+    // Sets the line of the interface box, every setting written whatever the port held before (a port
+    // left by a killed opener is set up as a fresh one): 230400 bits per second, 8 data bits, even
+    // parity with parity checking, 1 stop bit, no flow control of any kind, raw bytes both ways, reads
+    // that never block (waits are done by Read). A pseudo-terminal takes these but ignores parity: its
+    // line counts as set up when it holds all of them but parity.
+    int ApplyLineSettings();
     int WriteSettings(const PortSettings &settings);
     // Raises RTS, then DTR. A port without modem lines (a pseudo-terminal) rejects these requests;
     // that counts as success.

@@ -2,11 +2,13 @@
 // decoder and every failure the box can inject.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 #include "serial_fixture.h"
@@ -217,7 +219,7 @@ TEST_F(SerialBackend, EveryByteTheBoxSentCountsAsWaiting) {
     cardlink::platform::PortSettings settings;
     ASSERT_EQ(port.Open("COM5"), 0);
     ASSERT_EQ(port.ReadSettings(&settings), 0);
-    ASSERT_EQ(port.ApplyLineSettings(settings), 0);
+    ASSERT_EQ(port.ApplyLineSettings(), 0);
     const uint8_t unknown[] = {'I', '_', 'X', 'X', '\r'};  // answered "S50" CR
     for (int i = 0; i < 200; ++i) {
         uint64_t sent = SettledBoxOutput();
@@ -261,6 +263,61 @@ TEST_F(SerialBackend, SettingsAreRestoredAtDisconnect) {
     // The exclusive use is given up: the port opens and locks again.
     EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     close(fd);
+}
+
+// An opener killed before it could let the port go leaves the line as it set it up, and any other
+// program may leave any flags. Each later set-up starts from whatever the port holds and gives the line
+// of the first one.
+TEST_F(SerialBackend, APortLeftByAKilledOpenerIsSetUpAsAtTheFirstOpening) {
+    StartBox(kNetwork);
+    // Watches the port's settings: opened before the port is taken, it stays usable while it is held.
+    const int watch = open(box->TerminalPath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(watch, 0);
+    auto settings = [watch] {
+        termios t {};
+        EXPECT_EQ(tcgetattr(watch, &t), 0);
+        return t;
+    };
+    auto expectLine = [](const termios &t, const termios &line, const char *when) {
+        EXPECT_EQ(t.c_iflag, line.c_iflag) << when;
+        EXPECT_EQ(t.c_oflag, line.c_oflag) << when;
+        EXPECT_EQ(t.c_lflag, line.c_lflag) << when;
+        EXPECT_EQ(t.c_cflag, line.c_cflag) << when;
+        EXPECT_EQ(t.c_cc[VMIN], line.c_cc[VMIN]) << when;
+        EXPECT_EQ(t.c_cc[VTIME], line.c_cc[VTIME]) << when;
+    };
+
+    const pid_t opener = fork();
+    ASSERT_GE(opener, 0);
+    if (opener == 0) {
+        cardlink::platform::SerialPort port;
+        if (port.Open("COM5") == 0 && port.ApplyLineSettings() == 0) raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(opener, &status, 0), opener);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the first opener could not set up the line";
+    const termios line = settings();
+
+    int16_t h = Connect();
+    auto poll = Poll({1});
+    EXPECT_EQ(Init(h, poll), 0);
+    EXPECT_EQ(Tx(h, 1, "TR"), 0);
+    expectLine(settings(), line, "after the killed opener");
+    cardlink::SerialDisconnect(&h);
+
+    termios odd = line;
+    odd.c_iflag |= IUTF8 | IXON;
+    odd.c_oflag |= OPOST | ONLCR;
+    odd.c_lflag |= ECHOCTL | TOSTOP | EXTPROC;
+    odd.c_cflag |= CMSPAR;  // mark or space parity in place of even
+    odd.c_cc[VMIN] = 1;
+    ASSERT_EQ(tcsetattr(watch, TCSANOW, &odd), 0);
+    h = Connect();
+    EXPECT_EQ(Init(h, poll), 0);
+    EXPECT_EQ(Tx(h, 1, "TR"), 0);
+    expectLine(settings(), line, "after stray flags");
+    close(watch);
 }
 
 class SerialReady : public SerialFixture {

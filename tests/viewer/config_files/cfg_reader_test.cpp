@@ -544,6 +544,17 @@ TEST_F(ErrorLogNamesTest, AllNamesTakenAndOverwriteAccepted) {
     EXPECT_TRUE(cfgtest::SameConfig(g_QepConfig[0], previous));
 }
 
+TEST_F(ErrorLogNamesTest, OnlyTheLastNameFreeIsTaken) {
+    std::filesystem::remove(home + "/PLANT.L99");
+    answerBoxes({mb::IdNo});
+    LoadConfigFile(cfgPath);
+    EXPECT_EQ(logMessages(home + "/PLANT.L99"), (Lines {"Unknown command of XX", "Unknown command of YY"}));
+    EXPECT_EQ(ReadFileBytes(home + "/PLANT.L01"), "old");
+    ASSERT_EQ(boxes.size(), 1u) << "nothing is asked";
+    EXPECT_EQ(boxes[0].text.rfind("Errors Occurred during the Load", 0), 0u);
+    EXPECT_TRUE(cfgtest::SameConfig(g_QepConfig[0], previous));
+}
+
 TEST_F(ErrorLogNamesTest, LogThatCannotBeWrittenEndsTheLoad) {
     // L01 is a folder that cannot be deleted: the log cannot be written, whoever runs the test.
     std::filesystem::remove(home + "/PLANT.L01");

@@ -145,10 +145,13 @@ TEST_F(ChannelViewTest, StrainColumnsOfAK2AndDigitalColumnsOfAD1) {
     k2.Strain[0] = StrainConfigRec {2.1f, -0.5f, 12.345f};
     k2.Chan[1].Mode = 10;
     k2.Strain[1].GaugeFactor = 2.0f;
+    k2.Chan[2].Mode = 61;
+    k2.Strain[2] = StrainConfigRec {0.004f, -0.004f, -0.0049f};  // round to zero, from below too
     frmViewChan *v = show(k2);
     EXPECT_EQ(v->cell(0, 6), "02.10");
     EXPECT_EQ(v->cell(0, 7), "-00.50");
     EXPECT_EQ(v->cell(0, 8), "12.35");
+    for (int c = 6; c <= 8; ++c) EXPECT_EQ(v->cell(2, c), "00.00") << "column " << c;
     EXPECT_EQ(v->cell(1, 6), "");
     const char *upper[] = {"Gauge", "", "Initial"}, *lower[] = {"Factor", "Offset", "Volt"};
     for (int k = 0; k < 3; ++k) {

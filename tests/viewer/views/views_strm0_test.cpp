@@ -39,6 +39,16 @@ TEST_F(Strm0Test, GridGeometryFollowsTheChannelCount) {
     for (int c = 0; c < 6; ++c) EXPECT_EQ(cell(0, c), headings[c]);
     EXPECT_EQ(g.ColAlignment(1), Grid::AlignRight);
     EXPECT_EQ(g.ColAlignment(2), Grid::AlignLeft);
+    // Row 0 is the heading: grey, its texts to the left. Row 1, right under it, is the first channel's,
+    // drawn as a data row: no grey, the value to the right.
+    auto expectHeadingThenData = [&g](const char *grid) {
+        for (int row : {0, 1}) {
+            EXPECT_EQ(g.item(row, 1)->background() == g.palette().button(), row == 0) << grid << " row " << row;
+            EXPECT_EQ((g.item(row, 1)->textAlignment() & Qt::AlignRight) != 0, row == 1) << grid << " row " << row;
+        }
+    };
+    expectHeadingThenData("first");
+    EXPECT_EQ(cell(1, 0), "01");
     EXPECT_EQ(panel(0), "Stream 0");
     EXPECT_FALSE(main->mnuViewDataItem[0]->isEnabled());
 
@@ -53,6 +63,7 @@ TEST_F(Strm0Test, GridGeometryFollowsTheChannelCount) {
     EXPECT_EQ(v.cmdMin->x(), Twips(555 + 1200 + 3000 + 1000 + 65));
     EXPECT_EQ(v.pic1Strm0->y(), Twips(375 + 5040 - 10));
     EXPECT_EQ(cell(32, 0), "32");
+    expectHeadingThenData("refilled");
 }
 
 // The grid scrolls (enabled, wider) once it has more than 20 data rows: a device of 20 channels in the
