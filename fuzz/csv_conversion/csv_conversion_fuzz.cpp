@@ -1,8 +1,10 @@
 // Converts any bytes as a binary log file into CSV: the file's own first recording chooses the devices
 // (all of them, every channel they offer, up to the CSV limit); a file the header check refuses is still
 // converted with a fixed choice, as if it had changed after it was chosen. Then checks the outcome:
-// a corrupt or unreadable file leaves no CSV file, any other ending leaves one made of whole lines, and
-// the conversion in pieces on worker threads ends the same way with the same bytes.
+// a corrupt or unreadable file leaves no CSV file, any other ending leaves one made of whole lines, no
+// ending leaves its unfinished file, and the conversion in pieces on worker threads ends the same way
+// with the same bytes. The files go to /dev/shm where there is one: a kept CSV file is flushed to the
+// disk, which would slow every run.
 #include <unistd.h>
 
 #include <cstddef>
@@ -58,7 +60,9 @@ ConversionSelection Choose(const std::string &path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (g_dir.empty()) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "csv-fuzz-XXXXXX").string();
+        const std::filesystem::path folder =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string tmpl = (folder / "csv-fuzz-XXXXXX").string();
         check(mkdtemp(tmpl.data()) != nullptr, "no temporary folder");
         g_dir = tmpl;
         std::atexit([] {
@@ -78,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     options.PumpIntervalMs = 0;
     const ConversionResult r = ConvertLogFile(s, host, options);
     const bool kept = std::filesystem::exists(r.CsvPath);
+    check(!std::filesystem::exists(UnfinishedCsvPath(r.CsvPath)), "an unfinished file left after a conversion");
     switch (r.End) {
     case ConversionEnd::Corrupt:
     case ConversionEnd::CannotRead:

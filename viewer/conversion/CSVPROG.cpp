@@ -37,6 +37,8 @@ std::string CsvPathFor(const std::string &LogPath) {
     return LogPath.substr(0, LogPath.size() < 3 ? 0 : LogPath.size() - 3) + "CSV";
 }
 
+std::string UnfinishedCsvPath(const std::string &CsvPath) { return CsvPath + ".unfinished"; }
+
 namespace {
 
 constexpr uint64_t kClockReadBytes = 16 * 1024;
@@ -97,7 +99,8 @@ struct RecordingDate {
 };
 
 // The CSV file: pieces of it are built here, handed on to have their readings written in, and
-// written to the file in their order.
+// written in their order to the unfinished file, which takes the CSV's name only when it is closed to
+// be kept.
 class CsvOut {
 public:
     CsvOut(const ConversionOptions &options)
@@ -106,10 +109,7 @@ public:
           chunk_(std::make_unique<CsvChunk>()) {}
     ~CsvOut() { Close(false); }
     bool Create(const std::string &path, std::string *error) {
-        const WriteOpenResult opened = OpenOwnFileForAppend(path, true);
-        fd_ = opened.fd;
-        if (fd_ < 0) *error = opened.why;
-        return fd_ >= 0;
+        return file_.Start(path, UnfinishedCsvPath(path), error);
     }
     // The piece being built.
     CsvChunk &Chunk() { return *chunk_; }
@@ -136,22 +136,21 @@ public:
         auto ready = pipeline_.Take(wait);
         return !ready || write(*ready, error);
     }
-    // Writes every piece (keep) or none, and closes the file.
+    // Keep: writes every piece and gives the file the CSV's name. Else, or when that fails, the
+    // unfinished file goes and whatever stood at the CSV's name stays. True when the file was kept, or
+    // when none was being written.
     bool Close(bool keep, std::string *error = nullptr) {
-        if (fd_ < 0) return true;
+        if (file_.fd() < 0) return true;
         std::string ignored;
         if (!error) error = &ignored;
-        bool ok = true;
+        bool ok = keep;
         if (keep) {
             if (!chunk_->text.empty()) HandOn();
             while (ok && !pipeline_.Empty()) ok = WriteOldest(std::chrono::hours(1), error);
         }
-        if (::close(fd_) != 0 && ok) {
-            ok = false;
-            *error = std::strerror(errno);
-        }
-        fd_ = -1;
-        return ok;
+        if (ok) return file_.Complete(error);
+        file_.Discard();
+        return false;
     }
 
 private:
@@ -162,7 +161,7 @@ private:
         return std::clamp(processors - 1, 0, 3);
     }
     bool write(const CsvChunk &chunk, std::string *error) {
-        const int err = WriteAllBytes(fd_, chunk.bytes);
+        const int err = WriteAllBytes(file_.fd(), chunk.bytes);
         if (err) *error = std::strerror(err);
         return err == 0;
     }
@@ -171,7 +170,7 @@ private:
     const std::size_t chunkBytes_;
     ChunkPipeline pipeline_;
     std::unique_ptr<CsvChunk> chunk_;
-    int fd_ = -1;
+    PendingFile file_;
 };
 
 enum class Step { Next, Truncated, Corrupt, DatesRefused };
@@ -186,8 +185,8 @@ public:
     }
 
     ConversionResult Run();
-    // Closes and removes the CSV file, when it was made; true when it was.
-    bool Abandon(std::string *LogPath, std::string *CsvPath);
+    // Ends the conversion with its unfinished file removed, when it made one; true when it did.
+    bool Abandon(std::string *LogPath, std::string *UnfinishedPath);
 
 private:
     void prepareColumns();
@@ -266,8 +265,8 @@ ConversionResult Converter::Run() {
         result_.Error = std::move(kind);
         return finish(ConversionEnd::CannotWrite, true);
     }
-    // An existing file is overwritten only when the user may write it (a read-only file is refused, not
-    // replaced) and agrees; creating the CSV file removes it.
+    // An existing file is replaced only when the user may write it (a read-only file is refused, not
+    // replaced) and agrees; it stays as it is until the new file takes its name.
     struct stat st {};
     if (::lstat(result_.CsvPath.c_str(), &st) == 0) {
         if (::access(result_.CsvPath.c_str(), W_OK) != 0) {
@@ -350,12 +349,12 @@ std::optional<ConversionEnd> Converter::awaitPieces(bool all) {
     return std::nullopt;
 }
 
-bool Converter::Abandon(std::string *LogPath, std::string *CsvPath) {
+bool Converter::Abandon(std::string *LogPath, std::string *UnfinishedPath) {
     if (!csvCreated_) return false;
     finish(ConversionEnd::Cancelled, false);
     csvCreated_ = false;
     *LogPath = sel_.LogPath;
-    *CsvPath = result_.CsvPath;
+    *UnfinishedPath = UnfinishedCsvPath(result_.CsvPath);
     return true;
 }
 
@@ -365,9 +364,7 @@ ConversionResult Converter::finish(ConversionEnd end, bool keepCsv) {
     if (!out_.Close(keepCsv, &error) && keepCsv) {
         result_.Error = error;
         end = ConversionEnd::CannotWrite;
-        keepCsv = false;
     }
-    if (!keepCsv && csvCreated_) ::unlink(result_.CsvPath.c_str());
     result_.End = end;
     return result_;
 }
@@ -644,6 +641,6 @@ ConversionResult ConvertLogFile(const ConversionSelection &Selection, Conversion
     return converter.Run();
 }
 
-bool AbandonRunningConversion(std::string *LogPath, std::string *CsvPath) {
-    return g_running && g_running->Abandon(LogPath, CsvPath);
+bool AbandonRunningConversion(std::string *LogPath, std::string *UnfinishedPath) {
+    return g_running && g_running->Abandon(LogPath, UnfinishedPath);
 }

@@ -5,7 +5,11 @@
 // each recording of the log gives a comment line, a column line (one column per chosen channel), a
 // label line and a unit line, followed by one row per scan data record (date, time, milliseconds and
 // the chosen readings) or one row per chosen event of an event data record. Lines end with CR LF;
-// texts are the log's eight-bit bytes as they stand.
+// texts are the log's eight-bit bytes as they stand. The file is written as "<CSV name>.unfinished"
+// beside its name and takes the name only when the conversion ends in a way that keeps it, so that the
+// name never holds a file ended part way through: an existing CSV file stays as it was until then, and
+// a conversion ended otherwise leaves it so. Each conversion starts its unfinished file afresh, which
+// removes one that a conversion ended from outside (its process killed) left behind.
 #ifndef TELLARC_CONVERSION_CSVPROG_H
 #define TELLARC_CONVERSION_CSVPROG_H
 
@@ -44,6 +48,8 @@ struct ConversionSelection {
 
 // The CSV file's path: the log path with its last three characters replaced by "CSV".
 std::string CsvPathFor(const std::string &LogPath);
+// The name the CSV file has while it is written: "<CSV path>.unfinished".
+std::string UnfinishedCsvPath(const std::string &CsvPath);
 
 // What the conversion asks of the window that runs it.
 class ConversionHost {
@@ -60,16 +66,18 @@ public:
     virtual bool ContinueWithWrongDates() = 0;
 };
 
+// How a conversion ended. The first three give the CSV file its name, replacing an existing one; the
+// others leave no new CSV file, and an existing one as it was.
 enum class ConversionEnd {
     Completed,          // the whole log file was read
     Cancelled,          // the user cancelled; the CSV file keeps the rows written
     DatesRefused,       // the user refused to go on with wrong dates; the CSV file keeps its rows
-    Corrupt,            // a scan data record's device blocks use more values than its count; no CSV file
-                        // is left (any other value the reader cannot use is passed over)
-    OverwriteDeclined,  // the CSV file exists and was kept; nothing written
-    CannotRead,         // the log file cannot be opened or read; no CSV file is left
-    CannotWrite,        // the CSV file cannot be removed, created or written, or is one the user may not
-                        // write (read-only); no CSV file is left, an existing one is kept as it was
+    Corrupt,            // a scan data record's device blocks use more values than its count (any other
+                        // value the reader cannot use is passed over)
+    OverwriteDeclined,  // the CSV file exists and the user kept it; nothing written
+    CannotRead,         // the log file cannot be opened or read
+    CannotWrite,        // the CSV file cannot be created, written or given its name, or is one the user
+                        // may not write (read-only)
 };
 
 struct ConversionResult {
@@ -92,11 +100,11 @@ struct ConversionOptions {
 ConversionResult ConvertLogFile(const ConversionSelection &Selection, ConversionHost &Host,
                                 const ConversionOptions &Options = {});
 
-// For an end of the program in the middle of a conversion (a signal from outside, taken while the
-// conversion lets window messages run): removes the CSV file of the conversion running now, once it
-// made it, since a file ended part way through can look complete. Answers true, with the paths of the
-// log file and of the removed CSV file, when it removed one. Conversions run one at a time, on the GUI
-// thread.
-bool AbandonRunningConversion(std::string *LogPath, std::string *CsvPath);
+// For an end of the program in the middle of a conversion (a signal from outside or the fatal-error
+// report, either taken while the conversion lets window messages run or asks a question): ends the
+// conversion running now with its unfinished file removed, once it made it, so that the CSV's name
+// keeps what it held. Answers true, with the paths of the log file and of the removed unfinished file,
+// when it removed one. Conversions run one at a time, on the GUI thread.
+bool AbandonRunningConversion(std::string *LogPath, std::string *UnfinishedPath);
 
 #endif

@@ -151,8 +151,8 @@ public:
     // Loads frmCSVConv, which shows itself (Utilities menu item 0).
     virtual void LoadCSVConverter() = 0;
     // The end on a signal (SignalName: "SIGTERM", ...) came while a conversion runs: its unfinished CSV
-    // file is removed and the error log says that the conversion of its log file was ended by the
-    // signal. True when it was so (the error log is then kept).
+    // file is removed (an existing CSV file stays as it was) and the error log says that the conversion
+    // of its log file was ended by the signal. True when it was so (the error log is then kept).
     virtual bool EndConversionOnSignal(const std::string &SignalName) = 0;
 };
 

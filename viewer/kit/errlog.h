@@ -24,8 +24,9 @@ void CloseErrLog();
 // Deletes ERR_LOG.TXT from the program folder (closing it first); a missing file is not an error.
 void DeleteErrLog();
 
-// The fatal-error report's entry: closes the log, opens it again for appending, writes text followed
-// by CR LF, makes sure it is on the disk and closes it. Answers false when that failed.
+// The fatal-error report's entry, and a line that a closer of the report adds after it: closes the log,
+// opens it again for appending, writes text followed by CR LF, makes sure it is on the disk and closes
+// it. Answers false when that failed.
 bool AppendErrLogEntryAndClose(const std::string &text);
 
 #endif

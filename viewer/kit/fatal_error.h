@@ -12,7 +12,8 @@
 
 // Registers work that must be done when the program ends through the fatal-error report, before it
 // ends (for example writing a data log's buffered records to its file). Closers run in the order
-// registered, right after the report's entry is in ERR_LOG.TXT; a closer that fails is passed over.
+// registered, right after the report's entry is in ERR_LOG.TXT, which is closed then (a closer adds a
+// line with AppendErrLogEntryAndClose); a closer that fails is passed over.
 void RegisterFatalEndCloser(std::function<void()> closer);
 
 // True while the fatal-error report runs (its box waits for an answer): the program is ending with

@@ -32,58 +32,111 @@ std::pair<std::string, std::string> SplitFolder(const std::string &path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// Writes Bytes to a temporary file beside target, flushes it to the disk and renames it over target;
-// on any failure the temporary file goes again and target is as it was.
-bool replaceAt(const std::string &target, const std::string &Bytes, std::string *Error) {
-    auto fail = [&](const std::string &why) {
-        if (Error) *Error = why;
-        return false;
-    };
+// The mode a file made anew gets: 0666 less the umask.
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
 
-    mode_t mode;
-    struct stat st {};
-    if (stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return fail(target + ": not a file");
-        if (access(target.c_str(), W_OK) != 0) return fail(target + ": " + errnoText(errno));
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
+bool failWith(std::string *Error, const std::string &name, const std::string &why) {
+    if (Error) *Error = name + ": " + why;
+    return false;
+}
 
-    const auto [dir, base] = SplitFolder(target);
-    std::string tmp = dir + "/." + base + ".tmp-XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return fail(dir + ": " + errnoText(errno));
-
-    int err = WriteAllBytes(fd, Bytes);
-    if (err == 0 && fchmod(fd, mode) != 0) err = errno;
-    if (err == 0 && fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(tmp.c_str());
-        return fail(target + ": " + errnoText(err));
-    }
-    // The rename itself reaches the disk with the folder.
+// Flushes a folder, so that a rename in it reaches the disk.
+void syncFolder(const std::string &dir) {
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd);
         ::close(dfd);
     }
-    return true;
 }
 
 }  // namespace
 
-bool WriteWholeFile(const std::string &Path, const std::string &Bytes, std::string *Error) {
-    // The rename replaces whatever stands at the name by then; it never writes through a link.
-    if (const std::string kind = NotOrdinaryFileText(Path); !kind.empty()) {
-        if (Error) *Error = Path + ": " + kind;
-        return false;
+bool PendingFile::begin(const std::string &Path, std::string *Error) {
+    Discard();
+    path_ = Path;
+    struct stat st {};
+    if (lstat(Path.c_str(), &st) != 0) {
+        mode_ = newFileMode();
+        return true;
     }
-    return replaceAt(Path, Bytes, Error);
+    // The rename replaces whatever stands at the name by then; it never writes through a link.
+    if (const char *kind = notOrdinaryKind(st.st_mode)) return failWith(Error, Path, kind);
+    if (access(Path.c_str(), W_OK) != 0) return failWith(Error, Path, errnoText(errno));
+    mode_ = st.st_mode & 07777;
+    return true;
+}
+
+bool PendingFile::Start(const std::string &Path, const std::string &Temp, std::string *Error) {
+    if (!begin(Path, Error)) return false;
+    const WriteOpenResult opened = OpenOwnFileForAppend(Temp, true);
+    if (opened.fd < 0) return failWith(Error, Temp, opened.why);
+    hold(opened.fd, Temp);
+    return true;
+}
+
+bool PendingFile::Start(const std::string &Path, std::string *Error) {
+    if (!begin(Path, Error)) return false;
+    const auto [dir, base] = SplitFolder(Path);
+    std::string temp = dir + "/." + base + ".tmp-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return failWith(Error, dir, errnoText(errno));
+    hold(fd, temp);
+    return true;
+}
+
+void PendingFile::hold(int fd, const std::string &temp) {
+    fd_ = fd;
+    temp_ = temp;
+    struct stat st {};
+    fstat(fd_, &st);
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+}
+
+bool PendingFile::holdsOurFile() const {
+    struct stat st {};
+    return lstat(temp_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev_ && st.st_ino == ino_;
+}
+
+bool PendingFile::Complete(std::string *Error) {
+    if (fd_ < 0) return failWith(Error, path_, errnoText(EBADF));
+    if (!holdsOurFile()) {
+        const std::string temp = temp_;
+        Discard();
+        return failWith(Error, temp, "removed or replaced before it was complete");
+    }
+    int err = 0;
+    if (fchmod(fd_, mode_) != 0) err = errno;
+    if (err == 0 && fsync(fd_) != 0) err = errno;
+    if (::close(fd_) != 0 && err == 0) err = errno;
+    fd_ = -1;
+    if (err == 0 && rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
+    if (err != 0) {
+        Discard();
+        return failWith(Error, path_, errnoText(err));
+    }
+    temp_.clear();
+    syncFolder(SplitFolder(path_).first);
+    return true;
+}
+
+bool PendingFile::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    const bool removed = !temp_.empty() && holdsOurFile() && ::unlink(temp_.c_str()) == 0;
+    temp_.clear();
+    return removed;
+}
+
+bool WriteWholeFile(const std::string &Path, const std::string &Bytes, std::string *Error) {
+    PendingFile file;
+    if (!file.Start(Path, Error)) return false;
+    if (const int err = WriteAllBytes(file.fd(), Bytes)) return failWith(Error, Path, errnoText(err));
+    return file.Complete(Error);
 }
 
 int WriteAllBytes(int fd, std::string_view bytes) {

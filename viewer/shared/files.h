@@ -16,10 +16,51 @@ int WriteAllBytes(int fd, std::string_view bytes);
 
 // Writes Bytes as the whole file at Path, where nothing but an ordinary file may stand: a symbolic link
 // (never followed), a folder, a pipe or a device at Path is refused, and an existing file that may not
-// be written is refused. The bytes go to a temporary file beside it, which is flushed to the disk and
-// then renamed over the name, so that they reach the name only whole and a failure never leaves a
-// truncated file. Answers true, or false with the reason in *Error ("<Path>: <why>").
+// be written is refused. The bytes go to a temporary file beside it (PendingFile), so that they reach
+// the name only whole and a failure never leaves a truncated file. Answers true, or false with the
+// reason in *Error ("<Path>: <why>").
 bool WriteWholeFile(const std::string &Path, const std::string &Bytes, std::string *Error);
+
+// A file written under a temporary name beside the name it is for, and given that name only once it is
+// complete, so that the name never holds a file ended part way through: until Complete, whatever
+// stands at the name stays as it was. Errors read "<name>: <why>", naming the file or folder concerned.
+class PendingFile {
+public:
+    PendingFile() = default;
+    // A file neither completed nor discarded is discarded.
+    ~PendingFile() { Discard(); }
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+
+    // Starts the file for Path under the name Temp in the same folder: whatever stands at Temp is
+    // removed first (a link itself, never followed) and the file is created anew there. Path must hold
+    // an ordinary file that may be written, or nothing; the file gets that file's mode, or 0666 less
+    // the umask. False with the reason in *Error.
+    bool Start(const std::string &Path, const std::string &Temp, std::string *Error);
+    // The same under a hidden name of its own beside Path that no other file has.
+    bool Start(const std::string &Path, std::string *Error);
+    // The open file, written by the caller; -1 before Start and after the end.
+    int fd() const { return fd_; }
+    // Gives the file its name: when the temporary name still holds the file started here (nothing
+    // removed or replaced it meanwhile), the file is flushed to the disk, closed and renamed over Path,
+    // and the folder flushed so that the rename reaches the disk too. On a failure it is discarded.
+    bool Complete(std::string *Error);
+    // Closes the file and removes it from its temporary name, when that name still holds it (another
+    // file put there stays). True when it removed it.
+    bool Discard();
+
+private:
+    // Checks what stands at Path and takes the mode the file gets.
+    bool begin(const std::string &Path, std::string *Error);
+    // Holds the file made at temp, and which file it is.
+    void hold(int fd, const std::string &temp);
+    // True when the temporary name still holds that file.
+    bool holdsOurFile() const;
+    std::string path_, temp_;
+    int fd_ = -1;
+    unsigned mode_ = 0;
+    unsigned long long dev_ = 0, ino_ = 0;
+};
 
 // Opens a file for reading when it is an ordinary file, without waiting: a pipe or a device at the name
 // would wait for a writer or never end. Answers the descriptor, or -1 with the reason in *why ("not a

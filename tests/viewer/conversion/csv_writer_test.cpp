@@ -1,9 +1,13 @@
 // The CSV text the converter writes for scan and event logs, and how it ends: corrupt records,
-// files cut short, the overwrite question, Cancel, wrong dates and files it cannot read or write.
+// files cut short, the overwrite question, Cancel, wrong dates, files it cannot read or write, and what
+// stands at the CSV's name while it runs, after each ending and after its process was killed.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cmath>
@@ -448,6 +452,136 @@ TEST_F(ConversionTest, ReadOnlyCsvIsRefusedAndKept) {
     EXPECT_EQ(r.Error, "Permission denied");
     EXPECT_TRUE(host.overwriteAsked.empty());
     EXPECT_EQ(Read(csvPath), "old");
+}
+
+// Every ending of a conversion over an existing CSV file that the user agreed to replace. While it runs
+// its rows go to RUN.CSV.unfinished and the CSV's name keeps the old file; an ending that keeps the
+// rows gives the new file the name, with the old file's mode, and any other leaves the old file as it
+// was. No unfinished file is left either way; one removed or replaced by someone else part way through
+// is not given the name, and another file put there stays.
+TEST_F(ConversionTest, OnlyAnEndingThatKeepsTheRowsReplacesTheCsv) {
+    DatBytes corrupt = ScanLog();
+    corrupt.Single(3).Single(2000).Single(5).Single(3);  // N = 5 cannot hold the K1's 20 readings
+    for (float v : Readings(20)) corrupt.Single(v);
+    DatBytes wrongDates;
+    wrongDates.Comment(0, "").Devices(20051332, {NumberedDevice(3, "K1", 20), NumberedDevice(7, "K2", 10)});
+    for (float t : {5000.0f, 4000.0f}) wrongDates.Scan(t, {{3, Readings(20)}});
+    const std::string unfinished = csvPath + ".unfinished";
+    enum class Meddle { None, Remove, Replace };  // done to the unfinished file at the first pause
+    struct Case {
+        const char *name;
+        DatBytes file;
+        int cancelAt;
+        Meddle meddle;
+        ConversionEnd end;
+        std::size_t lines;  // of the new CSV file; 0: the old file stays
+    } cases[] = {
+        {"completed", ScanLog(), 0, Meddle::None, ConversionEnd::Completed, 13},
+        {"cancelled", ScanLog(), 3, Meddle::None, ConversionEnd::Cancelled, 6},
+        {"wrong dates refused", wrongDates, 0, Meddle::None, ConversionEnd::DatesRefused, 6},
+        {"corrupt", corrupt, 0, Meddle::None, ConversionEnd::Corrupt, 0},
+        {"unfinished file removed", ScanLog(), 0, Meddle::Remove, ConversionEnd::CannotWrite, 0},
+        {"unfinished file replaced", ScanLog(), 0, Meddle::Replace, ConversionEnd::CannotWrite, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConversionSelection s = Select(c.file);
+        Choose(s, 0, {1});
+        Write(csvPath, "old");
+        ASSERT_EQ(::chmod(csvPath.c_str(), 0604), 0);
+        host = RecordingHost {};
+        host.cancelAt = c.cancelAt;
+        host.wrongDates = false;
+        host.onCancelCheck = [&] {
+            if (host.cancelCalls > 0) return;
+            EXPECT_EQ(Read(csvPath), "old");
+            EXPECT_TRUE(std::filesystem::is_regular_file(unfinished));
+            if (c.meddle != Meddle::None) std::filesystem::remove(unfinished);
+            if (c.meddle == Meddle::Replace) Write(unfinished, "other");
+        };
+        const ConversionResult r = Convert(s);
+        EXPECT_EQ(r.End, c.end);
+        EXPECT_EQ(host.overwriteAsked.size(), 1u);
+        if (c.lines != 0) {
+            EXPECT_EQ(CsvLines().size(), c.lines);
+        } else {
+            EXPECT_EQ(Read(csvPath), "old");
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(csvPath.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+        if (c.meddle != Meddle::None) {
+            EXPECT_EQ(r.Error, unfinished + ": removed or replaced before it was complete");
+        }
+        if (c.meddle == Meddle::Replace) {
+            EXPECT_EQ(Read(unfinished), "other");
+            std::filesystem::remove(unfinished);
+        }
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(unfinished)));
+    }
+}
+
+// A conversion whose process is killed part way through (SIGKILL, a power cut) leaves the CSV's name
+// as it was and its rows so far under the plain unfinished name. The next conversion to that CSV starts
+// its own unfinished file in its place, removing the one left (or a link put there, never followed),
+// and completes.
+TEST_F(ConversionTest, KilledConversionLeavesTheCsvAsItWas) {
+    ConversionSelection s = Select(ScanLog());
+    Choose(s, 0, {1});
+    Write(csvPath, "old");
+    int ready[2], hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The child tells the test when its third record is written, then waits to be killed (or for
+        // the test to end).
+        ::close(ready[0]);
+        ::close(hold[1]);
+        RecordingHost h;
+        h.onCancelCheck = [&] {
+            if (h.cancelCalls != 2) return;
+            char c = 'x';
+            if (::write(ready[1], &c, 1) == 1) (void)::read(hold[0], &c, 1);
+            ::_exit(1);
+        };
+        ConversionOptions o;
+        o.PumpIntervalMs = 0;
+        o.Workers = 0;
+        o.ChunkBytes = 1;
+        ConvertLogFile(s, h, o);
+        ::_exit(2);
+    }
+    ASSERT_GT(pid, 0);
+    ::close(ready[1]);
+    ::close(hold[0]);
+    char c;
+    const bool reached = ::read(ready[0], &c, 1) == 1;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(ready[0]);
+    ::close(hold[1]);
+    ASSERT_TRUE(reached) << "the child ended before its third record";
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const std::string unfinished = csvPath + ".unfinished";
+    EXPECT_EQ(Read(csvPath), "old");
+    EXPECT_EQ(Read(unfinished).rfind("\"" + csvPath + "\"\r\n\"Boiler test\"\r\n", 0), 0u) << Read(unfinished);
+
+    const std::string target = dir + "/target.txt";
+    Write(target, "kept");
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "link at the unfinished name" : "file left by the killed conversion");
+        if (link) {
+            ASSERT_EQ(::symlink(target.c_str(), unfinished.c_str()), 0);
+        }
+        host = RecordingHost {};
+        EXPECT_EQ(Convert(s).End, ConversionEnd::Completed);
+        EXPECT_EQ(CsvLines().size(), 13u);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(unfinished)));
+    }
+    EXPECT_EQ(Read(target), "kept");
 }
 
 // Mends of the conversion of data from devices the list does not describe. A device of an unknown type

@@ -17,6 +17,7 @@
 #include "core/exit.h"
 #include "dat_fixture.h"
 #include "kit/errlog.h"
+#include "kit/fatal_error.h"
 #include "kit/runtime_error.h"
 #include "test_support.h"
 #include "window/frmMain.h"
@@ -368,43 +369,70 @@ TEST_F(CsvDialogTest, WhileConvertingOnlyCancelWorks) {
     EXPECT_LT(std::count(csv.begin(), csv.end(), '\n'), 55);
 }
 
-// A signal that ends the program while a conversion runs (here while one of its questions waits)
-// leaves no CSV file ended part way through, which would look complete: once the conversion made its
-// file, the file goes and the error log, kept, says which log's conversion the signal ended. Before
-// that, the file at the CSV's name is left as it is.
-TEST_F(CsvDialogTest, EndingSignalRemovesTheUnfinishedCsv) {
+// The program's end while a conversion runs (here while one of its questions waits): a signal from
+// outside, or the fatal-error report of a run-time error in a procedure that runs under the open box (a
+// poll tick whose log's folder is gone). Once the conversion made its unfinished file, that file goes,
+// the CSV's name keeps the file the user agreed to replace, and the error log says which log's
+// conversion ended and which file was removed: the signal's log, kept, before its last line; the
+// fatal report's after the report's entry, by the time the report's box shows (the real end of the
+// program leaves no way back into the conversion). Before that, nothing is written and the error log
+// names no conversion.
+TEST_F(CsvDialogTest, EndOfTheProgramRemovesTheUnfinishedCsv) {
     DatBytes file;  // a day step on a date that is no date: the wrong-dates question
     file.Comment(0, "").Devices(20051332, {NumberedDevice(3, "K1", 20)});
     for (float t : {5000.0f, 4000.0f}) file.Scan(t, {{3, Readings(20)}});
+    const std::string unfinished = csvPath + ".unfinished", errLogPath = home + "/ERR_LOG.TXT";
+    const std::string report =
+        FatalErrorMessage(kErrPathNotFound, "LOGFILE/Write_Log_File", ErrorDescription(kErrPathNotFound)) + "\r\n";
+    const char *const overwrite = "Overwrite?", *const wrongDates = "Conversion cannot process correctly past midnight";
     struct Case {
-        const char *endsAt;  // the question the signal comes at
-        bool csvRemoved;
-    } cases[] = {{"Overwrite?", false}, {"Conversion cannot process correctly past midnight", true}};
+        const char *endsAt;  // the question the end comes at
+        bool fatal;          // the fatal-error report, else SIGTERM
+    } cases[] = {{overwrite, false}, {wrongDates, false}, {overwrite, true}, {wrongDates, true}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.endsAt);
+        SCOPED_TRACE(std::string(c.endsAt) + (c.fatal ? ", fatal error" : ", SIGTERM"));
+        const bool made = c.endsAt == wrongDates;
+        auto expectEnded = [&] {
+            EXPECT_EQ(ReadFileBytes(csvPath), "old");
+            EXPECT_FALSE(FileExists(unfinished));
+            const std::string errLog = FileExists(errLogPath) ? ReadFileBytes(errLogPath) : "";
+            const std::string line = "Conversion of " + logPath + " ended by " +
+                                     (c.fatal ? "a fatal error" : "SIGTERM") + ": the unfinished file " + unfinished +
+                                     " was removed\r\n";
+            const auto endsWith = [&](const std::string &tail) {
+                return errLog.size() >= tail.size() &&
+                       errLog.compare(errLog.size() - tail.size(), tail.size(), tail) == 0;
+            };
+            if (c.fatal) {
+                EXPECT_TRUE(endsWith(made ? report + line : report)) << errLog;
+            } else if (made) {
+                EXPECT_TRUE(endsWith("\r\n" + line + "TELLARC ended by SIGTERM\r\n")) << errLog;
+            } else {
+                EXPECT_FALSE(FileExists(errLogPath)) << "no error: the log goes as at an exit";
+            }
+            EXPECT_EQ(errLog.find("Conversion of") != std::string::npos, made) << errLog;
+        };
         CreateErrLog();
         WriteFileBytes(csvPath, "old");
         frmCSVConv *f = Open(file);
         Move(f, {0});
         f->chkChanTop[0]->click();
+        bool reportShown = false;
         SetMessageBoxHandler([&](const MessageBoxRequest &r) {
-            if (r.text.find(c.endsAt) != std::string::npos) EndOnSignal(SIGTERM);
+            if (r.text.find(c.endsAt) != std::string::npos) {
+                if (!c.fatal) EndOnSignal(SIGTERM);
+                Trap("LOGFILE/Write_Log_File", [] { RaiseError(kErrPathNotFound); });
+            } else if (r.text + "\r\n" == report) {
+                reportShown = true;
+                expectEnded();
+            }
             return mb::IdOK;
         });
         EXPECT_THROW(f->cmdConvert->click(), ProgramEnded);
+        EXPECT_EQ(reportShown, c.fatal);
         UnloadCSVProg();
         delete f;
-        const std::string errLog = ReadFileBytes(home + "/ERR_LOG.TXT");
-        if (c.csvRemoved) {
-            EXPECT_FALSE(FileExists(csvPath));
-            EXPECT_NE(errLog.find("\r\nConversion of " + logPath + " ended by SIGTERM: the unfinished file " + csvPath +
-                                  " was removed\r\nTELLARC ended by SIGTERM\r\n"),
-                      std::string::npos)
-                << errLog;
-        } else {
-            EXPECT_EQ(ReadFileBytes(csvPath), "old");
-            EXPECT_FALSE(FileExists(home + "/ERR_LOG.TXT")) << "no error: the log goes as at an exit";
-        }
+        expectEnded();
     }
 }
 
