@@ -106,10 +106,10 @@ int SerialPort::ApplyLineSettings() {
     termios t = LineSettings();
     if (::cfsetispeed(&t, B230400) != 0 || ::cfsetospeed(&t, B230400) != 0) return Errno();
     if (::tcsetattr(fd_, TCSANOW, &t) == 0) return 0;
-    // The C library reads the settings back and answers EINVAL when nothing changed and the port does
-    // not hold the parity asked for. A pseudo-terminal never holds parity, so a port that holds the line
-    // already (an opener killed before it could restore the port leaves it so) is refused though its
-    // line is as asked.
+    // The C library reads the settings back and answers EINVAL when the port's control flags are as
+    // they were before the call and it does not hold the parity asked for. A pseudo-terminal never holds parity, so a
+    // port that holds the line already (an opener killed before it could restore the port leaves it so) is refused
+    // though its line is as asked.
     const int e = Errno();
     return e == EINVAL && HoldsAllButParity(fd_, t) ? 0 : e;
 }

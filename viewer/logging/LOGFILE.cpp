@@ -345,12 +345,22 @@ void appendEventRecord() {
     endRecord(run, placeholder);
 }
 
+// A log stopping with nothing more to write whose file was cut short meanwhile: the file is cut back to
+// its last whole record, so that it ends as a reader (or the next recording appended to it) needs.
+void endAtWholeRecord(LogRun &run, int16_t LogNo) {
+    if (!run.file.IsOpen() || run.file.Look() != DatFile::Found::CutShort) return;
+    run.file.CutBackToWholeRecord();
+    DispMsg(FileMessage(" Log File ", infoOf(LogNo).FileName, " was cut short - it ends at its last whole Record"),
+            kColourRed);
+}
+
 // Stops a running log: flushes, closes and releases (the file is closed even when the flush fails).
 void stopRun(int16_t LogNo) {
     LogRun &run = runOf(LogNo);
     activeOf(LogNo) = 0;
     try {
         flushBuffer(run, LogNo);
+        endAtWholeRecord(run, LogNo);
         run.file.Close();
     } catch (...) {
         run.file.CloseQuietly();

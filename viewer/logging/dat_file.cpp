@@ -40,24 +40,34 @@ void DatFile::CutBackToWholeRecord() {
     struct stat st {};
     if (fstat(fd_, &st) != 0) RaiseFileError(errno, path_);
     const auto size = static_cast<int64_t>(st.st_size);
-    // Walk from the last noted record end at or below the cut, or from the file's beginning.
+    // Walk from the last noted record end at or below the cut, or from the file's beginning, a piece
+    // at a time: a piece holds any whole record, so one that holds none ends the walk.
     const auto after = std::upper_bound(marks_.begin(), marks_.end(), size);
-    const int64_t from = after == marks_.begin() ? 0 : *(after - 1);
-    std::string bytes(static_cast<std::size_t>(size - from), '\0');
+    int64_t keep = after == marks_.begin() ? 0 : *(after - 1);
+    std::string piece;
+    for (;;) {
+        readAt(keep, static_cast<std::size_t>(std::min<int64_t>(kWalkPiece, size - keep)), piece);
+        const std::size_t whole = dat::WholeRecordsLength(piece);
+        keep += static_cast<int64_t>(whole);
+        if (whole == 0 || piece.size() < kWalkPiece) break;
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(keep)) != 0) RaiseFileError(errno, path_);
+    marks_.erase(after, marks_.end());
+    end_ = keep;
+    mark(keep);
+}
+
+void DatFile::readAt(int64_t offset, std::size_t length, std::string &out) const {
+    out.resize(length);
     std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(from) + got);
+    while (got < length) {
+        const ssize_t n = ::pread(fd_, out.data() + got, length - got, static_cast<off_t>(offset) + got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) RaiseFileError(errno, path_);
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    bytes.resize(got);
-    const int64_t keep = from + static_cast<int64_t>(dat::WholeRecordsLength(bytes));
-    if (::ftruncate(fd_, static_cast<off_t>(keep)) != 0) RaiseFileError(errno, path_);
-    marks_.erase(after, marks_.end());
-    end_ = keep;
-    mark(keep);
+    out.resize(got);
 }
 
 void DatFile::mark(int64_t offset) {

@@ -60,8 +60,13 @@ private:
     // Notes that a whole record ends at offset (an append's end), keeping at most kMaxMarks such
     // offsets: past that, every other one goes.
     void mark(int64_t offset);
+    // Reads up to length bytes from offset on (fewer at the file's end); raises a run-time error.
+    void readAt(int64_t offset, std::size_t length, std::string &out) const;
 
     static constexpr std::size_t kMaxMarks = 4096;
+    // The piece of the file a walk over its records reads at a time: more than the longest record or
+    // recording header.
+    static constexpr std::size_t kWalkPiece = 1 << 20;
     int fd_ = -1;
     int64_t end_ = 0;
     std::string path_;

@@ -458,6 +458,8 @@ TEST_F(LoggerTest, AFileDeletedOrReplacedWhileItsLogRunsGetsTheRecordsAfterANewH
 // flush, which cuts the file back to the last whole record the cut left (to nothing when the cut fell
 // inside the recording's header) before a new header and the records that follow. The status line
 // says "cut short", and the file converts: every whole record before the cut and every one after it.
+// A log stopped with nothing more to write after the cut is cut back as it stops, so that a recording
+// started later in the same file follows whole records.
 TEST_F(LoggerTest, ACutLogGoesOnAfterItsLastWholeRecordAndConverts) {
     auto win = std::make_unique<frmMain>();
     addDevice(1, "K2");
@@ -467,11 +469,13 @@ TEST_F(LoggerTest, ACutLogGoesOnAfterItsLastWholeRecordAndConverts) {
         const char *what;
         int64_t cutAfterHeader;  // from the header's end; -1: half the header; -2: to zero
         std::vector<float> kept;
+        bool stoppedAtTheCut = false;  // stopped with an empty buffer, then started again
     } cases[] = {
         {"to zero", -2, {}},
         {"inside the header", -1, {}},
         {"inside a record", kRecord + kRecord / 2, {1.0f}},
         {"at a record boundary", 2 * kRecord, {1.0f, 2.0f}},
+        {"inside a record, stopped there", kRecord + kRecord / 2 + 1, {1.0f}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -489,13 +493,21 @@ TEST_F(LoggerTest, ACutLogGoesOnAfterItsLastWholeRecordAndConverts) {
                                                      : header + c.cutAfterHeader;
         std::filesystem::resize_file(name, static_cast<uintmax_t>(cut));
         beeps = 0;
+        if (c.stoppedAtTheCut) {
+            Stop_Log_File(0);
+            EXPECT_EQ(win->lblMsg->text().toStdString(),
+                      " Log File scan.dat was cut short - it ends at its last whole Record");
+            Start_Log_File(0);
+        }
         for (int r = 4; r <= 5; ++r) {
             scan(1, {static_cast<float>(r)});
             writeScan(10000 + 1000 * r);
         }
         FlushLogBuffer(0);
-        EXPECT_EQ(win->lblMsg->text().toStdString(),
-                  " Log File scan.dat was cut short - Logging continues after its last whole Record");
+        if (!c.stoppedAtTheCut) {
+            EXPECT_EQ(win->lblMsg->text().toStdString(),
+                      " Log File scan.dat was cut short - Logging continues after its last whole Record");
+        }
         EXPECT_EQ(beeps, 1);
         Stop_Log_File(0);
 
