@@ -10,9 +10,9 @@
 // status line says what it found: a file deleted or replaced while its log runs gets the records in
 // the file opened at the name again; a file cut short in place is cut back to its last whole record
 // and gets them after it (a log that stops with nothing more to write is cut back all the same);
-// either way behind a recording header of their own. A file that holds more
-// than its log wrote is written by someone else too (the other log or another program under a name
-// that meets it): the log stops, leaving the file as it stands.
+// either way behind a recording header of their own. A file that holds more than its log wrote is
+// written by someone else too (the other log or another program under a name that meets it): the log
+// stops, leaving the file as it stands.
 #ifndef TELLARC_LOGGING_LOGFILE_H
 #define TELLARC_LOGGING_LOGFILE_H
 
