@@ -1,5 +1,6 @@
 #include "conversion/CSVPROG.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -135,6 +138,19 @@ public:
     bool WriteOldest(std::chrono::milliseconds wait, std::string *error) {
         auto ready = pipeline_.Take(wait);
         return !ready || write(*ready, error);
+    }
+    // Has what was written so far reach the disk on a thread of its own while pump lets window messages
+    // run, so that a slow disk (a memory stick) holds up no window message and the poll tick goes on;
+    // the flush the file gets before it takes its name then finds little left to write.
+    void SyncAside(const std::function<void()> &pump) {
+        const int fd = file_.fd() < 0 ? -1 : ::fcntl(file_.fd(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) return;
+        // The thread keeps a descriptor of its own: the file may be let go meanwhile (the program's end).
+        auto synced = std::async(std::launch::async, [fd] {
+            ::fdatasync(fd);
+            ::close(fd);
+        });
+        while (synced.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) pump();
     }
     // Keep: writes every piece and gives the file the CSV's name. Else, or when that fails, the
     // unfinished file goes and whatever stood at the CSV's name stays. True when the file was kept, or
@@ -360,6 +376,10 @@ bool Converter::Abandon(std::string *LogPath, std::string *UnfinishedPath) {
 
 ConversionResult Converter::finish(ConversionEnd end, bool keepCsv) {
     in_.Close();
+    if (keepCsv && csvCreated_) {
+        out_.SyncAside([this] { host_.CancelRequested(); });
+        if (!csvCreated_) return result_;  // abandoned meanwhile: the program ends
+    }
     std::string error;
     if (!out_.Close(keepCsv, &error) && keepCsv) {
         result_.Error = error;
