@@ -176,14 +176,18 @@ void startRecording(int16_t LogNo, std::vector<Member> members) {
     (void)closerRegistered;
 }
 
+// Says on the status line, in red, what became of log LogNo's file: " Log File <name>" and what.
+void tellAboutFile(int16_t LogNo, const std::string &what) {
+    DispMsg(FileMessage(" Log File ", infoOf(LogNo).FileName, what), kColourRed);
+}
+
 // The file of a running log is no longer at its name (deleted, or another file put there): the records
 // go on in the file now opened at the name, at its end, behind a recording header of their own so that
 // they still convert, and the user is told on the status line.
 void reopenAtName(LogRun &run, int16_t LogNo) {
-    const std::string &name = infoOf(LogNo).FileName;
-    run.file.Open(name);
+    run.file.Open(infoOf(LogNo).FileName);
     run.header = headerOf(LogNo, run.members);
-    DispMsg(FileMessage(" Log File ", name, " was deleted or replaced - Logging continues in a new File"), kColourRed);
+    tellAboutFile(LogNo, " was deleted or replaced - Logging continues in a new File");
 }
 
 // The file was cut short in place: it is cut back to the last whole record the cut left (to where the
@@ -192,9 +196,7 @@ void reopenAtName(LogRun &run, int16_t LogNo) {
 void goOnAfterCut(LogRun &run, int16_t LogNo) {
     run.file.CutBackToWholeRecord();
     run.header = headerOf(LogNo, run.members);
-    DispMsg(FileMessage(" Log File ", infoOf(LogNo).FileName,
-                        " was cut short - Logging continues after its last whole Record"),
-            kColourRed);
+    tellAboutFile(LogNo, " was cut short - Logging continues after its last whole Record");
 }
 
 // Someone else writes into the log's file (the other log or another program under a name that meets
@@ -206,10 +208,8 @@ void stopOnOtherWriter(LogRun &run, int16_t LogNo) {
     run.release();
     switchIcons(false);
     LoggingMenuAfterStop();
-    DispMsg(FileMessage(" Log File ", infoOf(LogNo).FileName,
-                        std::string(" is written by another Log or Program - ") + (LogNo == 0 ? "Scan" : "Event") +
-                            " Logging stopped"),
-            kColourRed);
+    tellAboutFile(LogNo, std::string(" is written by another Log or Program - ") + (LogNo == 0 ? "Scan" : "Event") +
+                             " Logging stopped");
 }
 
 // Looks at the log's file before a write, as it must be for the records to follow what the log wrote;
@@ -345,13 +345,13 @@ void appendEventRecord() {
     endRecord(run, placeholder);
 }
 
-// A log stopping with nothing more to write whose file was cut short meanwhile: the file is cut back to
-// its last whole record, so that it ends as a reader (or the next recording appended to it) needs.
+// A log stopping with nothing more to write (a flush looks at the file itself) whose file was cut short
+// meanwhile: the file is cut back to its last whole record, so that it ends as a reader (or the next
+// recording appended to it) needs.
 void endAtWholeRecord(LogRun &run, int16_t LogNo) {
     if (!run.file.IsOpen() || run.file.Look() != DatFile::Found::CutShort) return;
     run.file.CutBackToWholeRecord();
-    DispMsg(FileMessage(" Log File ", infoOf(LogNo).FileName, " was cut short - it ends at its last whole Record"),
-            kColourRed);
+    tellAboutFile(LogNo, " was cut short - it ends at its last whole Record");
 }
 
 // Stops a running log: flushes, closes and releases (the file is closed even when the flush fails).
@@ -359,8 +359,10 @@ void stopRun(int16_t LogNo) {
     LogRun &run = runOf(LogNo);
     activeOf(LogNo) = 0;
     try {
-        flushBuffer(run, LogNo);
-        endAtWholeRecord(run, LogNo);
+        if (run.index >= 0)
+            flushBuffer(run, LogNo);
+        else
+            endAtWholeRecord(run, LogNo);
         run.file.Close();
     } catch (...) {
         run.file.CloseQuietly();

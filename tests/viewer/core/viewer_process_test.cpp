@@ -210,6 +210,13 @@ private:
 // A display number that no X server serves: far above those that servers take for themselves.
 constexpr const char *kUnreachableXDisplay = ":65000";
 
+// A viewer started with the given display settings, and whether it shows a box there.
+struct DisplayCase {
+    const char *what;
+    ChildProcess::Environment display;
+    bool box;
+};
+
 // One viewer per program folder: a second viewer started on a folder in use ends at once with status
 // 75 and says why, on standard error and, where its platform shows windows and the display can be
 // reached, in a message box; a platform that draws nowhere (offscreen, minimal) or a display that
@@ -225,11 +232,7 @@ TEST_F(ViewerProcess, SecondViewerOnAFolderInUseEndsHavingChangedNothing) {
     const auto before = Snapshot(home);
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << display.Output();
-    struct Case {
-        const char *what;
-        ChildProcess::Environment display;
-        bool box;
-    } cases[] = {
+    const DisplayCase cases[] = {
         // The child answers a box itself; it shows none.
         {"X, its display reached", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}}, true},
         {"offscreen, a display named", {{"DISPLAY", display.Name()}}, false},
@@ -244,7 +247,7 @@ TEST_F(ViewerProcess, SecondViewerOnAFolderInUseEndsHavingChangedNothing) {
          {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", kUnreachableXDisplay}, {"WAYLAND_DISPLAY", "tellarc-test-none"}},
          false},
     };
-    for (const Case &c : cases) {
+    for (const DisplayCase &c : cases) {
         SCOPED_TRACE(c.what);
         expectRefused(c.display, c.box);
         EXPECT_EQ(Snapshot(home), before);
@@ -294,15 +297,11 @@ TEST_F(ViewerProcess, ProgramFolderThatCannotBeLockedIsUsedAndSaysSo) {
                              "would not be stopped.";
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << display.Output();
-    struct Case {
-        const char *what;
-        ChildProcess::Environment display;
-        bool box;
-    } cases[] = {
+    const DisplayCase cases[] = {
         {"offscreen", {}, false},
         {"X, its display reached", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}}, true},
     };
-    for (const Case &c : cases) {
+    for (const DisplayCase &c : cases) {
         SCOPED_TRACE(c.what);
         ChildProcess::Environment e = env();
         e.insert(e.end(), c.display.begin(), c.display.end());

@@ -12,8 +12,8 @@
 #include <memory>
 #include <sstream>
 
-#include "conversion/CSVPROG.h"
 #include "conversion/log_reader.h"
+#include "conversion_test_support.h"
 #include "core/room_services.h"
 #include "dat_reader.h"
 #include "kit/runtime_error.h"
@@ -87,12 +87,7 @@ protected:
         s.SetDevices(header.Devices);
         s.DevInConvList[0] = 1;
         s.ChanSelected[0][0] = 1;
-        struct : ConversionHost {
-            bool ConfirmOverwrite(const std::string &) override { return true; }
-            void ShowProgress(int16_t) override {}
-            bool CancelRequested() override { return false; }
-            bool ContinueWithWrongDates() override { return true; }
-        } host;
+        RecordingHost host;
         const ConversionResult r = ConvertLogFile(s, host, {.PumpIntervalMs = 0});
         EXPECT_EQ(r.End, ConversionEnd::Completed);
         std::vector<float> readings;
