@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/cardlink_binder.h"
 #include "kit/errlog.h"
@@ -23,6 +26,24 @@
 #include "window/frmMain.h"
 
 namespace fs = std::filesystem;
+
+// Milliseconds on the steady clock since t0.
+inline double MsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The least, the median and the largest of a set of figures.
+struct Spread {
+    double min, median, max;
+};
+inline Spread SpreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+// One line of figures: its label, then min / median / max with the given decimals, then what follows.
+inline void PrintSpread(const char *label, const Spread &s, int decimals, const char *after = "") {
+    std::printf("  %-34s %.*f / %.*f / %.*f%s\n", label, decimals, s.min, decimals, s.median, decimals, s.max, after);
+}
 
 // A QApplication on the offscreen platform (unless the caller chose one), numbers in the C locale, the
 // viewer's form font and style.

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "conversion/csv_chunks.h"
+#include "shared/dat_walk.h"
 #include "shared/device_types.h"
 #include "shared/files.h"
 #include "shared/numbers.h"
@@ -189,9 +190,7 @@ private:
     PendingFile file_;
 };
 
-enum class Step { Next, Truncated, Corrupt, DatesRefused };
-
-class Converter {
+class Converter : public dat::RecordReader {
 public:
     Converter(const ConversionSelection &sel, ConversionHost &host, const ConversionOptions &options)
         : sel_(sel), host_(host), options_(options), out_(options) {
@@ -204,17 +203,32 @@ public:
     // Ends the conversion with its unfinished file removed, when it made one; true when it did.
     bool Abandon(std::string *LogPath, std::string *UnfinishedPath);
 
+    // The walk's reader (shared/dat_walk.h): what each record gives the CSV file. What the walk cannot
+    // follow is passed over: a single that is no tag, and the rest of a record after a field it cannot
+    // use (a negative comment length gives an empty comment, a negative count of devices or channels
+    // ends the device record there, an unusable count of singles ends the data record).
+    bool Comment(int16_t logNo, std::string_view text);
+    bool Devices(int32_t date, int16_t count);
+    bool Device(int d, int16_t address, std::string_view typeCode, int16_t channels);
+    bool Channel(int d, int c, const unsigned char *entry);
+    bool DevicesEnd();
+    bool DataTime(float time);
+    template <class Source>
+    dat::Content Data(int64_t n, Source &) {
+        return logNo_ == 0 ? scanRecord(n) : eventRecord(n);
+    }
+
 private:
+    // Why the reader stopped the walk.
+    enum class Stop { None, Corrupt, DatesRefused };
+
     void prepareColumns();
-    Step commentRecord();
-    Step deviceRecord();
-    Step scanRecord();
-    Step eventRecord();
-    Step dayStep();
-    bool readCount(int64_t &n, Step &fail);
-    // Passes over the rest of a data record, `singles` values, and goes on with the next record.
-    Step passOver(int64_t singles) {
-        return in_.Skip(static_cast<uint64_t>(singles) * 4) ? Step::Next : Step::Truncated;
+    dat::Content scanRecord(int64_t n);
+    dat::Content eventRecord(int64_t n);
+    bool dayStep();
+    // Passes over the rest of a data record, `singles` values.
+    dat::Content passOver(int64_t singles) {
+        return in_.Skip(static_cast<uint64_t>(singles) * 4) ? dat::Content::Taken : dat::Content::Short;
     }
     // Writes pieces of the CSV file as they are finished while the reading waits for them (all: until
     // none is on its way), letting window messages run every PumpIntervalMs; the ending that came of it.
@@ -228,12 +242,13 @@ private:
     const ConversionSelection &sel_;
     ConversionHost &host_;
     ConversionOptions options_;
-    LogReader in_;
+    dat::FileSource in_;
     CsvOut out_;
     ConversionResult result_;
     bool csvCreated_ = false;
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastPump_;  // when window messages last ran
+    Stop stop_ = Stop::None;
 
     // The chosen channels of each device of the list, and the column of each: prefix_[i][c] is the
     // number of chosen channels up to and including channel c of device i, counting every device
@@ -249,7 +264,10 @@ private:
     std::string yearText_ = "00";  // recordingYear_ with at least two digits
     bool decemberSeen_ = false;
     float previousTime_ = 0;
+    bool timeOfDay_ = false;   // the time of the data record being read is a time of day
+    uint32_t timeDigits_ = 0;  // and that time, whole: hhmmssmmm
     bool wrongDatesAccepted_ = false;
+    std::string labels_, units_;                             // the label and unit lines of a device record
     std::array<int16_t, dat::kMaxLogDevices> addressMap_;    // address - 1 -> position in the list, -1 none
     std::array<int16_t, dat::kMaxLogDevices> recChanCount_;  // address - 1 -> channels in this recording
 };
@@ -304,22 +322,13 @@ ConversionResult Converter::Run() {
     lastPump_ = Clock::now();
     const auto pumpInterval = std::chrono::milliseconds(options_.PumpIntervalMs);
     for (;;) {
-        float tag;
-        if (!in_.Single(tag)) break;
         // A record cut short or refused leaves nothing of itself in the CSV file.
         const std::size_t textMark = out_.Text().size(), readingsMark = out_.Chunk().at.size();
-        Step step = Step::Next;
-        if (tag == dat::kTagComment)
-            step = commentRecord();
-        else if (tag == dat::kTagDevices)
-            step = deviceRecord();
-        else if (tag == dat::kTagData)
-            step = logNo_ == 0 ? scanRecord() : eventRecord();
-        // Any other value is filler, passed over one single at a time.
-        if (step != Step::Next) out_.Chunk().Truncate(textMark, readingsMark);
-        if (step == Step::Corrupt) return finish(ConversionEnd::Corrupt, false);
-        if (step == Step::DatesRefused) return finish(ConversionEnd::DatesRefused, true);
-        if (step == Step::Truncated) break;
+        const dat::Met met = dat::WalkRecord(in_, *this);
+        if (met == dat::Met::Short || met == dat::Met::Stopped) out_.Chunk().Truncate(textMark, readingsMark);
+        if (stop_ == Stop::Corrupt) return finish(ConversionEnd::Corrupt, false);
+        if (stop_ == Stop::DatesRefused) return finish(ConversionEnd::DatesRefused, true);
+        if (met == dat::Met::End || met == dat::Met::Short) break;
         if (!out_.Step(&result_.Error)) return finish(ConversionEnd::CannotWrite, false);
         // Window messages run after every record, or at most every PumpIntervalMs when records come
         // fast: the clock is read only after every 16 KiB of the file.
@@ -389,42 +398,16 @@ ConversionResult Converter::finish(ConversionEnd end, bool keepCsv) {
     return result_;
 }
 
-// A data record's count N of singles: whole, not negative; a value beyond any file is not a count. False
-// when the record ends here: cut short (fail = Truncated), or with a count that cannot be used, whose
-// record's end is then unknown: what follows is passed over as filler up to the next tag (fail = Next).
-bool Converter::readCount(int64_t &n, Step &fail) {
-    float nf;
-    if (!in_.Single(nf)) {
-        fail = Step::Truncated;
-        return false;
-    }
-    if (!isWhole(nf) || nf < 0 || nf > 2147483647.0f) {
-        fail = Step::Next;
-        return false;
-    }
-    n = static_cast<int64_t>(nf);
-    return true;
-}
-
-Step Converter::commentRecord() {
-    int16_t logNo, n;
-    std::string comment;
-    if (!in_.Int16(logNo) || !in_.Int16(n)) return Step::Truncated;
-    // A negative length gives no comment; what follows is passed over as filler up to the next tag.
-    if (n < 0) n = 0;
-    if (!in_.Bytes(static_cast<std::size_t>(n), comment)) return Step::Truncated;
+bool Converter::Comment(int16_t logNo, std::string_view text) {
     logNo_ = logNo;
-    putQuoted(out_.Text(), TrimBlanks(comment));
+    putQuoted(out_.Text(), TrimBlanks(text));
     out_.EndLine();
     out_.Text() += columnLine_;
     out_.EndLine();
-    return Step::Next;
+    return true;
 }
 
-Step Converter::deviceRecord() {
-    int32_t date;
-    int16_t count;
-    if (!in_.Int32(date) || !in_.Int16(count)) return Step::Truncated;
+bool Converter::Devices(int32_t date, int16_t) {
     date_.SetFromLog(date);
     dateText_.clear();
     date_.put(dateText_);
@@ -432,74 +415,78 @@ Step Converter::deviceRecord() {
     decemberSeen_ = false;
     previousTime_ = 0;
     recChanCount_.fill(-1);
-    std::string labels = ",,", units = ",,";
-    const std::size_t listed = sel_.DevAddress.size();
-    // A negative count lists no device. Every device listed is read whole, so that the record ends
-    // where it ends; a negative channel count leaves that end unknown, and the rest of the record is
-    // passed over as filler up to the next tag.
-    for (std::size_t d = 0; d < static_cast<std::size_t>(std::max<int16_t>(count, 0)); ++d) {
-        int16_t address, channels;
-        if (!in_.Int16(address) || !in_.Skip(dat::kTypeCodeWidth) || !in_.Int16(channels)) return Step::Truncated;
-        if (channels < 0) break;
-        // A device of no network address is matched with no device of the list.
-        if (address >= 1 && address <= dat::kMaxLogDevices) {
-            for (std::size_t k = 0; k < listed; ++k) {
-                if (sel_.DevAddress[k] == address) {
-                    addressMap_[address - 1] = static_cast<int16_t>(k);
-                    break;
-                }
-            }
-            recChanCount_[address - 1] = channels;
-        }
-        // The d-th device of a record takes the choices of the d-th device of the list; a device
-        // beyond the list, and a channel beyond the 32nd, has none.
-        for (int c = 0; c < channels; ++c) {
-            const unsigned char *p = in_.Take(dat::kLabelWidth + dat::kUnitWidth);
-            if (!p) return Step::Truncated;
-            if (d < listed && sel_.Chosen(d, c)) {
-                const char *text = reinterpret_cast<const char *>(p);
-                labels += ',';
-                putQuoted(labels, TrimBlanks(std::string_view(text, dat::kLabelWidth)));
-                units += ',';
-                putQuoted(units, TrimBlanks(std::string_view(text + dat::kLabelWidth, dat::kUnitWidth)));
-            }
-        }
-    }
-    out_.Text() += labels;
-    out_.EndLine();
-    out_.Text() += units;
-    out_.EndLine();
-    return Step::Next;
+    labels_ = ",,";
+    units_ = ",,";
+    return true;
 }
 
-Step Converter::dayStep() {
+bool Converter::Device(int, int16_t address, std::string_view, int16_t channels) {
+    // A device of no network address is matched with no device of the list.
+    if (address >= 1 && address <= dat::kMaxLogDevices) {
+        for (std::size_t k = 0; k < sel_.DevAddress.size(); ++k) {
+            if (sel_.DevAddress[k] == address) {
+                addressMap_[address - 1] = static_cast<int16_t>(k);
+                break;
+            }
+        }
+        recChanCount_[address - 1] = channels;
+    }
+    return true;
+}
+
+// The d-th device of a record takes the choices of the d-th device of the list; a device beyond the
+// list, and a channel beyond the 32nd, has none.
+bool Converter::Channel(int d, int c, const unsigned char *entry) {
+    const auto k = static_cast<std::size_t>(d);
+    if (k < sel_.DevAddress.size() && sel_.Chosen(k, c)) {
+        const char *text = reinterpret_cast<const char *>(entry);
+        labels_ += ',';
+        putQuoted(labels_, TrimBlanks(std::string_view(text, dat::kLabelWidth)));
+        units_ += ',';
+        putQuoted(units_, TrimBlanks(std::string_view(text + dat::kLabelWidth, dat::kUnitWidth)));
+    }
+    return true;
+}
+
+bool Converter::DevicesEnd() {
+    out_.Text() += labels_;
+    out_.EndLine();
+    out_.Text() += units_;
+    out_.EndLine();
+    return true;
+}
+
+bool Converter::dayStep() {
     if (date_.valid()) {
         date_.nextDay();
         dateText_.clear();
         date_.put(dateText_);
-        return Step::Next;
+        return true;
     }
-    if (wrongDatesAccepted_) return Step::Next;
-    if (!host_.ContinueWithWrongDates()) return Step::DatesRefused;
+    if (wrongDatesAccepted_) return true;
+    if (!host_.ContinueWithWrongDates()) {
+        stop_ = Stop::DatesRefused;
+        return false;
+    }
     wrongDatesAccepted_ = true;
-    return Step::Next;
+    return true;
 }
 
-Step Converter::scanRecord() {
-    float time;
-    int64_t n;
-    Step fail;
-    if (!in_.Single(time)) return Step::Truncated;
+// The time of a scan record: a time of day that goes back steps the date by a day. An event record's
+// time is not used.
+bool Converter::DataTime(float time) {
+    if (logNo_ != 0) return true;
     const double whole = std::isfinite(time) ? std::nearbyint(static_cast<double>(time)) : -1;
-    const bool timeOfDay = whole >= 0 && whole <= 999999999;
-    if (timeOfDay && time < previousTime_) {
-        const Step s = dayStep();
-        if (s != Step::Next) return s;
-    }
-    if (timeOfDay) previousTime_ = time;
-    if (!readCount(n, fail)) return fail;
+    timeOfDay_ = whole >= 0 && whole <= 999999999;
+    if (timeOfDay_) timeDigits_ = static_cast<uint32_t>(whole);
+    if (timeOfDay_ && time < previousTime_ && !dayStep()) return false;
+    if (timeOfDay_) previousTime_ = time;
+    return true;
+}
+
+dat::Content Converter::scanRecord(int64_t n) {
     // A time that is no time of day gives no row: the record is passed over by its count.
-    if (!timeOfDay) return passOver(n);
+    if (!timeOfDay_) return dat::Content::Pass;
 
     // The row is built at the end of the piece of the CSV file (the record's whole text is taken back
     // when the record is cut short); its readings are written in later.
@@ -507,7 +494,7 @@ Step Converter::scanRecord() {
     std::string &out = chunk.text;
     const std::size_t rowStart = out.size();
     // "dd-mm-yy","hh:mm:ss",mmm: the time's nine digits split as they stand, without carry.
-    const auto t = static_cast<uint32_t>(whole);
+    const uint32_t t = timeDigits_;
     out.resize(rowStart + 32);
     char *w = out.data() + rowStart;
     *w++ = '"';
@@ -526,7 +513,7 @@ Step Converter::scanRecord() {
     int64_t consumed = 0;
     float address = 0;
     if (n > 0) {
-        if (!in_.Single(address)) return Step::Truncated;
+        if (!in_.Single(address)) return dat::Content::Short;
         consumed = 1;
     }
     for (std::size_t i = 0; i < sel_.DevAddress.size(); ++i) {
@@ -537,24 +524,27 @@ Step Converter::scanRecord() {
             int64_t readings = sel_.DevChanCount[i];
             if (readings == 0) readings = std::max<int16_t>(recChanCount_[sel_.DevAddress[i] - 1], 0);
             // Device blocks that use more values than the record holds: the log file is corrupt.
-            if (consumed + readings > n) return Step::Corrupt;
+            if (consumed + readings > n) {
+                stop_ = Stop::Corrupt;
+                return dat::Content::Stop;
+            }
             // Readings beyond the 32 channels a device can have are passed over after the chosen ones.
             const int64_t held = std::min<int64_t>(readings, dat::kMaxLogChannels);
             const unsigned char *p = in_.Take(static_cast<std::size_t>(held) * 4);
-            if (!p) return Step::Truncated;
+            if (!p) return dat::Content::Short;
             // Each chosen reading is "," and its number; an error marker leaves the field empty.
             const std::size_t base = out.size() + 1;
             out.append(chosen.size(), ',');
             for (std::size_t j = 0; j < chosen.size(); ++j) {
-                const uint32_t bits = LogReader::U32(p + 4 * chosen[j]);
+                const uint32_t bits = dat::U32(p + 4 * chosen[j]);
                 if (bits == dat::kLogErrorMarkerBits) continue;
                 chunk.at.push_back(static_cast<uint32_t>(base + j));
                 chunk.bits.push_back(bits);
             }
-            if (readings > held && !in_.Skip(static_cast<uint64_t>(readings - held) * 4)) return Step::Truncated;
+            if (readings > held && !in_.Skip(static_cast<uint64_t>(readings - held) * 4)) return dat::Content::Short;
             consumed += readings;
             if (consumed < n) {
-                if (!in_.Single(address)) return Step::Truncated;
+                if (!in_.Single(address)) return dat::Content::Short;
                 ++consumed;
             }
         } else if (!chosen.empty()) {
@@ -562,18 +552,13 @@ Step Converter::scanRecord() {
         }
     }
     // Blocks of devices that the list does not hold in its order are passed over whole.
-    if (consumed < n && !in_.Skip(static_cast<uint64_t>(n - consumed) * 4)) return Step::Truncated;
+    if (consumed < n && !in_.Skip(static_cast<uint64_t>(n - consumed) * 4)) return dat::Content::Short;
     out_.EndLine();
-    return Step::Next;
+    return dat::Content::Taken;
 }
 
-Step Converter::eventRecord() {
+dat::Content Converter::eventRecord(int64_t n) {
     static const char *const kEventText[2][2] = {{"Hi to Lo", "Lo to Hi"}, {"Low", "High"}};
-    float slot;
-    int64_t n;
-    Step fail;
-    if (!in_.Single(slot)) return Step::Truncated;
-    if (!readCount(n, fail)) return fail;
     // A record cut short leaves none of its rows.
     std::string &rows = out_.Text();
     int64_t consumed = 0;
@@ -582,7 +567,7 @@ Step Converter::eventRecord() {
         // A block that does not fit in the rest of the record, or whose event index cannot be used:
         // the rest of the record is passed over; the rows of the blocks before it stay.
         if (consumed + 2 > n) return passOver(n - consumed);
-        if (!in_.Single(a) || !in_.Single(e)) return Step::Truncated;
+        if (!in_.Single(a) || !in_.Single(e)) return dat::Content::Short;
         consumed += 2;
         if (!isWhole(e) || e < 0 || static_cast<double>(e) + 1 > static_cast<double>((n - consumed) / 3))
             return passOver(n - consumed);
@@ -591,9 +576,9 @@ Step Converter::eventRecord() {
         const int16_t k = onNetwork ? addressMap_[static_cast<int>(a) - 1] : int16_t {-1};
         for (int64_t ev = 0; ev <= static_cast<int64_t>(e); ++ev) {
             const unsigned char *p = in_.Take(12);
-            if (!p) return Step::Truncated;
+            if (!p) return dat::Content::Short;
             consumed += 3;
-            const float v1 = LogReader::F32(p), v2 = LogReader::F32(p + 4), v3 = LogReader::F32(p + 8);
+            const float v1 = dat::F32(p), v2 = dat::F32(p + 4), v3 = dat::F32(p + 8);
             // An event whose values are no day, month and channel, time of day, and milliseconds, kind
             // and level gives no row.
             if (!isWhole(v1) || v1 < 0 || v1 > 999999 || !isWhole(v2) || v2 < 0 || v2 > 999999 || !isWhole(v3) ||
@@ -642,7 +627,7 @@ Step Converter::eventRecord() {
             rows.resize(static_cast<std::size_t>(w + 3 - rows.data()));
         }
     }
-    return Step::Next;
+    return dat::Content::Taken;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "conversion/log_reader.h"
+#include "shared/dat_layout.h"
 
 // The most channels one CSV file takes.
 inline constexpr int kMaxCsvChannels = 253;

@@ -15,9 +15,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <future>
 
 #include "kit/seams.h"
 #include "kit/text.h"
@@ -257,4 +259,12 @@ void ShowPainted(QWidget *w) {
         QThread::msleep(2);
     }
     w->repaint();
+}
+
+void WorkAside(const std::function<void()> &work) {
+    BusyPointer busy;
+    auto done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    done.get();
 }

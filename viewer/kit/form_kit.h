@@ -15,6 +15,7 @@
 //   MakePanel, MakeTipButton      a command button with a tip that takes the focus from the keyboard only
 //   BusyPointer                   the hourglass pointer while a form builds itself or works
 //   ShowPainted, LetWindowsPaint  windows drawn before and during work that runs no event loop
+//   WorkAside                     work on a thread of its own while the windows and timers go on
 //   FormTextBox                   the dialogs' text box: selects its whole text when it gets the focus
 //                                 and checks its value when it loses it
 //
@@ -152,5 +153,11 @@ void ShowPainted(QWidget *w);
 // stretch of work without an event loop is drawn: the window system's events and posted events, but no
 // user input, no timer and no socket. A call made while one runs does nothing.
 void LetWindowsPaint();
+
+// Runs work on a thread of its own and lets this thread's events run until it is done, so that a long
+// read of a file holds up neither the windows nor the poll tick: painting, timers and the end signals
+// go on, while the user's input waits (it arrives once the work is done) under the busy pointer. The
+// work touches no window and no state but its own; an exception it raises is raised here.
+void WorkAside(const std::function<void()> &work);
 
 #endif

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTimer>
 
 #include <algorithm>
 #include <bit>
@@ -11,13 +12,16 @@
 
 #include "core/TELLARC.h"
 #include "core/room_services.h"
+#include "kit/MSGBOX.h"
 #include "kit/colours.h"
+#include "kit/dates.h"
+#include "kit/errlog.h"
 #include "kit/fatal_error.h"
+#include "kit/form_kit.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 #include "logging/dat_file.h"
 #include "logging/dat_format.h"
-#include "logging/logging_menu.h"
 #include "shared/globals.h"
 #include "shared/numbers.h"
 
@@ -145,20 +149,63 @@ void switchIcons(bool logging) {
     }
 }
 
-void startRecording(int16_t LogNo, std::vector<Member> members) {
+// Why a log may not append to its file: it holds bytes from `at` on that no walk over records can
+// follow (an older recording damaged, or no log file at all), or someone else writes into it.
+std::string noRecordsFrom(int64_t at) { return " holds no Log Records from byte " + std::to_string(at) + " on"; }
+constexpr const char *kOtherWriter = " is written by another Log or Program";
+
+// Says on the status line, in red, what became of log LogNo's file: " Log File <name>" and what.
+void tellAboutFile(int16_t LogNo, const std::string &what) {
+    DispMsg(FileMessage(" Log File ", infoOf(LogNo).FileName, what), kColourRed);
+}
+
+// Appends a recording's header after the last whole record of the log's file just opened: its records
+// are walked from its beginning on a thread of its own while the window goes on, and a torn piece at
+// its end is cut away first, which the status line tells. Answers why the log may not append to the
+// file (the file then left as it is), or nothing.
+std::string headerAfterWholeRecords(LogRun &run, int16_t LogNo) {
+    switch (run.file.CheckEnding(WorkAside)) {
+    case DatFile::Ending::Whole: break;
+    case DatFile::Ending::CutShort:
+        tellAboutFile(LogNo, " was cut short - Logging starts after its last whole Record");
+        break;
+    case DatFile::Ending::Unfollowable: return noRecordsFrom(run.file.RecordsEnd());
+    case DatFile::Ending::Grown: return kOtherWriter;
+    }
+    const std::string header = headerOf(LogNo, run.members);
+    std::size_t kept = 0;
+    return run.file.Append(header, {header.size()}, &kept) ? std::string() : kOtherWriter;
+}
+
+// A start refused because the log may not append to its file: a box says why, naming the file.
+void refuseStart(int16_t LogNo, const std::string &why) {
+    Beep();
+    Msg_Box("Logging not started: the " + std::string(LogNo == 0 ? "Scans" : "Events") + " log file " +
+                infoOf(LogNo).FileName + why + ". Use 'Setup Log File' to choose another file.",
+            mb::Exclamation, "TELLARC");
+}
+
+// Starts the recording of log LogNo; false when it was refused.
+bool startRecording(int16_t LogNo, std::vector<Member> members) {
     LogFileInfo &log = infoOf(LogNo);
     LogRun &run = runOf(LogNo);
     log.Comment = std::string(TrimBlanks(log.Comment));
     run.file.Open(log.FileName);
-    const std::string header = headerOf(LogNo, members);
+    run.members = std::move(members);
+    std::string refusal;
     try {
-        std::size_t kept = 0;
-        run.file.Append(header, {header.size()}, &kept);
+        refusal = headerAfterWholeRecords(run, LogNo);
     } catch (...) {
         run.file.CloseQuietly();
+        run.members.clear();
         throw;
     }
-    run.members = std::move(members);
+    if (!refusal.empty()) {
+        run.file.CloseQuietly();
+        run.members.clear();
+        refuseStart(LogNo, refusal);
+        return false;
+    }
     run.devCount = static_cast<int16_t>(run.members.size());
     run.chanTotal = 0;
     for (const Member &m : run.members) run.chanTotal += m.channels;
@@ -174,54 +221,87 @@ void startRecording(int16_t LogNo, std::vector<Member> members) {
         return true;
     }();
     (void)closerRegistered;
+    return true;
 }
 
-// Says on the status line, in red, what became of log LogNo's file: " Log File <name>" and what.
-void tellAboutFile(int16_t LogNo, const std::string &what) {
-    DispMsg(FileMessage(" Log File ", infoOf(LogNo).FileName, what), kColourRed);
+// A line in ERR_LOG.TXT, which then stays at exit; a log that cannot take it keeps what it has.
+void noteInErrLog(const std::string &line) {
+    ++g_SessionErrorCount;
+    if (!ErrLogIsOpen()) return;
+    try {
+        WriteErrLog(line);
+    } catch (const RuntimeError &) {
+    }
 }
 
-// The file of a running log is no longer at its name (deleted, or another file put there): the records
-// go on in the file now opened at the name, at its end, behind a recording header of their own so that
-// they still convert, and the user is told on the status line.
-void reopenAtName(LogRun &run, int16_t LogNo) {
-    run.file.Open(infoOf(LogNo).FileName);
-    run.header = headerOf(LogNo, run.members);
-    tellAboutFile(LogNo, " was deleted or replaced - Logging continues in a new File");
+// A message box shown once the work at hand is done, so that the poll tick that found the cause
+// goes on (and with it the other log) while the box waits for the user.
+void showWhenIdle(const std::string &text) {
+    if (!QCoreApplication::instance()) return;
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [text] { Trap("LOGFILE/ShowLogStopped", [&] { Msg_Box(text, mb::Exclamation, "TELLARC"); }); });
 }
 
-// The file was cut short in place: it is cut back to the last whole record the cut left (to where the
-// recording began when the cut fell inside its header), so that a piece of a record never stands
-// before the records that follow, behind a recording header of their own.
-void goOnAfterCut(LogRun &run, int16_t LogNo) {
-    run.file.CutBackToWholeRecord();
-    run.header = headerOf(LogNo, run.members);
-    tellAboutFile(LogNo, " was cut short - Logging continues after its last whole Record");
-}
-
-// Someone else writes into the log's file (the other log or another program under a name that meets
-// it): the log stops at once, leaving the file as it stands, with every whole record already in it,
-// and the status line says so. The records still in the buffer cannot go into that file.
-void stopOnOtherWriter(LogRun &run, int16_t LogNo) {
+// A log that stops on its own, not by the user's Stop (another writer in its file, a file it may not
+// append to): it stops as at a Stop, leaving the file as it stands with every whole record already in
+// it (the records still in the buffer cannot go there), and says why where it stays seen: on the status
+// line, in ERR_LOG.TXT and in a message box.
+void stopUnasked(LogRun &run, int16_t LogNo, const std::string &why) {
     activeOf(LogNo) = 0;
     run.file.CloseQuietly();
     run.release();
     switchIcons(false);
     LoggingMenuAfterStop();
-    tellAboutFile(LogNo, std::string(" is written by another Log or Program - ") + (LogNo == 0 ? "Scan" : "Event") +
-                             " Logging stopped");
+    const std::string stopped = std::string(LogNo == 0 ? "Scan" : "Event") + " Logging stopped";
+    const std::string path = infoOf(LogNo).FileName;
+    tellAboutFile(LogNo, why + " - " + stopped);
+    noteInErrLog(DateTimeStamp() + " " + stopped + ": Log File " + path + why);
+    showWhenIdle(stopped + ": the Log File " + path + why + ". Use 'Setup Log File' to choose another file.");
+}
+
+// The file of a running log is no longer at its name (deleted, or another file put there): the records
+// go on in the file now opened at the name, after its last whole record, behind a recording header of
+// their own so that they still convert, and the user is told on the status line. The walk over the
+// new file's records runs at once: a flush runs where no other event may come between. False when
+// the log stopped, as it may not append to that file.
+bool reopenAtName(LogRun &run, int16_t LogNo) {
+    run.file.Open(infoOf(LogNo).FileName);
+    switch (run.file.CheckEnding([](const std::function<void()> &work) { work(); })) {
+    case DatFile::Ending::Whole:
+    case DatFile::Ending::CutShort: break;
+    case DatFile::Ending::Unfollowable: stopUnasked(run, LogNo, noRecordsFrom(run.file.RecordsEnd())); return false;
+    case DatFile::Ending::Grown: stopUnasked(run, LogNo, kOtherWriter); return false;
+    }
+    run.header = headerOf(LogNo, run.members);
+    tellAboutFile(LogNo, " was deleted or replaced - Logging continues in a new File");
+    return true;
+}
+
+// The file was cut short in place: it is cut back to the last whole record the cut left (to where the
+// recording began when the cut fell inside its header), so that a piece of a record never stands
+// before the records that follow, behind a recording header of their own. False when the log stopped,
+// as the records before the cut cannot be followed.
+bool goOnAfterCut(LogRun &run, int16_t LogNo) {
+    if (!run.file.CutBackToWholeRecord()) {
+        stopUnasked(run, LogNo, noRecordsFrom(run.file.RecordsEnd()));
+        return false;
+    }
+    run.header = headerOf(LogNo, run.members);
+    tellAboutFile(LogNo, " was cut short - Logging continues after its last whole Record");
+    return true;
 }
 
 // Looks at the log's file before a write, as it must be for the records to follow what the log wrote;
 // false when the log stopped.
 bool readyToWrite(LogRun &run, int16_t LogNo) {
     switch (run.file.Look()) {
-    case DatFile::Found::AsWritten: break;
-    case DatFile::Found::Gone: reopenAtName(run, LogNo); break;
-    case DatFile::Found::CutShort: goOnAfterCut(run, LogNo); break;
-    case DatFile::Found::Grown: stopOnOtherWriter(run, LogNo); return false;
+    case DatFile::Found::AsWritten: return true;
+    case DatFile::Found::Gone: return reopenAtName(run, LogNo);
+    case DatFile::Found::CutShort: return goOnAfterCut(run, LogNo);
+    case DatFile::Found::Grown: break;
     }
-    return true;
+    stopUnasked(run, LogNo, kOtherWriter);
+    return false;
 }
 
 // The first `singles` singles of the buffer as the file takes them: little-endian.
@@ -266,13 +346,16 @@ void flushBuffer(LogRun &run, int16_t LogNo) {
         for (std::size_t end : run.recordEnds) joinedEnds.push_back(head + end);
     }
     std::size_t kept = 0;
+    bool placed = false;
     try {
-        run.file.Append(bytes, head > 0 ? joinedEnds : run.recordEnds, &kept);
+        placed = run.file.Append(bytes, head > 0 ? joinedEnds : run.recordEnds, &kept);
     } catch (...) {
         if (kept >= head) run.header.clear();
         dropWritten(run, kept >= head ? kept - head : 0, singles);
         throw;
     }
+    // Someone else wrote into the file at the same moment: the records follow their bytes.
+    if (!placed) return stopUnasked(run, LogNo, kOtherWriter);
     run.header.clear();
     run.index = -1;
     run.recordEnds.clear();
@@ -350,8 +433,10 @@ void appendEventRecord() {
 // recording appended to it) needs.
 void endAtWholeRecord(LogRun &run, int16_t LogNo) {
     if (!run.file.IsOpen() || run.file.Look() != DatFile::Found::CutShort) return;
-    run.file.CutBackToWholeRecord();
-    tellAboutFile(LogNo, " was cut short - it ends at its last whole Record");
+    if (run.file.CutBackToWholeRecord())
+        tellAboutFile(LogNo, " was cut short - it ends at its last whole Record");
+    else
+        tellAboutFile(LogNo, noRecordsFrom(run.file.RecordsEnd()) + " - it is left as it stands");
 }
 
 // Stops a running log: flushes, closes and releases (the file is closed even when the flush fails).
@@ -377,8 +462,9 @@ void Start_Log_File(int16_t LogNo) {
     Trap("LOGFILE/Start_Log_File", [&] {
         if (activeOf(LogNo) != 1 && !infoOf(LogNo).FileName.empty()) {
             std::vector<Member> members = membersOf(LogNo);
-            // A recording without devices could not be read back: nothing is started.
-            if (!members.empty()) startRecording(LogNo, std::move(members));
+            // A recording without devices could not be read back: nothing is started. A start refused
+            // leaves the icons as they are.
+            if (!members.empty() && !startRecording(LogNo, std::move(members))) return;
         }
         switchIcons(true);
     });
@@ -440,10 +526,28 @@ void FlushAndStopLogs() {
             // The file keeps every whole record that reached it; nothing more can be done here.
         }
     }
-    if (const LoggingMenuItems *menu = LoggingMenu()) {
-        menu->items[0]->setEnabled(true);
-        menu->items[1]->setEnabled(true);
+    LoggingMenuAfterStop();
+}
+
+void LoggingMenuAfterStop() {
+    const LoggingMenuItems *menu = LoggingMenu();
+    if (!menu) return;
+    menu->items[0]->setEnabled(true);
+    menu->items[1]->setEnabled(true);
+    if (g_ScanLogActive != 1 && g_EventLogActive != 1) {
         menu->items[2]->setEnabled(false);
+        if (g_ContScanActive == 0) ConfigItems(1);
+    }
+}
+
+void ShowIconsAsLogsRun() {
+    for (int i = 0; i < kMaxQeps; ++i) {
+        const QepRecord &q = g_QepTable[i];
+        const bool logged = (q.InScanLog == 1 && g_ScanLogActive == 1) || (q.InEventLog == 1 && g_EventLogActive == 1);
+        if (logged && q.IconState >= ICON_PLAIN && q.IconState <= ICON_PLAIN + 3)
+            SetQepIcon(static_cast<int16_t>(i), static_cast<int16_t>(q.IconState + 5));
+        else if (!logged && q.IconState >= ICON_LOG_PLAIN && q.IconState <= ICON_LOG_PLAIN + 3)
+            SetQepIcon(static_cast<int16_t>(i), static_cast<int16_t>(q.IconState - 5));
     }
 }
 

@@ -6,13 +6,19 @@
 // log and reach the file when the next record might not fit, when the oldest record in the buffer has
 // waited kLogFlushAgeMs (the poll tick asks), and when the log stops, as one write of the whole buffer
 // each time. A file that cannot be created or written ends the program through the fatal-error report;
-// the file then keeps every whole record that reached it. Each flush first looks at the file, and the
-// status line says what it found: a file deleted or replaced while its log runs gets the records in
-// the file opened at the name again; a file cut short in place is cut back to its last whole record
-// and gets them after it (a log that stops with nothing more to write is cut back all the same);
-// either way behind a recording header of their own. A file that holds more than its log wrote is
-// written by someone else too (the other log or another program under a name that meets it): the log
-// stops, leaving the file as it stands.
+// the file then keeps every whole record that reached it.
+//
+// A log appends only after whole records and never writes over bytes in its file (dat_file.h). At the
+// start the file's records are walked from its beginning: a torn piece at its end is cut away (the
+// status line says "cut short"), and a file whose records cannot be followed to its end is left as it
+// is, the start refused with a box naming the file and where its records stop. Each flush first looks
+// at the file, and the status line says what it found: a file deleted or replaced while its log runs
+// gets the records in the file opened at the name again; a file cut short in place is cut back to its
+// last whole record and gets them after it (a log that stops with nothing more to write is cut back all
+// the same); either way behind a recording header of their own. A log stops on its own when its file
+// holds more than it wrote (someone else writes into it: the other log or another program under a name
+// that meets it) or its records cannot be followed to the cut; the file is left as it stands, and the
+// stop is told on the status line, in ERR_LOG.TXT and in a box, as a Stop sets the icons and the menu.
 #ifndef TELLARC_LOGGING_LOGFILE_H
 #define TELLARC_LOGGING_LOGFILE_H
 
@@ -56,6 +62,12 @@ void FlushAndStopLogs();
 struct LoggingMenuItems;
 void SetLoggingMenu(const LoggingMenuItems *items);
 const LoggingMenuItems *LoggingMenu();
+// Sets the menu's entries as they stand after a log stopped: set-up and start offered again, stop and
+// (with no continuous scan) the Config commands as no running log leaves them.
+void LoggingMenuAfterStop();
+// Shows every device's icon as the logs run: the logging picture for a device of a running log, the
+// ordinary one for any other (after a start that did not start every log asked for).
+void ShowIconsAsLogsRun();
 
 // For tests: the index of the last single in log LogNo's buffer (-1 empty, or no buffer).
 int16_t LogBufferIndex(int16_t LogNo);

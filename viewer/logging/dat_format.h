@@ -52,12 +52,6 @@ struct DeviceEntry {
 std::string RecordingHeader(int16_t logNo, std::string_view comment, int32_t date,
                             const std::vector<DeviceEntry> &devices);
 
-// The length of the whole records at the start of bytes, which begin where a record begins: data
-// records one by one, and a recording header (its comment record with the device record after it) as
-// one piece, since a comment record alone begins no readable recording. Stops before the first piece
-// that bytes hold only in part or that is neither.
-std::size_t WholeRecordsLength(std::string_view bytes);
-
 }  // namespace dat
 
 #endif

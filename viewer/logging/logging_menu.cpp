@@ -111,6 +111,8 @@ void mnuLoggingItemStart_Click(int16_t Index) {
         const int running = scanRuns() + eventRuns();
         if (scans && !scanRefused) Start_Log_File(0);
         if (events && !eventRefused) Start_Log_File(1);
+        // A log asked for that did not start shows no device as logged by it.
+        if ((scans && !scanRuns()) || (events && !eventRuns())) ShowIconsAsLogsRun();
         // Nothing started: the menu stays as it was, still offering set-up while no log runs.
         if (!menu || scanRuns() + eventRuns() == running) return;
         menu->items[kSetup]->setEnabled(false);
@@ -126,15 +128,4 @@ void mnuLoggingItemStop_Click(int16_t Index) {
         if (Index == kEvents || Index == kBoth) Stop_Log_File(1);
         LoggingMenuAfterStop();
     });
-}
-
-void LoggingMenuAfterStop() {
-    const LoggingMenuItems *menu = LoggingMenu();
-    if (!menu) return;
-    menu->items[kSetup]->setEnabled(true);
-    menu->items[kStart]->setEnabled(true);
-    if (!scanRuns() && !eventRuns()) {
-        menu->items[kStop]->setEnabled(false);
-        if (g_ContScanActive == 0) ConfigItems(1);
-    }
 }

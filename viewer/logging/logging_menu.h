@@ -11,8 +11,4 @@ void mnuLoggingItemSetup_Click(int16_t Index);  // 0 scans, 1 events: frmLogFile
 void mnuLoggingItemStart_Click(int16_t Index);  // 0 scans, 1 events, 2 both
 void mnuLoggingItemStop_Click(int16_t Index);   // 0 scans, 1 events, 2 both
 
-// Sets the menu's entries as they stand after a log stopped: set-up and start offered again, stop and
-// (with no continuous scan) the Config commands as no running log leaves them.
-void LoggingMenuAfterStop();
-
 #endif

@@ -1,14 +1,16 @@
-// A small reader of .DAT log files for the tests: it parses the bytes exactly as the file layout
-// states (little-endian, no padding) and fails loudly on anything else, so that a test that reads a
-// file back also checks that the file is whole.
+// A strict reader of .DAT log files for the tests: it takes the records through the walk that the
+// logger and the converter use (shared/dat_walk.h) and fails loudly on anything but whole recordings
+// (a header first, every piece whole, nothing else), so that a test that reads a file back also checks
+// that the file is whole.
 #ifndef TELLARC_TESTS_LOGGING_DAT_READER_H
 #define TELLARC_TESTS_LOGGING_DAT_READER_H
 
-#include <bit>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "shared/dat_walk.h"
 
 namespace datread {
 
@@ -36,83 +38,56 @@ struct Recording {
     std::vector<DataRecord> records;
 };
 
-class Reader {
-public:
-    explicit Reader(std::string bytes) : b_(std::move(bytes)) {}
+// Takes every record the walk hands on into recordings.
+struct Reader : dat::RecordReader {
+    std::vector<Recording> out;
 
-    std::vector<Recording> all() {
-        std::vector<Recording> out;
-        while (pos_ < b_.size()) {
-            Recording r;
-            expectTag(1.0f);
-            r.logNo = i16();
-            r.comment = text(static_cast<std::size_t>(i16()));
-            expectTag(2.0f);
-            r.date = i32();
-            const int16_t d = i16();
-            for (int k = 0; k < d; ++k) {
-                Device dev;
-                dev.address = i16();
-                dev.type = text(2);
-                const int16_t c = i16();
-                for (int ch = 0; ch < c; ++ch) dev.channels.push_back({text(15), text(5)});
-                r.devices.push_back(dev);
-            }
-            while (pos_ < b_.size() && single(pos_) == 3.0f) {
-                pos_ += 4;
-                DataRecord rec;
-                rec.time = f32();
-                const float n = f32();
-                if (n < 0 || n != static_cast<float>(static_cast<int>(n))) throw std::runtime_error("bad N");
-                for (int k = 0; k < static_cast<int>(n); ++k) rec.singles.push_back(f32());
-                r.records.push_back(rec);
-            }
-            out.push_back(r);
+    bool Comment(int16_t logNo, std::string_view text) {
+        out.push_back({logNo, std::string(text), 0, {}, {}});
+        return true;
+    }
+    // Records before any comment record stop the walk (it then answers what it met there).
+    bool Devices(int32_t date, int16_t) {
+        if (out.empty()) return false;
+        out.back().date = date;
+        return true;
+    }
+    bool Device(int, int16_t address, std::string_view type, int16_t) {
+        out.back().devices.push_back({address, std::string(type), {}});
+        return true;
+    }
+    bool Channel(int, int, const unsigned char *entry) {
+        const auto *text = reinterpret_cast<const char *>(entry);
+        out.back().devices.back().channels.push_back(
+            {std::string(text, dat::kLabelWidth), std::string(text + dat::kLabelWidth, dat::kUnitWidth)});
+        return true;
+    }
+    bool DataTime(float time) {
+        if (out.empty()) return false;
+        out.back().records.push_back({time, {}});
+        return true;
+    }
+    template <class Source>
+    dat::Content Data(int64_t n, Source &in) {
+        for (int64_t k = 0; k < n; ++k) {
+            const unsigned char *p = in.Take(4);
+            if (!p) return dat::Content::Short;
+            out.back().records.back().singles.push_back(dat::F32(p));
         }
-        return out;
+        return dat::Content::Taken;
     }
-
-private:
-    void need(std::size_t n) const {
-        if (pos_ + n > b_.size()) throw std::runtime_error("file ends inside a record");
-    }
-    uint32_t u32() {
-        need(4);
-        uint32_t v = 0;
-        for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b_[pos_ + static_cast<std::size_t>(k)]);
-        pos_ += 4;
-        return v;
-    }
-    float single(std::size_t at) const {
-        if (at + 4 > b_.size()) return 0.0f;
-        uint32_t v = 0;
-        for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b_[at + static_cast<std::size_t>(k)]);
-        return std::bit_cast<float>(v);
-    }
-    float f32() { return std::bit_cast<float>(u32()); }
-    int32_t i32() { return static_cast<int32_t>(u32()); }
-    int16_t i16() {
-        need(2);
-        const auto v = static_cast<uint16_t>(static_cast<unsigned char>(b_[pos_]) |
-                                             (static_cast<unsigned char>(b_[pos_ + 1]) << 8));
-        pos_ += 2;
-        return static_cast<int16_t>(v);
-    }
-    std::string text(std::size_t n) {
-        need(n);
-        std::string s = b_.substr(pos_, n);
-        pos_ += n;
-        return s;
-    }
-    void expectTag(float tag) {
-        if (f32() != tag) throw std::runtime_error("expected tag " + std::to_string(tag));
-    }
-
-    std::string b_;
-    std::size_t pos_ = 0;
 };
 
-inline std::vector<Recording> ReadAll(const std::string &bytes) { return Reader(bytes).all(); }
+inline std::vector<Recording> ReadAll(const std::string &bytes) {
+    dat::ByteSource in(bytes);
+    Reader reader;
+    const dat::PieceWalk walked = dat::WalkPieces(in, reader, true);
+    if (walked.stop == dat::Met::Short)
+        throw std::runtime_error("file ends inside a record at " + std::to_string(walked.whole));
+    if (walked.stop != dat::Met::End)
+        throw std::runtime_error("bytes that begin no record at " + std::to_string(walked.whole));
+    return reader.out;
+}
 
 }  // namespace datread
 

@@ -333,6 +333,9 @@ TEST_F(LogSetupTest, LoggingMenuOffersItemsByTheLogsState) {
     select({1, 2}, "D2");
     win->mnuLoggingItem_Click(0);
     EXPECT_TRUE(win->mnuLoggingItemSetup[1]->isEnabled());
+    select({4}, "Q9");
+    win->mnuLoggingItem_Click(0);
+    EXPECT_TRUE(win->mnuLoggingItemSetup[1]->isEnabled()) << "a device of an unknown type may have an event log";
     select({9}, "U1");
     win->mnuLoggingItem_Click(0);
     EXPECT_TRUE(win->mnuLoggingItemSetup[0]->isEnabled());

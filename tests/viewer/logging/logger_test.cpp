@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "conversion_test_support.h"
 #include "core/room_services.h"
 #include "dat_reader.h"
+#include "kit/errlog.h"
 #include "kit/runtime_error.h"
 #include "logging/LOGFILE.h"
 #include "shared/config_defaults.h"
@@ -69,6 +71,29 @@ protected:
         Write_Log_File(0, 0, static_cast<int32_t>(at));
     }
     std::vector<datread::Recording> readBack(const std::string &path) { return datread::ReadAll(ReadFileBytes(path)); }
+    // The first channel's reading of every record in the file, read back strictly.
+    std::vector<float> loggedReadings(const std::string &path) {
+        std::vector<float> out;
+        for (const auto &rec : readBack(path))
+            for (const auto &r : rec.records) out.push_back(r.singles.at(1));
+        return out;
+    }
+    // Scan records of device 1 with these first readings, one a second of ticks from `at` on.
+    void writeScans(std::initializer_list<float> values, uint32_t at) {
+        for (float v : values) {
+            scan(1, {v});
+            writeScan(at += 1000);
+        }
+    }
+    // The bytes of a scan log's file after a recording of three records (1, 2 and 3) of device 1, a K2,
+    // as a Start and a Stop leave it; and the length of such a record.
+    std::string recordedOneTwoThree() {
+        Start_Log_File(0);
+        writeScans({1.0f, 2.0f, 3.0f}, 10000);
+        Stop_Log_File(0);
+        return ReadFileBytes(g_ScanLog.FileName);
+    }
+    static constexpr int64_t kK2Record = 4 * (3 + 1 + 10);
     int64_t fileSize(const std::string &path) {
         struct stat st {};
         return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
@@ -459,7 +484,7 @@ TEST_F(LoggerTest, ACutLogGoesOnAfterItsLastWholeRecordAndConverts) {
     auto win = std::make_unique<frmMain>();
     addDevice(1, "K2");
     const std::string &name = g_ScanLog.FileName;
-    constexpr int64_t kRecord = 4 * (3 + 1 + 10);
+    constexpr int64_t kRecord = kK2Record;
     struct Case {
         const char *what;
         int64_t cutAfterHeader;  // from the header's end; -1: half the header; -2: to zero
@@ -508,12 +533,191 @@ TEST_F(LoggerTest, ACutLogGoesOnAfterItsLastWholeRecordAndConverts) {
 
         std::vector<float> expected = c.kept;
         expected.insert(expected.end(), {4.0f, 5.0f});
-        std::vector<float> logged;
-        for (const auto &rec : readBack(name))
-            for (const auto &r : rec.records) logged.push_back(r.singles.at(1));
-        EXPECT_EQ(logged, expected);
+        EXPECT_EQ(loggedReadings(name), expected);
         EXPECT_EQ(convertedReadings(name), expected);
     }
+}
+
+// A log file that does not end on a whole record when its log starts (cut while no log held it) has
+// only its torn piece cut away before the new recording, and the status line says so; a file whose
+// records cannot be followed to its end (damaged before its last recording) is left as it is and the
+// start refused, the box naming the file and where its records stop, the menu and the icons showing
+// no log running. Every record the file holds whole converts, and so does the new recording. An
+// ordinary start and stop say nothing and do not beep.
+TEST_F(LoggerTest, AStartAppendsOnlyAfterTheFilesLastWholeRecord) {
+    auto win = std::make_unique<frmMain>();
+    addDevice(1, "K2");
+    const std::string &name = g_ScanLog.FileName;
+    const std::string older = recordedOneTwoThree();
+    const auto header = static_cast<std::size_t>(static_cast<int64_t>(older.size()) - 3 * kK2Record);
+    const std::string cut = " Log File scan.dat was cut short - Logging starts after its last whole Record";
+    struct Case {
+        const char *what;
+        std::string file;
+        std::vector<float> kept;  // the readings of the records the file keeps
+        std::string says;         // on the status line
+        int64_t refusedAt;        // where its records stop when the start is refused, else -1
+    } cases[] = {
+        {"ending on a whole record", older, {1.0f, 2.0f, 3.0f}, "", -1},
+        {"ending inside a record", older.substr(0, header + kK2Record + 9), {1.0f}, cut, -1},
+        {"ending inside a header", older.substr(0, header - 7), {}, cut, -1},
+        {"damaged before its last recording",
+         older + "JUNK" + older,
+         {1.0f, 2.0f, 3.0f, 1.0f, 2.0f, 3.0f},
+         "",
+         static_cast<int64_t>(older.size())},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(name, c.file);
+        win->lblMsg->clear();
+        beeps = 0;
+        boxes.clear();
+        g_QepTable[0].IconState = ICON_PLAIN;
+        win->mnuLoggingItemStart_Click(0);
+        EXPECT_EQ(win->lblMsg->text().toStdString(), c.says);
+        EXPECT_EQ(beeps, c.says.empty() && c.refusedAt < 0 ? 0 : 1);
+        std::vector<float> expected = c.kept;
+        if (c.refusedAt >= 0) {
+            EXPECT_EQ(g_ScanLogActive, 0);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Logging not started: the Scans log file " + name +
+                                         " holds no Log Records from byte " + std::to_string(c.refusedAt) +
+                                         " on. Use 'Setup Log File' to choose another file.");
+            EXPECT_EQ(ReadFileBytes(name), c.file) << "the file is left as it is";
+            EXPECT_TRUE(win->mnuLoggingItem[0]->isEnabled());
+            EXPECT_FALSE(win->mnuLoggingItem[2]->isEnabled());
+            EXPECT_EQ(g_QepTable[0].IconState, ICON_PLAIN);
+        } else {
+            EXPECT_EQ(g_ScanLogActive, 1);
+            EXPECT_EQ(g_QepTable[0].IconState, ICON_LOG_PLAIN);
+            EXPECT_TRUE(boxes.empty());
+            writeScans({4.0f, 5.0f}, 20000);
+            win->mnuLoggingItemStop_Click(0);
+            EXPECT_EQ(win->lblMsg->text().toStdString(), c.says) << "a stop says nothing of a cut";
+            EXPECT_EQ(beeps, c.says.empty() ? 0 : 1);
+            expected.insert(expected.end(), {4.0f, 5.0f});
+            EXPECT_EQ(loggedReadings(name), expected);
+        }
+        EXPECT_EQ(convertedReadings(name), expected);
+    }
+}
+
+// Cuts in one run after a first cut-back (here the start's, of a file cut while no log held it): each
+// is cut back to the last whole record at or below it, walked from a boundary the log wrote or the
+// start's walk proved, also below where the run's recording began; no whole record goes.
+TEST_F(LoggerTest, CutsAfterAFirstCutBackGoBackToTheLastWholeRecordEachTime) {
+    auto win = std::make_unique<frmMain>();
+    addDevice(1, "K2");
+    const std::string &name = g_ScanLog.FileName;
+    constexpr int64_t kRecord = kK2Record;
+    const int64_t olderHeader = static_cast<int64_t>(recordedOneTwoThree().size()) - 3 * kRecord;
+    std::filesystem::resize_file(name, static_cast<uintmax_t>(olderHeader + 2 * kRecord + 20));
+    Start_Log_File(0);  // the first cut-back: 1 and 2 stay
+    const int64_t header = fileSize(name) - (olderHeader + 2 * kRecord);
+    writeScans({4.0f, 5.0f}, 20000);
+    FlushLogBuffer(0);
+    const int64_t run = olderHeader + 2 * kRecord;  // where the run's recording began
+    struct Cut {
+        int64_t at;
+        std::vector<float> kept;
+    } cuts[] = {
+        {run + header + kRecord + 30, {1.0f, 2.0f, 4.0f}},  // inside 5
+        {olderHeader + kRecord + 3, {1.0f}},                // inside 2, below the run's recording
+    };
+    float next = 6.0f;
+    for (const Cut &c : cuts) {
+        std::filesystem::resize_file(name, static_cast<uintmax_t>(c.at));
+        writeScans({next}, 30000 + 1000 * static_cast<uint32_t>(next));
+        FlushLogBuffer(0);
+        EXPECT_EQ(win->lblMsg->text().toStdString(),
+                  " Log File scan.dat was cut short - Logging continues after its last whole Record");
+        std::vector<float> expected = c.kept;
+        expected.push_back(next++);
+        EXPECT_EQ(loggedReadings(name), expected);
+    }
+    Stop_Log_File(0);
+    EXPECT_EQ(convertedReadings(name), (std::vector<float> {1.0f, 7.0f}));
+}
+
+// A log that stops on its own (another writer in its file, a file whose records it cannot follow to a
+// cut) says so where it stays seen: the status line, a line in ERR_LOG.TXT and a box shown once the
+// work at hand is done. Its devices get their ordinary pictures back, the Logging menu shows it
+// stopped, the file is left as it stands, and a log stopped in the flush of a full buffer takes no
+// further record.
+TEST_F(LoggerTest, ALogThatStopsOnItsOwnSaysSoWhereItStaysSeen) {
+    auto win = std::make_unique<frmMain>();
+    addDevice(1, "K2");
+    const std::string &name = g_ScanLog.FileName;
+    constexpr int64_t kRecord = kK2Record;
+    CreateErrLog();
+    enum Cause { OtherWriter, OtherWriterAtAFullBuffer, ChangedInPlace };
+    const struct {
+        Cause cause;
+        const char *why;
+    } cases[] = {
+        {OtherWriter, " is written by another Log or Program"},
+        {OtherWriterAtAFullBuffer, " is written by another Log or Program"},
+        {ChangedInPlace, " holds no Log Records from byte "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove(name);
+        g_QepTable[0].IconState = ICON_SELECTED;
+        win->mnuLoggingItemStart_Click(0);
+        ASSERT_EQ(g_QepTable[0].IconState, ICON_LOG_SELECTED);
+        writeScans({1.0f, 2.0f, 3.0f}, 10000);
+        FlushLogBuffer(0);
+        const int64_t header = fileSize(name) - 3 * kRecord;
+        std::string why = c.why;
+        if (c.cause == ChangedInPlace) {
+            // A record's tag overwritten in place, then the file cut after it.
+            std::fstream f(name, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(header + kRecord);
+            f.write("JUNK", 4);
+            f.close();
+            std::filesystem::resize_file(name, static_cast<uintmax_t>(header + 2 * kRecord + 5));
+            why += std::to_string(header + kRecord) + " on";
+        } else {
+            std::ofstream(name, std::ios::binary | std::ios::app) << "another program";
+        }
+        const std::string before = ReadFileBytes(name);
+        beeps = 0;
+        boxes.clear();
+        if (c.cause == OtherWriterAtAFullBuffer) {
+            // 1170 records of 14 singles fill the buffer up to index 16379: the next one flushes it.
+            for (int r = 0; r <= 1170; ++r) {
+                scan(1, {static_cast<float>(r)});
+                writeScan(20000 + static_cast<uint32_t>(r));
+            }
+        } else {
+            writeScans({4.0f}, 20000);
+            FlushLogBuffer(0);
+        }
+        EXPECT_EQ(g_ScanLogActive, 0);
+        EXPECT_EQ(LogBufferIndex(0), -1);
+        EXPECT_EQ(win->lblMsg->text().toStdString(), " Log File scan.dat" + why + " - Scan Logging stopped");
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(ReadFileBytes(name), before) << "the file is left as it stands";
+        EXPECT_EQ(g_QepTable[0].IconState, ICON_SELECTED);
+        EXPECT_TRUE(win->mnuLoggingItem[0]->isEnabled());
+        EXPECT_TRUE(win->mnuLoggingItem[1]->isEnabled());
+        EXPECT_FALSE(win->mnuLoggingItem[2]->isEnabled());
+        const std::string errLog = ReadFileBytes(ErrLogPath());
+        const std::string line = " Scan Logging stopped: Log File " + name + why + "\r\n";
+        EXPECT_EQ(errLog.substr(errLog.size() - std::min(errLog.size(), line.size())), line) << errLog;
+        EXPECT_TRUE(boxes.empty()) << "the box waits until the work at hand is done";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Scan Logging stopped: the Log File " + name + why +
+                                     ". Use 'Setup Log File' to choose another file.");
+        scan(1, {9.0f});
+        writeScan(50000);
+        FlushLogBuffer(0);
+        EXPECT_EQ(LogBufferIndex(0), -1);
+        EXPECT_EQ(ReadFileBytes(name), before) << "a stopped log takes no further record";
+    }
+    EXPECT_EQ(g_SessionErrorCount, 3) << "ERR_LOG.TXT stays at exit";
 }
 
 // Two names that meet in one file (a bind mount, a volume that ignores letter case) let a second log
