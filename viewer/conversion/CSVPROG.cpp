@@ -255,6 +255,7 @@ private:
     // before it.
     std::vector<std::vector<uint8_t>> chosen_;
     std::vector<std::array<int16_t, dat::kMaxLogChannels>> prefix_;
+    std::size_t chosenTotal_ = 0;  // chosen channels in all
     std::string columnLine_;
 
     int16_t logNo_ = 0;
@@ -288,6 +289,7 @@ void Converter::prepareColumns() {
             prefix_[i][c] = count;
         }
     }
+    chosenTotal_ = static_cast<std::size_t>(count);
 }
 
 ConversionResult Converter::Run() {
@@ -489,13 +491,14 @@ dat::Content Converter::scanRecord(int64_t n) {
     if (!timeOfDay_) return dat::Content::Pass;
 
     // The row is built at the end of the piece of the CSV file (the record's whole text is taken back
-    // when the record is cut short); its readings are written in later.
+    // when the record is cut short), at once: "dd-mm-yy","hh:mm:ss",mmm (the time's nine digits split
+    // as they stand, without carry), a comma for each chosen channel and the line's end; the readings
+    // are written in after their commas later.
     CsvChunk &chunk = out_.Chunk();
     std::string &out = chunk.text;
-    const std::size_t rowStart = out.size();
-    // "dd-mm-yy","hh:mm:ss",mmm: the time's nine digits split as they stand, without carry.
+    const std::size_t rowStart = out.size(), commasAt = rowStart + 25;
     const uint32_t t = timeDigits_;
-    out.resize(rowStart + 32);
+    out.resize(commasAt + chosenTotal_ + 2);
     char *w = out.data() + rowStart;
     *w++ = '"';
     std::memcpy(w, dateText_.data(), 8);
@@ -507,8 +510,9 @@ dat::Content Converter::scanRecord(int64_t n) {
     w = putPair(w, t / 1000);
     std::memcpy(w, "\",", 2);
     w[2] = static_cast<char>('0' + t % 1000 / 100);
-    w = putPair(w + 3, t % 1000);
-    out.resize(static_cast<std::size_t>(w - out.data()));
+    putPair(w + 3, t % 1000);
+    std::memset(out.data() + commasAt, ',', chosenTotal_);
+    std::memcpy(out.data() + commasAt + chosenTotal_, "\r\n", 2);
 
     int64_t consumed = 0;
     float address = 0;
@@ -533,8 +537,8 @@ dat::Content Converter::scanRecord(int64_t n) {
             const unsigned char *p = in_.Take(static_cast<std::size_t>(held) * 4);
             if (!p) return dat::Content::Short;
             // Each chosen reading is "," and its number; an error marker leaves the field empty.
-            const std::size_t base = out.size() + 1;
-            out.append(chosen.size(), ',');
+            const std::size_t base =
+                commasAt + static_cast<std::size_t>(prefix_[i][dat::kMaxLogChannels - 1]) - chosen.size() + 1;
             for (std::size_t j = 0; j < chosen.size(); ++j) {
                 const uint32_t bits = dat::U32(p + 4 * chosen[j]);
                 if (bits == dat::kLogErrorMarkerBits) continue;
@@ -547,13 +551,10 @@ dat::Content Converter::scanRecord(int64_t n) {
                 if (!in_.Single(address)) return dat::Content::Short;
                 ++consumed;
             }
-        } else if (!chosen.empty()) {
-            out.append(chosen.size(), ',');
         }
     }
     // Blocks of devices that the list does not hold in its order are passed over whole.
     if (consumed < n && !in_.Skip(static_cast<uint64_t>(n - consumed) * 4)) return dat::Content::Short;
-    out_.EndLine();
     return dat::Content::Taken;
 }
 
