@@ -264,7 +264,8 @@ void ShowPainted(QWidget *w) {
 void WorkAside(const std::function<void()> &work) {
     BusyPointer busy;
     auto done = std::async(std::launch::async, work);
-    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+    do {
         if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready);
     done.get();
 }

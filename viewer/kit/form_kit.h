@@ -154,10 +154,11 @@ void ShowPainted(QWidget *w);
 // user input, no timer and no socket. A call made while one runs does nothing.
 void LetWindowsPaint();
 
-// Runs work on a thread of its own and lets this thread's events run until it is done, so that a long
-// read of a file holds up neither the windows nor the poll tick: painting, timers and the end signals
-// go on, while the user's input waits (it arrives once the work is done) under the busy pointer. The
-// work touches no window and no state but its own; an exception it raises is raised here.
+// Runs work on a thread of its own and lets this thread's events run until it is done (at least once),
+// so that a long read of a file holds up neither the windows nor the poll tick: painting, timers and
+// the end signals go on, while the user's input waits (it arrives once the work is done) under the
+// busy pointer. The work touches no window and no state but its own; an exception it raises is raised
+// here.
 void WorkAside(const std::function<void()> &work);
 
 #endif

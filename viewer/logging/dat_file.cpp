@@ -107,13 +107,14 @@ DatFile::Ending DatFile::CheckEnding(Runner run) {
     }
     ::close(fd);
     if (w.err != 0) RaiseFileError(w.err, path_);
+    // Bytes that someone else added meanwhile are neither walked nor written over.
+    if (sizeNow() != size) return Ending::Grown;
     recordsEnd_ = static_cast<int64_t>(w.pieces.whole);
     if (w.pieces.stop == dat::Met::End) {
         marks_ = std::move(w.marks);
         return Ending::Whole;
     }
     if (w.pieces.stop != dat::Met::Short || size - recordsEnd_ > kLargestPiece) return Ending::Unfollowable;
-    if (sizeNow() != size) return Ending::Grown;
     if (::ftruncate(fd_, static_cast<off_t>(recordsEnd_)) != 0) RaiseFileError(errno, path_);
     marks_ = std::move(w.marks);
     end_ = recordsEnd_;

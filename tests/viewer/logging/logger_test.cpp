@@ -2,6 +2,8 @@
 // clock; the buffer and its flush rule; short writes; the icons; the fatal-error path.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -540,10 +542,10 @@ TEST_F(LoggerTest, ACutLogGoesOnAfterItsLastWholeRecordAndConverts) {
 
 // A log file that does not end on a whole record when its log starts (cut while no log held it) has
 // only its torn piece cut away before the new recording, and the status line says so; a file whose
-// records cannot be followed to its end (damaged before its last recording) is left as it is and the
-// start refused, the box naming the file and where its records stop, the menu and the icons showing
-// no log running. Every record the file holds whole converts, and so does the new recording. An
-// ordinary start and stop say nothing and do not beep.
+// records cannot be followed to its end (damaged before its last recording), or that someone else
+// writes into while the start walks it, is left as it is and the start refused, the box naming the
+// file and why, the menu and the icons showing no log running. Every record the file holds whole
+// converts, and so does the new recording. An ordinary start and stop say nothing and do not beep.
 TEST_F(LoggerTest, AStartAppendsOnlyAfterTheFilesLastWholeRecord) {
     auto win = std::make_unique<frmMain>();
     addDevice(1, "K2");
@@ -554,37 +556,46 @@ TEST_F(LoggerTest, AStartAppendsOnlyAfterTheFilesLastWholeRecord) {
     struct Case {
         const char *what;
         std::string file;
+        std::string added;        // by another program while the start walks the file
         std::vector<float> kept;  // the readings of the records the file keeps
         std::string says;         // on the status line
-        int64_t refusedAt;        // where its records stop when the start is refused, else -1
+        std::string refused;      // why the box says the start is refused
     } cases[] = {
-        {"ending on a whole record", older, {1.0f, 2.0f, 3.0f}, "", -1},
-        {"ending inside a record", older.substr(0, header + kK2Record + 9), {1.0f}, cut, -1},
-        {"ending inside a header", older.substr(0, header - 7), {}, cut, -1},
+        {"ending on a whole record", older, "", {1.0f, 2.0f, 3.0f}, "", ""},
+        {"ending inside a record", older.substr(0, header + kK2Record + 9), "", {1.0f}, cut, ""},
+        {"ending inside a header", older.substr(0, header - 7), "", {}, cut, ""},
         {"damaged before its last recording",
          older + "JUNK" + older,
+         "",
          {1.0f, 2.0f, 3.0f, 1.0f, 2.0f, 3.0f},
          "",
-         static_cast<int64_t>(older.size())},
+         " holds no Log Records from byte " + std::to_string(older.size()) + " on"},
+        {"written by another program as it is walked",
+         older,
+         "another program",
+         {1.0f, 2.0f, 3.0f},
+         "",
+         " is written by another Log or Program"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(name, c.file);
+        if (!c.added.empty())
+            QTimer::singleShot(0, [&] { std::ofstream(name, std::ios::binary | std::ios::app) << c.added; });
         win->lblMsg->clear();
         beeps = 0;
         boxes.clear();
         g_QepTable[0].IconState = ICON_PLAIN;
         win->mnuLoggingItemStart_Click(0);
         EXPECT_EQ(win->lblMsg->text().toStdString(), c.says);
-        EXPECT_EQ(beeps, c.says.empty() && c.refusedAt < 0 ? 0 : 1);
+        EXPECT_EQ(beeps, c.says.empty() && c.refused.empty() ? 0 : 1);
         std::vector<float> expected = c.kept;
-        if (c.refusedAt >= 0) {
+        if (!c.refused.empty()) {
             EXPECT_EQ(g_ScanLogActive, 0);
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "Logging not started: the Scans log file " + name +
-                                         " holds no Log Records from byte " + std::to_string(c.refusedAt) +
-                                         " on. Use 'Setup Log File' to choose another file.");
-            EXPECT_EQ(ReadFileBytes(name), c.file) << "the file is left as it is";
+            EXPECT_EQ(boxes[0].text, "Logging not started: the Scans log file " + name + c.refused +
+                                         ". Use 'Setup Log File' to choose another file.");
+            EXPECT_EQ(ReadFileBytes(name), c.file + c.added) << "the file is left as it is";
             EXPECT_TRUE(win->mnuLoggingItem[0]->isEnabled());
             EXPECT_FALSE(win->mnuLoggingItem[2]->isEnabled());
             EXPECT_EQ(g_QepTable[0].IconState, ICON_PLAIN);
