@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,11 +235,15 @@ void noteInErrLog(const std::string &line) {
     }
 }
 
+// What the boxes waiting to be shown belong to: a reset of the logger drops them.
+std::unique_ptr<QObject> g_boxesDue;
+
 // A message box shown once the work at hand is done, so that the poll tick that found the cause
 // goes on (and with it the other log) while the box waits for the user.
 void showWhenIdle(const std::string &text) {
     if (!QCoreApplication::instance()) return;
-    QTimer::singleShot(0, QCoreApplication::instance(),
+    if (!g_boxesDue) g_boxesDue = std::make_unique<QObject>();
+    QTimer::singleShot(0, g_boxesDue.get(),
                        [text] { Trap("LOGFILE/ShowLogStopped", [&] { Msg_Box(text, mb::Exclamation, "TELLARC"); }); });
 }
 
@@ -562,4 +567,5 @@ void ResetLoggerState() {
     }
     g_clock = LogClock {};
     g_LogWriteBusy = 0;
+    g_boxesDue.reset();
 }

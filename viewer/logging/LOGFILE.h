@@ -71,8 +71,9 @@ void ShowIconsAsLogsRun();
 
 // For tests: the index of the last single in log LogNo's buffer (-1 empty, or no buffer).
 int16_t LogBufferIndex(int16_t LogNo);
-// The logger as at program start: files closed unwritten, buffers released, the log clock unset (the
-// room's part of ResetAllState, core/state_reset.h).
+// The logger as at program start: files closed unwritten, buffers released, the log clock unset, the
+// boxes of logs that stopped on their own not yet shown dropped (the room's part of ResetAllState,
+// core/state_reset.h).
 void ResetLoggerState();
 
 #endif
