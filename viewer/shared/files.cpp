@@ -8,12 +8,15 @@
 #include <wctype.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace {
 std::string errnoText(int err) { return std::strerror(err); }
+
+std::function<int(int)> g_flushHook;
 
 // Whatever stands at a name other than an ordinary file, in words; nullptr for an ordinary file.
 const char *notOrdinaryKind(mode_t mode) {
@@ -102,29 +105,63 @@ bool PendingFile::holdsOurFile() const {
     return lstat(temp_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev_ && st.st_ino == ino_;
 }
 
-bool PendingFile::Complete(std::string *Error) {
+bool PendingFile::readyToComplete(std::string *Error) {
     if (fd_ < 0) return failWith(Error, path_, errnoText(EBADF));
-    if (!holdsOurFile()) {
-        const std::string temp = temp_;
-        Discard();
-        return failWith(Error, temp, "removed or replaced before it was complete");
-    }
+    if (holdsOurFile()) return true;
+    const std::string temp = temp_;
+    Discard();
+    return failWith(Error, temp, "removed or replaced before it was complete");
+}
+
+int PendingFile::giveName() const {
     int err = 0;
     if (fchmod(fd_, mode_) != 0) err = errno;
-    if (err == 0 && fsync(fd_) != 0) err = errno;
+    if (err == 0) err = FlushToDisk(fd_);
     if (::close(fd_) != 0 && err == 0) err = errno;
-    fd_ = -1;
-    if (err == 0 && rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
-    if (err != 0) {
-        Discard();
-        return failWith(Error, path_, errnoText(err));
-    }
-    temp_.clear();
+    if (err != 0) return err;
+    if (stop_) return kStopped;
+    // A file replaced here frees its blocks now, on this thread, unless another program holds it open.
+    if (rename(temp_.c_str(), path_.c_str()) != 0) return errno;
     syncFolder(SplitFolder(path_).first);
-    return true;
+    return 0;
+}
+
+bool PendingFile::named(int result, std::string *Error) {
+    fd_ = -1;  // closed by giveName
+    if (result == 0) {
+        temp_.clear();
+        return true;
+    }
+    Discard();
+    return failWith(Error, path_, result == kStopped ? "ended before it took its name" : errnoText(result));
+}
+
+bool PendingFile::Complete(std::string *Error) { return readyToComplete(Error) && named(giveName(), Error); }
+
+bool PendingFile::CompleteAside(const std::function<void()> &pump, std::string *Error) {
+    if (!readyToComplete(Error)) return false;
+    stop_ = false;
+    naming_ = std::async(std::launch::async, [this] { return giveName(); }).share();
+    while (naming_.valid() && naming_.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) pump();
+    // A Discard made by pump has ended it.
+    if (!naming_.valid()) return failWith(Error, path_, "ended before it took its name");
+    const int result = naming_.get();
+    naming_ = {};
+    return named(result, Error);
 }
 
 bool PendingFile::Discard() {
+    if (naming_.valid()) {
+        // CompleteAside's thread stops before the rename, or has renamed the file.
+        stop_ = true;
+        const int result = naming_.get();
+        naming_ = {};
+        fd_ = -1;
+        if (result == 0) {
+            temp_.clear();
+            return false;
+        }
+    }
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     const bool removed = !temp_.empty() && holdsOurFile() && ::unlink(temp_.c_str()) == 0;
@@ -137,6 +174,15 @@ bool WriteWholeFile(const std::string &Path, const std::string &Bytes, std::stri
     if (!file.Start(Path, Error)) return false;
     if (const int err = WriteAllBytes(file.fd(), Bytes)) return failWith(Error, Path, errnoText(err));
     return file.Complete(Error);
+}
+
+void SetFlushHookForTests(std::function<int(int fd)> hook) { g_flushHook = std::move(hook); }
+
+int FlushToDisk(int fd) {
+    if (g_flushHook) {
+        if (const int err = g_flushHook(fd)) return err;
+    }
+    return fsync(fd) == 0 ? 0 : errno;
 }
 
 int WriteAllBytes(int fd, std::string_view bytes) {

@@ -367,6 +367,45 @@ TEST_F(SaveFileTest, WriteThatFailsPartWayKeepsTheOldFileWhole) {
     EXPECT_EQ(entries, 1) << "no temporary file is left beside it";
 }
 
+// Save flushes the whole new file to the disk before it takes the file's name, so that a crash or a
+// disk that fails its writes never leaves a file that lost its blocks at the name; a flush that fails
+// is a Save that fails, and the old file stays whole.
+TEST_F(SaveFileTest, SaveFlushesTheFileToTheDiskBeforeItTakesItsName) {
+    const std::string path = home + "/FLUSH.CFG";
+    WriteFileBytes(path, "the previous configuration");
+    g_ConfigFileName = path;
+    std::vector<std::string> flushed;  // the flushed file's bytes at each flush
+    std::vector<std::string> atTheName;
+    int answer = 0;
+    SetFlushHookForTests([&](int fd) {
+        std::string bytes(65536, '\0');
+        const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
+        bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        flushed.push_back(bytes);
+        atTheName.push_back(ReadFileBytes(path));
+        return answer;
+    });
+    EXPECT_EQ(save_file(0), 0);
+    ASSERT_EQ(flushed.size(), 1u);
+    EXPECT_EQ(flushed[0], ReadFileBytes(path)) << "the whole file is flushed";
+    EXPECT_EQ(atTheName[0], "the previous configuration") << "flushed before it took the name";
+
+    WriteFileBytes(path, "the previous configuration");
+    answer = EIO;
+    g_ConfigUnsaved = 1;
+    const int16_t result = save_file(0);
+    SetFlushHookForTests(nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(flushed.size(), 2u);
+    EXPECT_EQ(ReadFileBytes(path), "the previous configuration");
+    EXPECT_EQ(g_ConfigUnsaved, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Configuration File could not be Saved: " + path + "\n\n" + path + ": Input/output error");
+    int entries = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(home)) ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary file is left beside it";
+}
+
 TEST_F(SaveFileTest, ReadOnlyFileIsRefusedAndPermissionsAreKept) {
     const std::string path = home + "/MODE.CFG";
     WriteFileBytes(path, "previous");
