@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/MSGBOX.h"
 #include "kit/runtime_error.h"
 #include "kit/text.h"
 #include "shared/numbers.h"
@@ -31,8 +32,8 @@ int defaultMessageBox(const MessageBoxRequest &r) {
     // The texts carry CR LF / LF line breaks; a label needs only the LF.
     QString text = ToQ(r.text);
     text.remove(QLatin1Char('\r'));
-    box.setText(text);
     box.setTextFormat(Qt::PlainText);
+    SetMessageBoxText(box, text);
     switch (r.flags & mb::IconMask) {
     case mb::Critical: box.setIcon(QMessageBox::Critical); break;
     case mb::Question: box.setIcon(QMessageBox::Question); break;
