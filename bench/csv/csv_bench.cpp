@@ -36,6 +36,7 @@
 #include "choose_channels.h"
 #include "conversion/CSVPROG.h"
 #include "log_files.h"
+#include "spread.h"
 
 namespace {
 
@@ -145,14 +146,6 @@ struct Case {
     const char *what;
     void (*make)(const std::string &);
 };
-
-// min, median and max of a figure over the runs.
-std::string Spread(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    char text[80];
-    std::snprintf(text, sizeof text, "min %.2f  median %.2f  max %.2f", v.front(), v[v.size() / 2], v.back());
-    return text;
-}
 
 struct Run {
     Times read, write, convert;

@@ -28,8 +28,8 @@
 #include "bench_viewer.h"
 #include "choose_channels.h"
 #include "conversion/CSVPROG.h"
-#include "kit/seams.h"
 #include "log_files.h"
+#include "spread.h"
 
 namespace {
 
@@ -90,13 +90,6 @@ void RunEvents(double ms) {
     loop.exec();
 }
 
-std::string Spread(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    char text[80];
-    std::snprintf(text, sizeof text, "min %.2f  median %.2f  max %.2f", v.front(), v[v.size() / 2], v.back());
-    return text;
-}
-
 struct Settings {
     uint64_t logMb = 1024, csvMb = 2048;
     int runs = 3;
@@ -115,7 +108,8 @@ Settings ReadSettings(int argc, char **argv) {
     return s;
 }
 
-// One round: the conversion over the old CSV with the poll running, then the poll alone for as long. Answers false when the conversion did not complete.
+// One round: the conversion over the old CSV with the poll running, then the poll alone for as long. Answers false when
+// the conversion did not complete.
 bool Round(const ConversionSelection &sel, TickGaps &gaps, double &withMs, double &aloneMs, double &convertMs) {
     PumpingHost host;
     gaps.reset();
@@ -139,17 +133,9 @@ bool Round(const ConversionSelection &sel, TickGaps &gaps, double &withMs, doubl
 
 int main(int argc, char **argv) {
     const Settings set = ReadSettings(argc, argv);
-    const std::string home = MakeBenchHome("csv_poll_bench");
-    if (home.empty()) return 1;
-    void *lib = LoadStandInDriver(STAND_IN_CARDLINK_PATH, "csv_poll_bench");
-    StandInScript script;
-    if (!lib || !script.bind(lib)) return 1;
-    const std::unique_ptr<QApplication> app = OffscreenApplication("csv_poll_bench");
-    SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
-    SetBeepHandler([] {});
-    Cardlink::SetLibraryPathForTests(STAND_IN_CARDLINK_PATH);
-    auto win = std::make_unique<frmMain>();
-    CreateErrLog();
+    StandInBench viewer("csv_poll_bench", STAND_IN_CARDLINK_PATH);
+    if (!viewer.ok) return 1;
+    frmMain *win = viewer.win.get();
     SetUpD2Network(50, 32, 1000);
 
     const std::string dir = set.folder + "/csv_poll_bench_" + std::to_string(::getpid());
@@ -168,7 +154,7 @@ int main(int argc, char **argv) {
     TickGaps gaps;
     QObject::connect(win->tmrPoll, &VbTimer::Timer, [&] {
         gaps.tick();
-        script.takeCalls();
+        viewer.script.takeCalls();
     });
     g_PollRestart = 0;
     win->tmrPoll->setInterval(g_PollTick);
@@ -199,6 +185,6 @@ int main(int argc, char **argv) {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    EndStandInBench(win, lib, home);
+    EndStandInBench(viewer.win, viewer.lib, viewer.home);
     return ok ? 0 : 1;
 }

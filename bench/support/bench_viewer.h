@@ -18,6 +18,7 @@
 #include "core/cardlink_binder.h"
 #include "kit/errlog.h"
 #include "kit/form_kit.h"
+#include "kit/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "window/frmMain.h"
@@ -77,6 +78,32 @@ struct StandInScript {
         queueString = reinterpret_cast<decltype(queueString)>(dlsym(lib, "StandIn_QueueString"));
         takeCalls = reinterpret_cast<decltype(takeCalls)>(dlsym(lib, "StandIn_TakeCalls"));
         return queueNumeric && queueString && takeCalls;
+    }
+};
+
+// The start of a benchmark on the stand-in driver at path: its program folder, the driver loaded with
+// its script bound, the offscreen application, message boxes answered OK and no beep, the viewer bound
+// to the driver, and its main window with the error log open. ok is false (and standard error says
+// why) when any of it failed.
+struct StandInBench {
+    std::string home;
+    void *lib = nullptr;
+    StandInScript script;
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<frmMain> win;
+    bool ok = false;
+
+    StandInBench(const char *name, const char *path) {
+        home = MakeBenchHome(name);
+        lib = home.empty() ? nullptr : LoadStandInDriver(path, name);
+        if (!lib || !script.bind(lib)) return;
+        app = OffscreenApplication(name);
+        SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
+        SetBeepHandler([] {});
+        Cardlink::SetLibraryPathForTests(path);
+        win = std::make_unique<frmMain>();
+        CreateErrLog();
+        ok = true;
     }
 };
 
