@@ -2,8 +2,9 @@
 // window runs offscreen against the test suite's stand-in driver (50 D2 devices polled on a tick of
 // 100 ms) while a scan log converts over an existing CSV file, whose blocks its replacement frees: the
 // longest gap between two poll ticks during the conversion, beside the longest gap of the same poll for
-// as long again without a conversion (the floor), each as a ratio to the tick, min/median/max over the
-// runs. The target is a gap of at most two ticks.
+// as long again without a conversion (the floor), each as a ratio to the tick, and the longest time
+// the conversion held window messages up, min/median/max over the runs. The target is a gap of at most
+// two ticks.
 //
 //   csv_poll_bench [--log-mb N] [--csv-mb N] [--runs N] [--folder DIR]
 //       the log's size (default 1024 MB), the existing CSV's (default 2048 MB), the rounds (default 3)
@@ -56,12 +57,16 @@ struct TickGaps {
     }
 };
 
-// Lets window messages run wherever the conversion lets them, as the conversion dialog does.
+// Lets window messages run wherever the conversion lets them, as the conversion dialog does, and keeps
+// the longest time the conversion held them up.
 struct PumpingHost : ConversionHost {
+    TickGaps pumps;
     bool ConfirmOverwrite(const std::string &) override { return true; }
     void ShowProgress(int16_t) override {}
     bool CancelRequested() override {
+        pumps.tick();
         QCoreApplication::processEvents();
+        pumps.tick();
         return false;
     }
     bool ContinueWithWrongDates() override { return true; }
@@ -108,24 +113,32 @@ Settings ReadSettings(int argc, char **argv) {
     return s;
 }
 
-// One round: the conversion over the old CSV with the poll running, then the poll alone for as long. Answers false when
-// the conversion did not complete.
-bool Round(const ConversionSelection &sel, TickGaps &gaps, double &withMs, double &aloneMs, double &convertMs) {
+// The figures of one round, in ms.
+struct RoundTimes {
+    double withConversion = 0, pollAlone = 0, held = 0, conversion = 0;
+};
+
+// One round: the conversion over the old CSV with the poll running, then the poll alone for as long.
+// Answers false when the conversion did not complete.
+bool Round(const ConversionSelection &sel, TickGaps &gaps, RoundTimes &t) {
     PumpingHost host;
     gaps.reset();
     const auto t0 = Clock::now();
+    host.pumps.tick();
     const ConversionResult r = ConvertLogFile(sel, host);
-    convertMs = msBetween(t0, Clock::now());
+    host.pumps.tick();
+    t.conversion = msBetween(t0, Clock::now());
     gaps.tick();
-    withMs = gaps.longestMs;
+    t.withConversion = gaps.longestMs;
+    t.held = host.pumps.longestMs;
     if (r.End != ConversionEnd::Completed) {
         std::fprintf(stderr, "csv_poll_bench: the conversion did not complete (%d): %s\n", static_cast<int>(r.End),
                      r.Error.c_str());
         return false;
     }
     gaps.reset();
-    RunEvents(convertMs);
-    aloneMs = gaps.longestMs;
+    RunEvents(t.conversion);
+    t.pollAlone = gaps.longestMs;
     return true;
 }
 
@@ -160,16 +173,17 @@ int main(int argc, char **argv) {
     win->tmrPoll->setInterval(g_PollTick);
     win->tmrPoll->setEnabled(true);
     const double tick = g_PollTick;
-    std::vector<double> with, alone, over, seconds;
+    std::vector<double> with, alone, over, held, seconds;
     bool ok = true;
     for (int r = 0; ok && r < set.runs; ++r) {
-        double withMs = 0, aloneMs = 0, convertMs = 0;
-        ok = WriteOldCsv(csv, set.csvMb * 1000000) && Round(sel, gaps, withMs, aloneMs, convertMs);
+        RoundTimes t;
+        ok = WriteOldCsv(csv, set.csvMb * 1000000) && Round(sel, gaps, t);
         if (!ok) break;
-        with.push_back(withMs / tick);
-        alone.push_back(aloneMs / tick);
-        over.push_back(withMs / aloneMs);
-        seconds.push_back(convertMs / 1000);
+        with.push_back(t.withConversion / tick);
+        alone.push_back(t.pollAlone / tick);
+        over.push_back(t.withConversion / t.pollAlone);
+        held.push_back(t.held);
+        seconds.push_back(t.conversion / 1000);
     }
     win->tmrPoll->setEnabled(false);
     if (ok) {
@@ -179,6 +193,7 @@ int main(int argc, char **argv) {
         std::printf("  longest gap between ticks, in ticks, converting:  %s\n", Spread(with).c_str());
         std::printf("  longest gap between ticks, in ticks, poll alone:  %s\n", Spread(alone).c_str());
         std::printf("  converting / poll alone:                          %s\n", Spread(over).c_str());
+        std::printf("  longest hold-up of window messages, ms:           %s\n", Spread(held).c_str());
         std::printf("  conversion, s:                                    %s\n", Spread(seconds).c_str());
         std::printf("  target: at most 2 ticks converting (%s)\n",
                     *std::max_element(with.begin(), with.end()) <= 2.0 ? "met" : "NOT MET");
