@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -141,7 +142,11 @@ bool PendingFile::Complete(std::string *Error) { return readyToComplete(Error) &
 bool PendingFile::CompleteAside(const std::function<void()> &pump, std::string *Error) {
     if (!readyToComplete(Error)) return false;
     stop_ = false;
-    naming_ = std::async(std::launch::async, [this] { return giveName(); }).share();
+    try {
+        naming_ = std::async(std::launch::async, [this] { return giveName(); }).share();
+    } catch (const std::system_error &) {
+        return named(giveName(), Error);  // no thread to be had: the work is done here
+    }
     while (naming_.valid() && naming_.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) pump();
     // A Discard made by pump has ended it.
     if (!naming_.valid()) return failWith(Error, path_, "ended before it took its name");

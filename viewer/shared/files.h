@@ -64,8 +64,6 @@ public:
     // Closes the file and removes it from its temporary name, when that name still holds it (another
     // file put there stays). True when it removed it.
     bool Discard();
-    // The temporary name the file is written under; empty before Start and after the end.
-    const std::string &TempPath() const { return temp_; }
 
 private:
     // Checks what stands at Path and takes the mode the file gets.
