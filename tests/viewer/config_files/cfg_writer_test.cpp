@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "cfg_fixture.h"
 #include "config_files/confact.h"
 #include "kit/common_dialog.h"
 #include "kit/dates.h"
 #include "kit/form_kit.h"
+#include "ordinary_user.h"
 #include "shared/config_defaults.h"
 #include "shared/files.h"
 #include "shared/globals.h"
@@ -377,13 +379,25 @@ TEST_F(SaveFileTest, ReadOnlyFileIsRefusedAndPermissionsAreKept) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-    if (geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
+    // A file the user may not write is refused, though the folder would let a new file take its name.
+    // Root may write any file: the save runs as an ordinary user.
     chmod(path.c_str(), 0440);
     const std::string before = ReadFileBytes(path);
     g_ConfigUnsaved = 1;
-    EXPECT_EQ(save_file(0), 1);
+    int16_t result = 0;
+    {
+        AsOrdinaryUser user(home);
+        if (!user.Reaches()) GTEST_SKIP() << "the temporary folder is closed to an ordinary user";
+        result = save_file(0);
+    }
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFileBytes(path), before);
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0440u);
     EXPECT_EQ(g_ConfigUnsaved, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Configuration File could not be Saved: " + path + "\n\n" + path + ": Permission denied");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1) << "no temporary file is left";
 }
 
 // Save and Save As write only an ordinary file at the name, or a new one: a symbolic link there is
