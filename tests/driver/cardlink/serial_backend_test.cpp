@@ -442,6 +442,36 @@ TEST_F(SerialReady, DeviceCommandsAreEscapedOnTheWire) {
     EXPECT_EQ(Wire(), "I_CM99TR\r");
 }
 
+// A command goes out when its frame fits the 256-byte command buffer, and is refused unsent when it
+// does not, up to the longest unit Qep_Tx can count (32767 bytes).
+TEST_F(SerialReady, CommandsUpToTheCommandBufferGoOutLongerOnesAreRefused) {
+    const std::string x(32767, 'X'), esc(125, '\x01'), escOut = [] {
+        std::string s;
+        for (int i = 0; i < 124; ++i) s += "\x1F\x21";
+        return s;
+    }();
+    const struct {
+        std::string command;
+        std::string wire;  // empty: refused
+    } cases[] = {
+        {x.substr(0, 249), "I_CM01" + x.substr(0, 249) + "\r"},  // 256 bytes
+        {x.substr(0, 250), ""},
+        {esc.substr(0, 124), "I_CM01" + escOut + "\r"},  // every byte escaped: 255 bytes
+        {esc, ""},
+        {x, ""},
+        {"I_" + x.substr(0, 253) + "\r", "I_" + x.substr(0, 253) + "\r"},  // 256 bytes as given
+        {"I_" + x.substr(0, 254) + "\r", ""},
+        {"I_" + x.substr(0, 32765), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command.size());
+        const int16_t flag = Tx(h, 1, c.command);
+        EXPECT_EQ(Wire(), c.wire);
+        if (c.wire.empty()) EXPECT_EQ(flag, 1);
+    }
+    EXPECT_EQ(Tx(h, 1, "TR"), 0);
+}
+
 TEST_F(SerialReady, InterfaceCommandsPassThroughAsGiven) {
     EXPECT_EQ(Tx(h, 1, "i_po\r"), 0);
     EXPECT_EQ(Wire(), "i_po\r");
