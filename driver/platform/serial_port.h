@@ -37,7 +37,8 @@ struct PortSettings {
 
 // The two calls that read and set a port's line (tcgetattr, tcsetattr). A test may put its own in
 // their place (UseLineCalls), to see the settings handed to a port and to answer as a port it does not
-// have would; an empty member stands for the system's call. Replace them while no port is in use.
+// have would; an empty member stands for the system's call. Replace them while no other thread sets up
+// or closes a port: the replacement is not guarded.
 struct LineCalls {
     std::function<int(int fd, termios *out)> get;
     std::function<int(int fd, const termios &line)> set;  // at once (TCSANOW)
