@@ -90,8 +90,9 @@ struct WriteOpenResult {
 };
 
 // Opens a file for writing when its name holds an ordinary file or nothing: never through a symbolic
-// link, and a pipe or a device is refused at once, without waiting. flags: O_WRONLY or O_RDWR, with
-// O_CREAT, O_EXCL and O_APPEND as wanted; a file made anew has mode 0666 less the umask.
+// link, and a pipe or a device is refused at once, without waiting. flags: O_WRONLY or O_RDWR (O_RDONLY
+// for a file that is only locked), with O_CREAT, O_EXCL and O_APPEND as wanted; a file made anew has
+// mode 0666 less the umask.
 WriteOpenResult OpenFileForWriting(const std::string &path, int flags);
 
 // Opens a file that the program keeps on its own account for appending (OpenFileForWriting). Fresh:
