@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/text.h"
+
 // Shows a message box with no owner window, Flags combined with the task- and system-modal bits
 // (&H3000), and answers the pressed button's code (1 OK, 2 Cancel, 6 Yes, 7 No, ...).
-int16_t Msg_Box(std::string Text, int16_t Flags, std::string Caption);
+int16_t Msg_Box(const MessageText &Text, int16_t Flags, std::string Caption);
 
 // Closes every window of the program whose title, in upper case, is "TELLARC" (the program's message
 // boxes and the please-wait window), in the order found. Called once, by the exit.

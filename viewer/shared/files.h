@@ -75,8 +75,10 @@ std::string NotOrdinaryFileText(const std::string &path);
 // Whether two names name, or would name once a file is made at them, one file: the same file by device
 // and inode when both exist; else, with every symbolic link resolved as far as it leads (a folder
 // link, a link at the name), names in one folder (by device and inode, so that a bind mount or a
-// folder link meets its folder) that differ at most in letter case (a volume that ignores case makes
-// them one file); a folder that does not exist compares by its resolved path.
+// folder link meets its folder) that differ at most in letter case, as any volume that ignores case
+// compares them, in upper case or case-folded (such a volume makes them one file: final and plain sigma,
+// the Kelvin sign and k, the Ohm sign and omega); a folder that does not exist compares by its resolved
+// path.
 bool SameFile(const std::string &a, const std::string &b);
 
 // What opening a file for writing gave: the descriptor, or -1 with the errno in err and the reason in
