@@ -15,7 +15,7 @@
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
 
-int16_t Msg_Box(std::string Text, int16_t Flags, std::string Caption) {
+int16_t Msg_Box(const MessageText &Text, int16_t Flags, std::string Caption) {
     return TrapResult<int16_t>("MSGBOX/Msg_Box", [&]() -> int16_t {
         const int flags = (static_cast<int>(Flags) & 0xFFFF) | mb::TaskModal | mb::SystemModal;
         return static_cast<int16_t>(ShowMessageBox(Text, flags, Caption));

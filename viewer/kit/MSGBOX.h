@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/text.h"
+
 class QMessageBox;
 class QString;
 
 // Shows a message box with no owner window, Flags combined with the task- and system-modal bits
 // (&H3000), and answers the pressed button's code (1 OK, 2 Cancel, 6 Yes, 7 No, ...).
-int16_t Msg_Box(std::string Text, int16_t Flags, std::string Caption);
+int16_t Msg_Box(const MessageText &Text, int16_t Flags, std::string Caption);
 
 // Gives a message box its text so that the box stays within the screen: a word wider than the room
 // a box's line has (a long path, which has no blank to wrap at) loses its middle to "..." (a path its

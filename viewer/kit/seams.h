@@ -25,6 +25,8 @@
 #include <functional>
 #include <optional>
 
+#include "kit/text.h"
+
 // Exit status of a program ended by a fatal run-time error (the fatal-error report).
 inline constexpr int kExitFatalError = 70;
 
@@ -40,17 +42,19 @@ inline constexpr int TaskModal = 0x2000, SystemModal = 0x1000;
 inline constexpr int IdOK = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7;
 }  // namespace mb
 
-// One message box: its text and caption as the program's eight-bit texts (Latin-1) and its style flags.
+// One message box: its text and caption as the program's eight-bit texts (Latin-1; a file named in the
+// text keeps its own bytes), its style flags, and the text as the box shows it (MessageText).
 struct MessageBoxRequest {
     std::string text;
     std::string caption;
     int flags = 0;
+    QString shown;
 };
 using MessageBoxHandler = std::function<int(const MessageBoxRequest &)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 // Shows a message box (no owner window, application-modal, non-native) and answers the pressed
 // button's code (mb::IdOK ...). Msg_Box adds its modality flags before it calls this.
-int ShowMessageBox(const std::string &text, int flags, const std::string &caption);
+int ShowMessageBox(const MessageText &text, int flags, const std::string &caption);
 
 // One file dialog. filter uses the "Description|pattern|Description|pattern" form.
 struct FileDialogRequest {

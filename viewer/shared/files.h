@@ -101,8 +101,10 @@ std::string NotOrdinaryFileText(const std::string &path);
 // Whether two names name, or would name once a file is made at them, one file: the same file by device
 // and inode when both exist; else, with every symbolic link resolved as far as it leads (a folder
 // link, a link at the name), names in one folder (by device and inode, so that a bind mount or a
-// folder link meets its folder) that differ at most in letter case (a volume that ignores case makes
-// them one file); a folder that does not exist compares by its resolved path.
+// folder link meets its folder) that differ at most in letter case, as any volume that ignores case
+// compares them, in upper case or case-folded (such a volume makes them one file: final and plain sigma,
+// the Kelvin sign and k, the Ohm sign and omega); a folder that does not exist compares by its resolved
+// path.
 bool SameFile(const std::string &a, const std::string &b);
 
 // What opening a file for writing gave: the descriptor, or -1 with the errno in err and the reason in
@@ -116,8 +118,9 @@ struct WriteOpenResult {
 };
 
 // Opens a file for writing when its name holds an ordinary file or nothing: never through a symbolic
-// link, and a pipe or a device is refused at once, without waiting. flags: O_WRONLY or O_RDWR, with
-// O_CREAT, O_EXCL and O_APPEND as wanted; a file made anew has mode 0666 less the umask.
+// link, and a pipe or a device is refused at once, without waiting. flags: O_WRONLY or O_RDWR (O_RDONLY
+// for a file that is only locked), with O_CREAT, O_EXCL and O_APPEND as wanted; a file made anew has
+// mode 0666 less the umask.
 WriteOpenResult OpenFileForWriting(const std::string &path, int flags);
 
 // Opens a file that the program keeps on its own account for appending (OpenFileForWriting). Fresh:

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "cfg_fixture.h"
 #include "config_files/confact.h"
 #include "kit/common_dialog.h"
 #include "kit/dates.h"
 #include "kit/form_kit.h"
+#include "ordinary_user.h"
 #include "shared/config_defaults.h"
 #include "shared/files.h"
 #include "shared/globals.h"
@@ -416,21 +418,35 @@ TEST_F(SaveFileTest, ReadOnlyFileIsRefusedAndPermissionsAreKept) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-    if (geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
+    // A file the user may not write is refused, though the folder would let a new file take its name.
+    // Root may write any file: the save runs as an ordinary user.
     chmod(path.c_str(), 0440);
     const std::string before = ReadFileBytes(path);
     g_ConfigUnsaved = 1;
-    EXPECT_EQ(save_file(0), 1);
+    int16_t result = 0;
+    {
+        AsOrdinaryUser user(home);
+        if (!user.Reaches()) GTEST_SKIP() << "the temporary folder is closed to an ordinary user";
+        result = save_file(0);
+    }
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFileBytes(path), before);
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0440u);
     EXPECT_EQ(g_ConfigUnsaved, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Configuration File could not be Saved: " + path + "\n\n" + path + ": Permission denied");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1) << "no temporary file is left";
 }
 
 // Save and Save As write only an ordinary file at the name, or a new one: a symbolic link there is
 // refused and left as it was with its file, a named pipe is refused at once, without waiting for a
-// reader, and the message says what stands at the name.
+// reader, and the message says what stands at the name, naming it as the file dialog shows it.
 TEST_F(SaveFileTest, LinkOrPipeAtTheNameIsRefusedAndNothingIsWritten) {
     std::filesystem::create_directory(home + "/real");
     const std::string real = home + "/real/A.CFG", link = home + "/LINK.CFG", pipe = home + "/PIPE.CFG";
+    const std::string greek = home + "/\u03c3\u03c5\u03bd\u03b4\u03b5\u03c3\u03b7.CFG";
+    std::filesystem::create_symlink(real, greek);
     WriteFileBytes(real, "old");
     std::filesystem::create_symlink(real, link);
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -443,6 +459,7 @@ TEST_F(SaveFileTest, LinkOrPipeAtTheNameIsRefusedAndNothingIsWritten) {
         {link, 1, "a symbolic link, which is not followed"},
         {pipe, 0, "a named pipe, not a file"},
         {pipe, 1, "a named pipe, not a file"},
+        {greek, 1, "a symbolic link, which is not followed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name + (c.mode == 1 ? " Save As" : " Save"));
@@ -452,15 +469,18 @@ TEST_F(SaveFileTest, LinkOrPipeAtTheNameIsRefusedAndNothingIsWritten) {
         if (c.mode == 1) fileAnswers.push_back(QString::fromStdString(c.name));
         EXPECT_EQ(save_file(c.mode), 1);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Configuration File could not be Saved: " + c.name + "\n\n" + c.name + ": " + c.says);
+        const std::string says = "Configuration File could not be Saved: " + c.name + "\n\n" + c.name + ": " + c.says;
+        EXPECT_EQ(boxes[0].text, says);
+        EXPECT_EQ(boxes[0].shown, QString::fromUtf8(says));
         EXPECT_EQ(boxes[0].flags, mb::OK | mb::Exclamation);
         EXPECT_EQ(g_ConfigUnsaved, 1);
         EXPECT_EQ(status(), "");
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(greek));
     EXPECT_EQ(ReadFileBytes(real), "old");
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 3) << "no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 4) << "no temporary file is left";
 }
 
 }  // namespace
