@@ -47,18 +47,31 @@ constexpr int kDevices = 50;
 constexpr int kChannels = 32;
 using Clock = std::chrono::steady_clock;
 
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+struct Spread {
+    double min, median, max;
+};
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
 double mean(const std::vector<double> &v) {
     double s = 0;
     for (double x : v) s += x;
     return s / static_cast<double>(v.size());
 }
+// One line of figures: its label, then min / median / max with the given decimals, then what follows.
+void printRow(const char *label, const Spread &s, int decimals, const char *after = "") {
+    std::printf("  %-30s %.*f / %.*f / %.*f%s\n", label, decimals, s.min, decimals, s.median, decimals, s.max, after);
+}
 // The tick's cost without the logs (its floor) and with them, and their ratio.
 void printTicks(const char *logs, const Spread &floor, const Spread &logged, const Spread &ratio, int decimals) {
     const std::string without = std::string("tick without ") + logs + " (floor):",
                       with = "tick with " + std::string(logs) + ":";
-    PrintSpread(without.c_str(), floor, decimals, " ms");
-    PrintSpread(with.c_str(), logged, decimals, " ms");
-    PrintSpread("ratio to the floor:", ratio, 3);
+    printRow(without.c_str(), floor, decimals, " ms");
+    printRow(with.c_str(), logged, decimals, " ms");
+    printRow("ratio to the floor:", ratio, 3);
 }
 int64_t sizeOf(const std::string &path) {
     struct stat st {};
@@ -115,7 +128,7 @@ double plainWriteMs(const std::string &path, const std::string &bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     const auto t0 = Clock::now();
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    const double ms = MsSince(t0);
+    const double ms = msSince(t0);
     ::close(fd);
     return n == static_cast<ssize_t>(bytes.size()) ? ms : -1.0;
 }
@@ -159,7 +172,7 @@ int main(int argc, char **argv) {
             const int16_t scanBefore = LogBufferIndex(0), eventBefore = LogBufferIndex(1);
             const auto t0 = Clock::now();
             win->tmrPoll_Timer();
-            costs.push_back(MsSince(t0));
+            costs.push_back(msSince(t0));
             if (watches) {
                 watches[0].after(LogBufferIndex(0) < scanBefore);
                 watches[1].after(LogBufferIndex(1) < eventBefore);
@@ -184,13 +197,13 @@ int main(int argc, char **argv) {
         added.push_back(logged - plain);
         ratio.push_back(logged / plain);
     }
-    const Spread w = SpreadOf(without), l = SpreadOf(with), a = SpreadOf(added), q = SpreadOf(ratio);
+    const Spread w = spread(without), l = spread(with), a = spread(added), q = spread(ratio);
     std::printf(
         "poll tick with both logs, 50 D2 devices x 32 channels, poll rate 100 ms, a scan and 26 events "
         "from every device every tick; %d rounds of %d ticks (min / median / max of the rounds' means)\n",
         rounds, ticks);
     printTicks("logs", w, l, q, 3);
-    PrintSpread("added by logging:", a, 3, " ms a tick (goal: at most 0.1 ms)");
+    printRow("added by logging:", a, 3, " ms a tick (goal: at most 0.1 ms)");
     std::printf("  file growth outside a flush: scan log %d, event log %d (of %d and %d growths)\n", watches[0].partial,
                 watches[1].partial, watches[0].growths, watches[1].growths);
     const double loggedMinutes = rounds * ticks * 100.0 / 60000.0;
@@ -211,16 +224,16 @@ int main(int argc, char **argv) {
         }
         const auto t0 = Clock::now();
         FlushLogBuffer(0);
-        flushes.push_back(MsSince(t0));
+        flushes.push_back(msSince(t0));
         Stop_Log_File(0);
         plains.push_back(plainWriteMs(dir + "/plain.bin", bytes));
         flushRatio.push_back(flushes.back() / std::max(plains.back(), 1e-6));
     }
-    const Spread f = SpreadOf(flushes), p = SpreadOf(plains), fr = SpreadOf(flushRatio);
+    const Spread f = spread(flushes), p = spread(plains), fr = spread(flushRatio);
     std::printf("one buffer flush of %zu bytes, %d times (min / median / max)\n", bytes.size(), 5 * rounds);
-    PrintSpread("FlushLogBuffer:", f, 3, " ms (goal: at most 2 ms)");
-    PrintSpread("plain write (floor):", p, 3, " ms");
-    PrintSpread("ratio to the floor:", fr, 2);
+    printRow("FlushLogBuffer:", f, 3, " ms (goal: at most 2 ms)");
+    printRow("plain write (floor):", p, 3, " ms");
+    printRow("ratio to the floor:", fr, 2);
 
     // A small network: one K2 device (a scan record of 11 values a second) alone in the scan log, for 30
     // minutes of 100 ms ticks on the scripted clock.
@@ -242,7 +255,7 @@ int main(int argc, char **argv) {
             tick += 100;
             const auto t0 = Clock::now();
             win->tmrPoll_Timer();
-            costs.push_back(MsSince(t0));
+            costs.push_back(msSince(t0));
             if (watch) watch->after(true);
         }
         return mean(costs);
@@ -258,14 +271,13 @@ int main(int argc, char **argv) {
         smallRatio.push_back(smallWith.back() / smallWithout.back());
         smallWrites.push_back(static_cast<double>(watch.growths) / kMinutes);
     }
-    const Spread sw = SpreadOf(smallWithout), sl = SpreadOf(smallWith), sq = SpreadOf(smallRatio),
-                 sn = SpreadOf(smallWrites);
+    const Spread sw = spread(smallWithout), sl = spread(smallWith), sq = spread(smallRatio), sn = spread(smallWrites);
     std::printf(
         "small network: one K2, its scan log taking a record a second, %d simulated minutes of 100 ms "
         "ticks, %d rounds (min / median / max of the rounds)\n",
         kMinutes, rounds);
     printTicks("the log", sw, sl, sq, 4);
-    PrintSpread("writes to the log file:", sn, 2, " a minute");
+    printRow("writes to the log file:", sn, 2, " a minute");
 
     const bool ok = g_SessionErrorCount == 0 && watches[0].partial == 0 && watches[1].partial == 0;
     EndStandInBench(win, lib, dir);

@@ -32,10 +32,18 @@
 #include "logging/LOGFILE.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
+#include "spread.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// One line of figures: its label and the spread of its runs.
+void printRow(const char *label, const std::vector<double> &runs, const char *unit = "") {
+    std::printf("  %-34s %s%s\n", label, Spread(runs).c_str(), unit);
+}
 
 int64_t sizeOf(const std::string &path) {
     struct stat st {};
@@ -58,7 +66,7 @@ double plainReadMs(const std::string &path) {
     const auto t0 = Clock::now();
     while (::read(fd, buf.data(), buf.size()) > 0) {
     }
-    const double ms = MsSince(t0);
+    const double ms = msSince(t0);
     ::close(fd);
     return ms;
 }
@@ -162,7 +170,7 @@ int main(int argc, char **argv) {
             watch.Begin();
             const auto t0 = Clock::now();
             Start_Log_File(0);
-            starts.push_back(MsSince(t0));
+            starts.push_back(msSince(t0));
             stalls.push_back(watch.End());
             if (g_ScanLogActive != 1) {
                 std::fprintf(stderr, "log_start_bench: the log did not start\n");
@@ -175,12 +183,12 @@ int main(int argc, char **argv) {
         }
         std::printf(" %s (%s):\n", cold ? "cold" : "warm",
                     cold ? "the file dropped from the page cache before each" : "the file in the page cache");
-        PrintSpread("Start_Log_File:", SpreadOf(starts), 1, " ms");
-        PrintSpread("plain read of the file (floor):", SpreadOf(reads), 1, " ms");
-        PrintSpread("ratio to the floor:", SpreadOf(startRatio), 2);
-        PrintSpread("longest stall while it starts:", SpreadOf(stalls), 1, " ms");
-        PrintSpread("longest stall idle (floor):", SpreadOf(idles), 1, " ms");
-        PrintSpread("ratio to the floor:", SpreadOf(stallRatio), 2);
+        printRow("Start_Log_File:", starts, " ms");
+        printRow("plain read of the file (floor):", reads, " ms");
+        printRow("ratio to the floor:", startRatio);
+        printRow("longest stall while it starts:", stalls, " ms");
+        printRow("longest stall idle (floor):", idles, " ms");
+        printRow("ratio to the floor:", stallRatio);
     }
     std::filesystem::remove_all(dir);
     return 0;

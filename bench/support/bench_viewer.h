@@ -7,8 +7,6 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -16,34 +14,16 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/cardlink_binder.h"
 #include "kit/errlog.h"
 #include "kit/form_kit.h"
+#include "kit/seams.h"
 #include "shared/config_defaults.h"
 #include "shared/globals.h"
 #include "window/frmMain.h"
 
 namespace fs = std::filesystem;
-
-// Milliseconds on the steady clock since t0.
-inline double MsSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The least, the median and the largest of a set of figures.
-struct Spread {
-    double min, median, max;
-};
-inline Spread SpreadOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-// One line of figures: its label, then min / median / max with the given decimals, then what follows.
-inline void PrintSpread(const char *label, const Spread &s, int decimals, const char *after = "") {
-    std::printf("  %-34s %.*f / %.*f / %.*f%s\n", label, decimals, s.min, decimals, s.median, decimals, s.max, after);
-}
 
 // A QApplication on the offscreen platform (unless the caller chose one), numbers in the C locale, the
 // viewer's form font and style.
@@ -98,6 +78,32 @@ struct StandInScript {
         queueString = reinterpret_cast<decltype(queueString)>(dlsym(lib, "StandIn_QueueString"));
         takeCalls = reinterpret_cast<decltype(takeCalls)>(dlsym(lib, "StandIn_TakeCalls"));
         return queueNumeric && queueString && takeCalls;
+    }
+};
+
+// The start of a benchmark on the stand-in driver at path: its program folder, the driver loaded with
+// its script bound, the offscreen application, message boxes answered OK and no beep, the viewer bound
+// to the driver, and its main window with the error log open. ok is false (and standard error says
+// why) when any of it failed.
+struct StandInBench {
+    std::string home;
+    void *lib = nullptr;
+    StandInScript script;
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<frmMain> win;
+    bool ok = false;
+
+    StandInBench(const char *name, const char *path) {
+        home = MakeBenchHome(name);
+        lib = home.empty() ? nullptr : LoadStandInDriver(path, name);
+        if (!lib || !script.bind(lib)) return;
+        app = OffscreenApplication(name);
+        SetMessageBoxHandler([](const MessageBoxRequest &) { return mb::IdOK; });
+        SetBeepHandler([] {});
+        Cardlink::SetLibraryPathForTests(path);
+        win = std::make_unique<frmMain>();
+        CreateErrLog();
+        ok = true;
     }
 };
 

@@ -240,11 +240,12 @@ void SerialTx(int16_t *QepAddress, const char *Command, int16_t *ErrorFlag, int1
         n = static_cast<std::size_t>(std::snprintf(reinterpret_cast<char *>(frame), sizeof frame, "I_CM%02d", address));
         for (int i = 0; i < length; ++i) {
             uint8_t b = cmd[i];
-            if (n + 3 > sizeof frame) {  // the escaped command and its CR must fit
+            const bool escaped = static_cast<int8_t>(b) <= 31;
+            if (n + (escaped ? 2 : 1) + 1 > sizeof frame) {  // the byte as sent and the CR must fit
                 *ErrorFlag = 1;
                 return;
             }
-            if (static_cast<int8_t>(b) <= 31) {
+            if (escaped) {
                 frame[n++] = kEscape;
                 frame[n++] = static_cast<uint8_t>(b + 0x20);
             } else {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace cardlink::platform {
 
@@ -27,6 +28,21 @@ bool NoModemLines(int err) {
 }
 
 int Errno() { return errno != 0 ? errno : EIO; }
+
+LineCalls &lineCalls() {
+    static LineCalls calls;
+    return calls;
+}
+
+int getLine(int fd, termios *out) {
+    const LineCalls &c = lineCalls();
+    return c.get ? c.get(fd, out) : ::tcgetattr(fd, out);
+}
+
+int setLine(int fd, const termios &in) {
+    const LineCalls &c = lineCalls();
+    return c.set ? c.set(fd, in) : ::tcsetattr(fd, TCSANOW, &in);
+}
 
 // The line of the interface box, every field set rather than taken from whatever the port holds:
 // 8 data bits, even parity checked on input, 1 stop bit, receiver on, modem status ignored and the
@@ -48,7 +64,7 @@ termios LineSettings() {
 // its line (a pseudo-terminal) drops.
 bool HoldsAllButParity(int fd, const termios &want) {
     termios got {};
-    if (::tcgetattr(fd, &got) != 0) return false;
+    if (getLine(fd, &got) != 0) return false;
     return got.c_iflag == want.c_iflag && got.c_oflag == want.c_oflag && got.c_lflag == want.c_lflag &&
            (got.c_cflag | PARENB) == (want.c_cflag | PARENB) && got.c_cc[VMIN] == want.c_cc[VMIN] &&
            got.c_cc[VTIME] == want.c_cc[VTIME];
@@ -64,6 +80,8 @@ bool IsValidPortName(const char *name) {
     }
     return std::strstr(name, "..") == nullptr;
 }
+
+void UseLineCalls(LineCalls calls) { lineCalls() = std::move(calls); }
 
 std::string PortDirectory() {
     const char *d = std::getenv("CARDLINK_PORT_DIR");
@@ -98,14 +116,14 @@ int SerialPort::Open(const char *name) {
 
 int SerialPort::ReadSettings(PortSettings *out) const {
     if (fd_ < 0) return EBADF;
-    return ::tcgetattr(fd_, &out->tio) == 0 ? 0 : Errno();
+    return getLine(fd_, &out->tio) == 0 ? 0 : Errno();
 }
 
 int SerialPort::ApplyLineSettings() {
     if (fd_ < 0) return EBADF;
     termios t = LineSettings();
     if (::cfsetispeed(&t, B230400) != 0 || ::cfsetospeed(&t, B230400) != 0) return Errno();
-    if (::tcsetattr(fd_, TCSANOW, &t) == 0) return 0;
+    if (setLine(fd_, t) == 0) return 0;
     // The C library reads the settings back and answers EINVAL when the port's control flags are as
     // they were before the call and it does not hold the parity asked for. A pseudo-terminal never holds parity, so a
     // port that holds the line already (an opener killed before it could restore the port leaves it so) is refused
@@ -116,7 +134,7 @@ int SerialPort::ApplyLineSettings() {
 
 int SerialPort::WriteSettings(const PortSettings &settings) {
     if (fd_ < 0) return EBADF;
-    return ::tcsetattr(fd_, TCSANOW, &settings.tio) == 0 ? 0 : Errno();
+    return setLine(fd_, settings.tio) == 0 ? 0 : Errno();
 }
 
 int SerialPort::RaiseRtsDtr() {
@@ -183,7 +201,7 @@ int SerialPort::Write(const uint8_t *data, std::size_t n, int timeoutMs) {
 void SerialPort::Close(const PortSettings *restore) {
     if (fd_ < 0) return;
     ::tcflush(fd_, TCIOFLUSH);
-    if (restore != nullptr) ::tcsetattr(fd_, TCSANOW, &restore->tio);
+    if (restore != nullptr) setLine(fd_, restore->tio);
     ::ioctl(fd_, TIOCNXCL);
     ::flock(fd_, LOCK_UN);
     ::close(fd_);

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace cardlink::platform {
@@ -33,6 +34,16 @@ std::string PortDirectory();
 struct PortSettings {
     termios tio {};
 };
+
+// The two calls that read and set a port's line (tcgetattr, tcsetattr). A test may put its own in
+// their place (UseLineCalls), to see the settings handed to a port and to answer as a port it does not
+// have would; an empty member stands for the system's call. Replace them while no other thread sets up
+// or closes a port: the replacement is not guarded.
+struct LineCalls {
+    std::function<int(int fd, termios *out)> get;
+    std::function<int(int fd, const termios &line)> set;  // at once (TCSANOW)
+};
+void UseLineCalls(LineCalls calls);
 
 class SerialPort {
 public:

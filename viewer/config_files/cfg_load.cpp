@@ -36,14 +36,15 @@ namespace {
 constexpr const char *kCfgFilter = "Config files(*.CFG)|*.CFG";
 constexpr int16_t kMaxErrorCount = 32767;
 
-// The log cannot be written: the load ends with the previous configuration in force.
-[[noreturn]] void logUnwritable(Load &L, const std::string &why) {
+// The log at name cannot be written, for the reason why: the load ends with the previous configuration
+// in force.
+[[noreturn]] void logUnwritable(Load &L, const std::string &name, const std::string &why) {
     restorePrevious(L);
     Beep();
-    ShowMessageBox(
-        "Errors Occurred during the Load of the Configuration File, but the Error Log could not be Written: " + why +
-            "\n\nOriginal Configuration Restored.",
-        mb::OK | mb::Exclamation, "TELLARC");
+    ShowMessageBox(MessageText::Naming("Errors Occurred during the Load of the Configuration File, but the Error Log "
+                                       "could not be Written: ",
+                                       name, ": " + why + "\n\nOriginal Configuration Restored."),
+                   mb::OK | mb::Exclamation, "TELLARC");
     throw LoadEnded {};
 }
 
@@ -55,7 +56,7 @@ namespace {
 bool createLog(Load &L, const std::string &name) {
     const WriteOpenResult opened = OpenFileForWriting(name, O_WRONLY | O_CREAT | O_EXCL);
     if (opened.fd < 0 && opened.err == EEXIST) return false;
-    if (opened.fd < 0) logUnwritable(L, name + ": " + opened.why);
+    if (opened.fd < 0) logUnwritable(L, name, opened.why);
     L.Log.reset(opened.fd);
     L.LogName = name;
     return true;
@@ -70,16 +71,17 @@ void openLog(Load &L) {
     for (int n = 0; n <= 99; ++n)
         if (createLog(L, base + "L" + TwoDigitText(n))) return;
     const std::string name = base + "L01";
-    const int answer = ShowMessageBox(
-        "Errors in the Configuration & No Free Log Files available.\n\nCan " + trimmedText(name) + " be Overwritten?",
-        mb::YesNo | mb::Question, "TELLARC");
+    const int answer =
+        ShowMessageBox(MessageText::Naming("Errors in the Configuration & No Free Log Files available.\n\nCan ",
+                                           trimmedText(name), " be Overwritten?"),
+                       mb::YesNo | mb::Question, "TELLARC");
     if (answer != mb::IdYes) {
         restorePrevious(L);
         ShowMessageBox("Previous Configuration Restored. No Log File Available", mb::OK | mb::Information, "TELLARC");
         throw LoadEnded {};
     }
-    if (::unlink(name.c_str()) != 0 && errno != ENOENT) logUnwritable(L, name + ": " + std::strerror(errno));
-    if (!createLog(L, name)) logUnwritable(L, name + ": " + std::strerror(EEXIST));
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) logUnwritable(L, name, std::strerror(errno));
+    if (!createLog(L, name)) logUnwritable(L, name, std::strerror(EEXIST));
 }
 }  // namespace
 
@@ -97,7 +99,7 @@ void log_config_error(Load &L, const std::string &Message) {
     entry += Message + "\r\n";
     entry += "\r\n";
 
-    if (const int err = WriteAllBytes(L.Log.fd(), entry)) logUnwritable(L, L.LogName + ": " + std::strerror(err));
+    if (const int err = WriteAllBytes(L.Log.fd(), entry)) logUnwritable(L, L.LogName, std::strerror(err));
     // The count only tells whether anything was logged; it stops at the top of its range.
     if (L.ErrorCount < kMaxErrorCount) ++L.ErrorCount;
 }
@@ -108,8 +110,8 @@ void loadFile(const std::string &FileName) {
     auto refuse = [&](const std::string &why) {
         busy.Release();
         Beep();
-        ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + why +
-                           "\n\nPrevious Configuration not Overwritten.",
+        ShowMessageBox(MessageText::Naming("Selected File could not be Read: ", FileName,
+                                           "\n\n" + why + "\n\nPrevious Configuration not Overwritten."),
                        mb::OK | mb::Exclamation, "TELLARC");
     };
     // Only an ordinary file is read: a pipe or a device named like a configuration file would wait for
@@ -160,8 +162,8 @@ void loadFile(const std::string &FileName) {
                 restorePrevious(L);
                 busy.Release();
                 Beep();
-                ShowMessageBox("Selected File could not be Read: " + FileName + "\n\n" + e.description() +
-                                   "\n\nPrevious Configuration Restored.",
+                ShowMessageBox(MessageText::Naming("Selected File could not be Read: ", FileName,
+                                                   "\n\n" + e.description() + "\n\nPrevious Configuration Restored."),
                                mb::OK | mb::Exclamation, "TELLARC");
                 return;
             }

@@ -189,8 +189,9 @@ int16_t save_file(int16_t Mode) {
             g_ConfigFileName = previousName;
             busy.Release();
             Beep();
-            ShowMessageBox("Configuration File could not be Saved: " + failedName + "\n\n" + why,
-                           mb::OK | mb::Exclamation, "TELLARC");
+            ShowMessageBox(
+                MessageText::Showing("Configuration File could not be Saved: " + failedName + "\n\n" + why, failedName),
+                mb::OK | mb::Exclamation, "TELLARC");
             return 1;
         }
         DispMsg(" Configuration file Saved", kColourBlue);

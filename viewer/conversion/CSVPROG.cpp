@@ -1,16 +1,16 @@
 #include "conversion/CSVPROG.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -41,7 +41,36 @@ std::string CsvPathFor(const std::string &LogPath) {
     return LogPath.substr(0, LogPath.size() < 3 ? 0 : LogPath.size() - 3) + "CSV";
 }
 
-std::string UnfinishedCsvPath(const std::string &CsvPath) { return CsvPath + ".unfinished"; }
+namespace {
+// FNV-1a over a text: the same on every run and every machine.
+uint64_t NameHash(std::string_view text) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+}  // namespace
+
+std::string UnfinishedCsvPath(const std::string &CsvPath) {
+    static constexpr std::string_view kEnd = ".unfinished";
+    const std::size_t slash = CsvPath.rfind('/');
+    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    const std::string folder = nameAt == 0 ? "." : nameAt == 1 ? "/" : CsvPath.substr(0, slash);
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    // The longest name the folder takes, and the longest path the system takes (with its end byte).
+    const std::size_t most = std::min<std::size_t>(nameMax > 0 ? static_cast<std::size_t>(nameMax) : NAME_MAX,
+                                                   PATH_MAX - 1 - std::min<std::size_t>(nameAt, PATH_MAX - 1));
+    const std::string_view name = std::string_view(CsvPath).substr(nameAt);
+    if (name.size() + kEnd.size() <= most) return CsvPath + std::string(kEnd);
+    // Too long for the folder: a shorter name of its own, the same for the same CSV, so that the next
+    // conversion to it finds one left over: as much of the CSV's name as fits (cut between
+    // characters), "~" and a hash of the whole name.
+    char hash[18];
+    std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(NameHash(name)));
+    std::size_t keep = most > kEnd.size() + 17 ? most - kEnd.size() - 17 : 0;
+    keep = std::min(keep, name.size());
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return CsvPath.substr(0, nameAt) + std::string(name.substr(0, keep)) + hash + std::string(kEnd);
+}
 
 namespace {
 
@@ -111,9 +140,11 @@ public:
         : chunkBytes_(std::clamp<std::size_t>(options.ChunkBytes, 1, kMaxChunkBytes)),
           pipeline_(WorkerCount(options.Workers), 2 * static_cast<std::size_t>(WorkerCount(options.Workers)) + 2),
           chunk_(std::make_unique<CsvChunk>()) {}
-    ~CsvOut() { Close(false); }
+    ~CsvOut() { Close(false, {}); }
     bool Create(const std::string &path, std::string *error) {
-        return file_.Start(path, UnfinishedCsvPath(path), error);
+        path_ = path;
+        temp_ = UnfinishedCsvPath(path);
+        return reasonOnly(file_.Start(path, temp_, error), error);
     }
     // The piece being built.
     CsvChunk &Chunk() { return *chunk_; }
@@ -140,23 +171,12 @@ public:
         auto ready = pipeline_.Take(wait);
         return !ready || write(*ready, error);
     }
-    // Has what was written so far reach the disk on a thread of its own while pump lets window messages
-    // run, so that a slow disk (a memory stick) holds up no window message and the poll tick goes on;
-    // the flush the file gets before it takes its name then finds little left to write.
-    void SyncAside(const std::function<void()> &pump) {
-        const int fd = file_.fd() < 0 ? -1 : ::fcntl(file_.fd(), F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) return;
-        // The thread keeps a descriptor of its own: the file may be let go meanwhile (the program's end).
-        auto synced = std::async(std::launch::async, [fd] {
-            ::fdatasync(fd);
-            ::close(fd);
-        });
-        while (synced.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) pump();
-    }
-    // Keep: writes every piece and gives the file the CSV's name. Else, or when that fails, the
-    // unfinished file goes and whatever stood at the CSV's name stays. True when the file was kept, or
-    // when none was being written.
-    bool Close(bool keep, std::string *error = nullptr) {
+    // Keep: writes every piece and gives the file the CSV's name, with the flush to the disk, the rename
+    // and the freeing of the file it replaces on a thread of its own while pump runs (window messages,
+    // so that the poll tick goes on). Else, or when any of that fails, the unfinished file goes and
+    // whatever stood at the CSV's name stays. True when the file was kept, or when none was being
+    // written.
+    bool Close(bool keep, const std::function<void()> &pump, std::string *error = nullptr) {
         if (file_.fd() < 0) return true;
         std::string ignored;
         if (!error) error = &ignored;
@@ -165,10 +185,13 @@ public:
             if (!chunk_->text.empty()) HandOn();
             while (ok && !pipeline_.Empty()) ok = WriteOldest(std::chrono::hours(1), error);
         }
-        if (ok) return file_.Complete(error);
+        if (ok) return reasonOnly(file_.CompleteAside(pump, error), error);
         file_.Discard();
         return false;
     }
+    // Ends the file where it stands, removing the unfinished file; true when it removed it (false when
+    // there was none, or it had taken the CSV's name already).
+    bool Abandon() { return file_.Discard(); }
 
 private:
     // The threads that format readings: the processors beside this one, at most three.
@@ -182,11 +205,24 @@ private:
         if (err) *error = std::strerror(err);
         return err == 0;
     }
+    // The files' errors read "<name>: <why>", naming the CSV or its unfinished file; the conversion's
+    // message names the CSV the user chose, so the reason alone is kept.
+    bool reasonOnly(bool ok, std::string *error) const {
+        if (ok || !error) return ok;
+        for (const std::string *name : {&temp_, &path_}) {
+            if (error->size() > name->size() + 2 && error->compare(0, name->size() + 2, *name + ": ") == 0) {
+                error->erase(0, name->size() + 2);
+                break;
+            }
+        }
+        return false;
+    }
     // Offsets within a piece stay far below 2^32.
     static constexpr std::size_t kMaxChunkBytes = 64 * 1024 * 1024;
     const std::size_t chunkBytes_;
     ChunkPipeline pipeline_;
     std::unique_ptr<CsvChunk> chunk_;
+    std::string path_, temp_;
     PendingFile file_;
 };
 
@@ -378,21 +414,21 @@ std::optional<ConversionEnd> Converter::awaitPieces(bool all) {
 
 bool Converter::Abandon(std::string *LogPath, std::string *UnfinishedPath) {
     if (!csvCreated_) return false;
-    finish(ConversionEnd::Cancelled, false);
     csvCreated_ = false;
+    in_.Close();
     *LogPath = sel_.LogPath;
     *UnfinishedPath = UnfinishedCsvPath(result_.CsvPath);
-    return true;
+    return out_.Abandon();
 }
 
 ConversionResult Converter::finish(ConversionEnd end, bool keepCsv) {
     in_.Close();
-    if (keepCsv && csvCreated_) {
-        out_.SyncAside([this] { host_.CancelRequested(); });
-        if (!csvCreated_) return result_;  // abandoned meanwhile: the program ends
-    }
     std::string error;
-    if (!out_.Close(keepCsv, &error) && keepCsv) {
+    const bool made = csvCreated_;
+    const bool kept = out_.Close(
+        keepCsv, [this] { host_.CancelRequested(); }, &error);
+    if (made && !csvCreated_) return result_;  // abandoned meanwhile: the program ends
+    if (keepCsv && !kept) {
         result_.Error = error;
         end = ConversionEnd::CannotWrite;
     }

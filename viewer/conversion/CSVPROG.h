@@ -6,9 +6,10 @@
 // label line and a unit line, followed by one row per scan data record (date, time, milliseconds and
 // the chosen readings) or one row per chosen event of an event data record. Lines end with CR LF;
 // texts are the log's eight-bit bytes as they stand. The file is written as "<CSV name>.unfinished"
-// beside its name and takes the name only when the conversion ends in a way that keeps it, so that the
-// name never holds a file ended part way through: an existing CSV file stays as it was until then, and
-// a conversion ended otherwise leaves it so. Each conversion starts its unfinished file afresh, which
+// beside its name (UnfinishedCsvPath) and takes the name only when the conversion ends in a way that
+// keeps it and its data has reached the disk, so that the name never holds a file ended part way
+// through or with lost blocks: an existing CSV file stays as it was until then, and a conversion ended
+// otherwise (a failed write or flush among them) leaves it so. Each conversion starts its unfinished file afresh, which
 // removes one that a conversion ended from outside (its process killed) left behind.
 #ifndef TELLARC_CONVERSION_CSVPROG_H
 #define TELLARC_CONVERSION_CSVPROG_H
@@ -49,7 +50,9 @@ struct ConversionSelection {
 
 // The CSV file's path: the log path with its last three characters replaced by "CSV".
 std::string CsvPathFor(const std::string &LogPath);
-// The name the CSV file has while it is written: "<CSV path>.unfinished".
+// The name the CSV file has while it is written: "<CSV path>.unfinished" beside it; where that name
+// would be too long for the folder, the CSV's name cut to fit, "~", 16 hex digits of a hash of the
+// whole name, and ".unfinished". The same CSV path always gives the same name.
 std::string UnfinishedCsvPath(const std::string &CsvPath);
 
 // What the conversion asks of the window that runs it.

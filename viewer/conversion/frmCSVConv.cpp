@@ -39,8 +39,8 @@ class DialogHost : public ConversionHost {
 public:
     bool ConfirmOverwrite(const std::string &CsvPath) override {
         Beep();
-        return Msg_Box("The file " + CsvPath + " exists.\r\n\r\nOverwrite?", mb::OKCancel | mb::Question, "TELLARC") ==
-               mb::IdOK;
+        return Msg_Box(MessageText::Naming("The file ", CsvPath, " exists.\r\n\r\nOverwrite?"),
+                       mb::OKCancel | mb::Question, "TELLARC") == mb::IdOK;
     }
     void ShowProgress(int16_t Percent) override {
         if (Percent == 0) {
@@ -226,11 +226,13 @@ void frmCSVConv::preScan() {
     std::string error;
     const HeaderStatus status = ReadLogHeader(Sel.LogPath, header, &error);
     if (status == HeaderStatus::CannotOpen) {
-        Msg_Box("The file " + Sel.LogPath + " could not be opened: " + error, mb::Exclamation, "TELLARC");
+        Msg_Box(MessageText::Naming("The file ", Sel.LogPath, " could not be opened: " + error), mb::Exclamation,
+                "TELLARC");
         return;
     }
     if (status == HeaderStatus::Corrupt) {
-        Msg_Box("Conversion not possible as " + Sel.LogPath + " appears to have been corrupted.", mb::OK, "TELLARC");
+        Msg_Box(MessageText::Naming("Conversion not possible as ", Sel.LogPath, " appears to have been corrupted."),
+                mb::OK, "TELLARC");
         return;
     }
     ShowPath(lblFile, ToQ(header.LogNo == 0 ? "Scan Data File: " : "Event Data File: "), Sel.LogPath);
@@ -433,13 +435,16 @@ void frmCSVConv::cmdConvert_Click() {
         setEnabled(true);
         switch (r.End) {
         case ConversionEnd::Corrupt:
-            Msg_Box("The log file " + Sel.LogPath + " is corrupt. Conversion has stopped.", mb::Critical, "TELLARC");
+            Msg_Box(MessageText::Naming("The log file ", Sel.LogPath, " is corrupt. Conversion has stopped."),
+                    mb::Critical, "TELLARC");
             break;
         case ConversionEnd::CannotRead:
-            Msg_Box("The log file " + Sel.LogPath + " could not be read: " + r.Error, mb::Exclamation, "TELLARC");
+            Msg_Box(MessageText::Naming("The log file ", Sel.LogPath, " could not be read: " + r.Error),
+                    mb::Exclamation, "TELLARC");
             break;
         case ConversionEnd::CannotWrite:
-            Msg_Box("The file " + r.CsvPath + " could not be written: " + r.Error, mb::Exclamation, "TELLARC");
+            Msg_Box(MessageText::Naming("The file ", r.CsvPath, " could not be written: " + r.Error), mb::Exclamation,
+                    "TELLARC");
             break;
         default: break;
         }

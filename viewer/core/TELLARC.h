@@ -10,15 +10,19 @@
 #include <optional>
 #include <string>
 
+#include "kit/text.h"
+
 // Writes the main window's status line: empties it, sets the text colour (a BGR colour reference),
-// beeps when the colour is exactly &HFF (red), sets the text and repaints the line at once.
-void DispMsg(const std::string &Text, uint32_t Colour);
+// beeps when the colour is exactly &HFF (red), sets the text (a file it names as the file dialog shows
+// it) and repaints the line at once.
+void DispMsg(const MessageText &Text, uint32_t Colour);
 // Empties the main window's status line directly (not through DispMsg).
 void ClearStatusLine();
 // The text of a status-line message of the viewer's own wording that names a file: Before, the file's
-// name without its folders, After. So the message fits the status line however deep the folder is; a
-// name too long for the line even so loses its middle to "..." (FitPathText, kit/form_kit.h).
-std::string FileMessage(const std::string &Before, const std::string &Path, const std::string &After);
+// name without its folders (as the file dialog shows it), After. So the message fits the status line
+// however deep the folder is; a name too long for the line even so loses its middle to "..."
+// (FitPathText, kit/form_kit.h). Its bytes hold the whole name.
+MessageText FileMessage(const std::string &Before, const std::string &Path, const std::string &After);
 
 // 0 switches the configuration commands off, 1 on: cmdConfig, Config items 0, 1, 3, 4, 5 and 7,
 // cmdTransmit, Config items 9 and 11, and Utilities item 0. Other values do nothing.

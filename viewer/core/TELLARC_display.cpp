@@ -16,7 +16,8 @@
 void ShowTextFile(const std::string &Path) {
     Trap("TELLARC/ShowTextFile", [&] {
         if (!StartTextViewer(PathToQ(Path)))
-            Msg_Box("Unable to start a text viewer to show the file " + Path, mb::Exclamation, "TELLARC");
+            Msg_Box(MessageText::Naming("Unable to start a text viewer to show the file ", Path), mb::Exclamation,
+                    "TELLARC");
     });
 }
 
@@ -29,18 +30,19 @@ bool AnyDeviceScanning() {
     return false;
 }
 
-void DispMsg(const std::string &Text, uint32_t Colour) {
+void DispMsg(const MessageText &Text, uint32_t Colour) {
     Trap("TELLARC/DispMsg", [&] {
         if (Colour == kColourRed) Beep();
-        TheDisplay().ShowStatusLine(Text, Colour);
+        TheDisplay().ShowStatusLine(Text.Shown(), Colour);
     });
 }
 
-std::string FileMessage(const std::string &Before, const std::string &Path, const std::string &After) {
-    // The name as the line shows it: a Latin-1 text.
-    const QString name = ToQ(FromQ(PathToQ(Path.substr(Path.rfind('/') + 1))));
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return Before + FromQ(name) + After;
-    return FromQ(FitPathText(FormFont(true), ToQ(Before), name, ToQ(After), Twips(kStatusLineWidthTw)));
+MessageText FileMessage(const std::string &Before, const std::string &Path, const std::string &After) {
+    const std::string name = Path.substr(Path.rfind('/') + 1);
+    MessageText whole = MessageText::Naming(Before, name, After);
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return whole;
+    QString fitted = FitPathText(FormFont(true), ToQ(Before), PathToQ(name), ToQ(After), Twips(kStatusLineWidthTw));
+    return MessageText(whole.Bytes(), std::move(fitted));
 }
 
 void ConfigItems(int16_t State) {

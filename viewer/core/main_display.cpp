@@ -8,7 +8,7 @@ class NoDisplay final : public MainDisplay {
     void SetDeviceIcon(int16_t, int16_t) override {}
     QWidget *DialogParent() override { return nullptr; }
     void RepaintWindow() override {}
-    void ShowStatusLine(const std::string &, uint32_t) override {}
+    void ShowStatusLine(const QString &, uint32_t) override {}
     void ClearStatusLine() override {}
     void ClearNetwork() override {}
     void DrawNetworkLayout() override {}

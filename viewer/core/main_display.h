@@ -8,6 +8,8 @@
 #ifndef TELLARC_CORE_MAIN_DISPLAY_H
 #define TELLARC_CORE_MAIN_DISPLAY_H
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 
@@ -23,7 +25,7 @@ public:
     // --- The status line ---
     // Empties the line, gives it the text colour Colour (a BGR colour reference), sets Text and draws
     // the line at once.
-    virtual void ShowStatusLine(const std::string &Text, uint32_t Colour) = 0;
+    virtual void ShowStatusLine(const QString &Text, uint32_t Colour) = 0;
     // Empties the line (its colour stays) and draws it at once.
     virtual void ClearStatusLine() = 0;
 

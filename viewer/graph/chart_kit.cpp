@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "core/room_services.h"
+#include "kit/text.h"
 #include "shared/files.h"
 
 namespace {
@@ -316,7 +317,7 @@ QPrinter &kitPrinter() {
 // without opening it: anything but an ordinary file or a new name ends the dialog, with the reason in
 // *refused. A relative name is made the full one the dialog prints to (in the home folder) before
 // either check, so that both look at the file that would be written.
-void guardOutputName(QPrintDialog &d, std::string *refused) {
+void guardOutputName(QPrintDialog &d, MessageText *refused) {
     auto *buttons = d.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
     auto *name = d.findChild<QLineEdit *>(QStringLiteral("filename"));
     if (!buttons || !name) return;
@@ -327,7 +328,7 @@ void guardOutputName(QPrintDialog &d, std::string *refused) {
                 name->setText(QDir::homePath() + QLatin1Char('/') + name->text());
             const std::string path = QFile::encodeName(name->text()).toStdString();
             if (const std::string kind = NotOrdinaryFileText(path); !kind.empty()) {
-                *refused = path + ": " + kind;
+                *refused = MessageText::Naming({}, path, ": " + kind);
                 d.reject();
                 return;
             }
@@ -339,7 +340,7 @@ void guardOutputName(QPrintDialog &d, std::string *refused) {
 
 // Shows the print dialog (setup false) or the page set-up on the kit's printer; answers whether the
 // user accepted. A print-to-file name refused by guardOutputName answers false with *refused set.
-bool runPrinterDialog(bool setup, std::string *refused = nullptr) {
+bool runPrinterDialog(bool setup, MessageText *refused = nullptr) {
     QPrinter &p = kitPrinter();
     if (kit().dialogHandler) return kit().dialogHandler(p, setup);
     if (setup) {
@@ -347,7 +348,7 @@ bool runPrinterDialog(bool setup, std::string *refused = nullptr) {
         return d.exec() == QDialog::Accepted;
     }
     QPrintDialog d(&p, QApplication::activeWindow());
-    std::string why;
+    MessageText why;
     guardOutputName(d, &why);
     const bool accepted = d.exec() == QDialog::Accepted;
     if (refused) *refused = why;
@@ -368,17 +369,23 @@ bool pdfBytes(KitPlot &plot, const QPrinter &printer, QByteArray &bytes) {
 
 // Prints the graph on the printer, or into the PDF file it names. The file is written only whole, and
 // never through a link or into a pipe or a device; a failure leaves no file.
-bool printGraph(KitPlot &plot, QPrinter &printer, std::string *why) {
+bool printGraph(KitPlot &plot, QPrinter &printer, MessageText *why) {
     const QString file = printer.outputFileName();
     if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
         QByteArray bytes;
-        if (pdfBytes(plot, printer, bytes))
-            return WriteWholeFile(QFile::encodeName(file).toStdString(), bytes.toStdString(), why);
-        *why = "the page could not be drawn";
+        const std::string path = PathFromQ(file);
+        std::string error;
+        if (!pdfBytes(plot, printer, bytes))
+            error = "the page could not be drawn";
+        else if (WriteWholeFile(path, bytes.toStdString(), &error))
+            return true;
+        *why = MessageText::Showing(error, path);
         return false;
     }
     if (plot.printTo(printer, printer.resolution())) return true;
-    *why = "the printer " + printer.printerName().toStdString() + " cannot be used";
+    const QString name = printer.printerName();
+    *why = MessageText("the printer " + name.toStdString() + " cannot be used",
+                       QStringLiteral("the printer ") + name + QStringLiteral(" cannot be used"));
     return false;
 }
 
@@ -754,12 +761,12 @@ void WRFreeDynDataSet(int32_t dataSet) {
     if (DataSet *s = dataSetOf(dataSet)) *s = DataSet {};
 }
 
-bool WGPrintGraph(int32_t graph, std::string *failure) {
+bool WGPrintGraph(int32_t graph, MessageText *failure) {
     KitGraph *g = graphOf(graph);
     if (!g) return true;
-    std::string why;
-    if (!runPrinterDialog(false, &why) && why.empty()) return true;
-    if (why.empty() && printGraph(*g->plot, kitPrinter(), &why)) return true;
+    MessageText why;
+    if (!runPrinterDialog(false, &why) && why.Bytes().empty()) return true;
+    if (why.Bytes().empty() && printGraph(*g->plot, kitPrinter(), &why)) return true;
     fail(kiterr::PrintFailed);
     if (failure) *failure = why;
     return false;

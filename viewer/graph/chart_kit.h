@@ -31,6 +31,7 @@
 
 class QWidget;
 class QPrinter;
+class MessageText;
 class GraphFeedSink;
 
 // Error numbers of the kit.
@@ -102,7 +103,7 @@ void WRFreeDynDataSet(int32_t dataSet);
 // name is refused when the print dialog's Print is pressed, before anything opens it). Answers false,
 // with the reason in *failure, when the print could not be made (its file or printer could not be
 // opened or written; no file is left then); true when it was printed or the dialog cancelled.
-bool WGPrintGraph(int32_t graph, std::string *failure = nullptr);
+bool WGPrintGraph(int32_t graph, MessageText *failure = nullptr);
 void WGPrinterSetup(int16_t n);
 
 // The dialogs of printing: the print dialog (setup false) or the page set-up (setup true) on the

@@ -116,7 +116,7 @@ void frmGraph::Form_Unload() {
 
 void frmGraph::cmdPrint_Click() {
     Trap("frmGraph/cmdPrint_Click", [&] {
-        std::string why;
+        MessageText why;
         if (!WGPrintGraph(g_GraphHandle, &why))
             Msg_Box("The Graph could not be Printed: " + why, mb::Exclamation, "TELLARC");
     });

@@ -1,6 +1,7 @@
 #include "kit/program_folder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -32,16 +33,81 @@ std::string temporaryFolder() {
     return base + "/tellarc-" + std::to_string(::geteuid());
 }
 
-// Takes a write lock on the whole of an open file without waiting; answers 0 or the errno. The lock
-// belongs to the open file, not to the process (an open-file-description lock), where the system
-// knows such locks; else it is the classic lock of the process.
-int lockWholeFile(int fd) {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
+// The lock file, open for the life of the process; writable when this user may write it.
+struct LockFile {
+    WriteOpenResult opened;
+    bool writable = false;
+};
+
+// The reasons an existing file cannot be opened for writing that still let it be opened for reading.
+bool mayOnlyRead(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// Opens the lock file, for writing where this user may write it, else for reading. A file made here is
+// made lockable by every user who may write the folder (mode 0666 whatever the umask): it is empty and
+// nothing reads it. Where the file exists, nothing is made and nothing in it is changed.
+LockFile openLockFile(const std::string &path) {
+    LockFile file;
+    for (int tries = 0; tries < 3; ++tries) {
+        file.opened = OpenFileForWriting(path, O_RDWR | O_CREAT | O_EXCL);
+        file.writable = file.opened.fd >= 0;
+        if (file.writable) {
+            ::fchmod(file.opened.fd, 0666);
+            return file;
+        }
+        if (file.opened.refused || file.opened.err != EEXIST) return file;
+        file.opened = OpenFileForWriting(path, O_RDWR);
+        file.writable = file.opened.fd >= 0;
+        if (!file.writable && !file.opened.refused && mayOnlyRead(file.opened.err))
+            file.opened = OpenFileForWriting(path, O_RDONLY);
+        // ENOENT: the file was removed between the two opens; it is made again.
+        if (file.opened.err != ENOENT) return file;
+    }
+    return file;
+}
+
+bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
+
+// Runs a request for a lock of the given type on the whole of an open file: the open-file-description
+// lock where the system knows such locks, else the classic lock of the process. Answers 0 or the errno.
+int wholeFileLock(int fd, bool test, struct flock &whole) {
     whole.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
+    if (::fcntl(fd, test ? F_OFD_GETLK : F_OFD_SETLK, &whole) == 0) return 0;
     if (errno != EINVAL) return errno;
-    return ::fcntl(fd, F_SETLK, &whole) == 0 ? 0 : errno;
+    return ::fcntl(fd, test ? F_GETLK : F_SETLK, &whole) == 0 ? 0 : errno;
+}
+
+// Takes an fcntl lock of the given type (F_WRLCK, F_RDLCK) on the whole file; answers 0 or the errno.
+int fcntlLock(int fd, short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    return wholeFileLock(fd, false, whole);
+}
+
+// Whether another holder has any fcntl lock on the file (a read lock too).
+bool anotherHoldsALock(int fd) {
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    return wholeFileLock(fd, true, probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// Takes the locks that hold the folder (see LockProgramFolder). Answers 0 when at least one is held and
+// no other viewer holds the folder, EAGAIN when another does, else the errno of the fcntl lock.
+int takeLocks(int fd, bool writable) {
+    bool flocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!flocked && errno == EWOULDBLOCK) return EAGAIN;
+    const short type = writable ? F_WRLCK : F_RDLCK;
+    int err = fcntlLock(fd, type);
+    if (isConflict(err) && flocked) {
+        // Where flock is carried as a byte-range lock (NFS, SMB), this viewer's own flock may be what
+        // stands in the way; there the fcntl lock alone holds the folder.
+        ::flock(fd, LOCK_UN);
+        flocked = false;
+        err = fcntlLock(fd, type);
+    }
+    if (isConflict(err)) return EAGAIN;
+    // Read locks do not exclude each other: a viewer that holds one looks for another's.
+    if (err == 0 && !writable && anotherHoldsALock(fd)) return EAGAIN;
+    return flocked ? 0 : err;
 }
 }  // namespace
 
@@ -84,18 +150,18 @@ FolderLock LockProgramFolder(std::string *error) {
     static int held = -1;
     if (held >= 0) return FolderLock::Taken;
     const std::string path = ProgramFile(kProgramFolderLockFile);
-    const WriteOpenResult opened = OpenFileForWriting(path, O_RDWR | O_CREAT);
-    if (opened.fd < 0) {
-        if (error) *error = path + ": " + opened.why;
+    const LockFile file = openLockFile(path);
+    if (file.opened.fd < 0) {
+        if (error) *error = path + ": " + file.opened.why;
         return FolderLock::NotLockable;
     }
-    const int err = lockWholeFile(opened.fd);
+    const int err = takeLocks(file.opened.fd, file.writable);
     if (err == 0) {
-        held = opened.fd;
+        held = file.opened.fd;
         return FolderLock::Taken;
     }
-    ::close(opened.fd);
-    if (err == EAGAIN || err == EACCES) return FolderLock::HeldElsewhere;
+    ::close(file.opened.fd);
+    if (err == EAGAIN) return FolderLock::HeldElsewhere;
     if (error) *error = path + ": " + std::strerror(err);
     return FolderLock::NotLockable;
 }

@@ -16,21 +16,32 @@ std::string ProgramFile(const std::string &name);
 bool EnsureProgramFolder(std::string *error);
 
 // The file in the program folder that a viewer locks to hold the folder: made empty by the first viewer
-// that starts there and never removed.
+// that starts there, with mode 0666 whatever the umask so that every user who may write the folder
+// may lock it, and never removed.
 inline constexpr const char *kProgramFolderLockFile = "TELLARC.LCK";
 
 // What taking the program folder for this viewer gave.
 enum class FolderLock {
     Taken,          // this process holds the folder until it ends
     HeldElsewhere,  // another process (another viewer, on this machine or another) holds it
-    NotLockable,    // the lock file cannot be opened or its file system takes no lock (the reason in *error)
+    NotLockable,    // the lock file cannot be opened or no lock can be taken on it (the reason in *error)
 };
-// Takes the program folder for this process alone: a write lock (fcntl) on the whole of its lock file,
-// which network file systems carry to the other machines that share the folder and which the system
-// lets go of when the process ends, whatever way it ends. The lock file is opened as the program's
-// files are (never through a link; a pipe or a device is refused) and made when missing; where it
-// exists, nothing in the folder is changed. The folder must exist. A second call in the same process
-// answers Taken.
+// Takes the program folder for this process alone, without waiting. The lock file is opened as the
+// program's files are (never through a link; a pipe or a device is refused), for writing where this
+// user may write it, else (a file made 0644 by another user or by an older viewer) for reading; it is
+// made when missing, and where it exists nothing in the folder is changed. On it the viewer takes:
+// - flock(LOCK_EX), which a file open for reading takes too and which excludes every other viewer on
+//   this machine;
+// - an fcntl lock on the whole file, which network file systems carry to the other machines that share
+//   the folder: a write lock when the file is open for writing, else a read lock, which excludes every
+//   write lock; as read locks do not exclude each other, a viewer with a read lock also looks whether
+//   another holds any fcntl lock on the file (two such viewers starting at one instant may both end).
+// Another holder of either lock: HeldElsewhere. Either lock taken: Taken, and the system lets go of it
+// when the process ends, whatever way it ends. Neither: NotLockable.
+// The two are independent on a local file system. NFS and SMB carry flock as an fcntl lock on the whole
+// file: there a file open only for reading takes no exclusive flock (NFS refuses it), and the viewer's
+// own flock may stand in the way of its fcntl lock, which is then taken alone. The folder must exist.
+// A second call in the same process answers Taken.
 FolderLock LockProgramFolder(std::string *error);
 
 #endif

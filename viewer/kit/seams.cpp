@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/MSGBOX.h"
 #include "kit/runtime_error.h"
 #include "kit/text.h"
 #include "shared/numbers.h"
@@ -29,10 +30,10 @@ int defaultMessageBox(const MessageBoxRequest &r) {
     QMessageBox box;
     box.setWindowTitle(ToQ(r.caption));
     // The texts carry CR LF / LF line breaks; a label needs only the LF.
-    QString text = ToQ(r.text);
+    QString text = r.shown;
     text.remove(QLatin1Char('\r'));
-    box.setText(text);
     box.setTextFormat(Qt::PlainText);
+    SetMessageBoxText(box, text);
     switch (r.flags & mb::IconMask) {
     case mb::Critical: box.setIcon(QMessageBox::Critical); break;
     case mb::Question: box.setIcon(QMessageBox::Question); break;
@@ -106,8 +107,8 @@ std::optional<QString> defaultFileDialog(const FileDialogRequest &r) {
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { g_messageBoxHandler = std::move(handler); }
 
-int ShowMessageBox(const std::string &text, int flags, const std::string &caption) {
-    MessageBoxRequest r {text, caption, flags};
+int ShowMessageBox(const MessageText &text, int flags, const std::string &caption) {
+    const MessageBoxRequest r {text.Bytes(), caption, flags, text.Shown()};
     return g_messageBoxHandler ? g_messageBoxHandler(r) : defaultMessageBox(r);
 }
 

@@ -12,6 +12,7 @@
 //   graph/chart_kit.h        SetPrinterDialogHandler: the print and page set-up dialogs
 //   logging/LOGFILE.h        LogBufferIndex: how far a log's buffer is filled
 //   app/program.h            RunTellarc's `loaded`: a test's work once the main window has loaded
+//   shared/files.h           SetFlushHookForTests: a flush to the disk that fails
 // The settings of the platform layers (TELLARC_HOME and the driver's CARDLINK_ variables) point the
 // program at a test's own folders.
 #ifndef TELLARC_KIT_SEAMS_H
@@ -23,6 +24,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+#include "kit/text.h"
 
 // Exit status of a program ended by a fatal run-time error (the fatal-error report).
 inline constexpr int kExitFatalError = 70;
@@ -39,17 +42,19 @@ inline constexpr int TaskModal = 0x2000, SystemModal = 0x1000;
 inline constexpr int IdOK = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7;
 }  // namespace mb
 
-// One message box: its text and caption as the program's eight-bit texts (Latin-1) and its style flags.
+// One message box: its text and caption as the program's eight-bit texts (Latin-1; a file named in the
+// text keeps its own bytes), its style flags, and the text as the box shows it (MessageText).
 struct MessageBoxRequest {
     std::string text;
     std::string caption;
     int flags = 0;
+    QString shown;
 };
 using MessageBoxHandler = std::function<int(const MessageBoxRequest &)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 // Shows a message box (no owner window, application-modal, non-native) and answers the pressed
 // button's code (mb::IdOK ...). Msg_Box adds its modality flags before it calls this.
-int ShowMessageBox(const std::string &text, int flags, const std::string &caption);
+int ShowMessageBox(const MessageText &text, int flags, const std::string &caption);
 
 // One file dialog. filter uses the "Description|pattern|Description|pattern" form.
 struct FileDialogRequest {

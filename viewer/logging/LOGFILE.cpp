@@ -21,6 +21,7 @@
 #include "kit/form_kit.h"
 #include "kit/runtime_error.h"
 #include "kit/seams.h"
+#include "kit/text.h"
 #include "logging/dat_file.h"
 #include "logging/dat_format.h"
 #include "shared/globals.h"
@@ -181,9 +182,10 @@ std::string headerAfterWholeRecords(LogRun &run, int16_t LogNo) {
 // A start refused because the log may not append to its file: a box says why, naming the file.
 void refuseStart(int16_t LogNo, const std::string &why) {
     Beep();
-    Msg_Box("Logging not started: the " + std::string(LogNo == 0 ? "Scans" : "Events") + " log file " +
-                infoOf(LogNo).FileName + why + ". Use 'Setup Log File' to choose another file.",
-            mb::Exclamation, "TELLARC");
+    Msg_Box(
+        MessageText::Naming("Logging not started: the " + std::string(LogNo == 0 ? "Scans" : "Events") + " log file ",
+                            infoOf(LogNo).FileName, why + ". Use 'Setup Log File' to choose another file."),
+        mb::Exclamation, "TELLARC");
 }
 
 // Starts the recording of log LogNo; false when it was refused.
@@ -240,7 +242,7 @@ std::unique_ptr<QObject> g_boxesDue;
 
 // A message box shown once the work at hand is done, so that the poll tick that found the cause
 // goes on (and with it the other log) while the box waits for the user.
-void showWhenIdle(const std::string &text) {
+void showWhenIdle(const MessageText &text) {
     if (!QCoreApplication::instance()) return;
     if (!g_boxesDue) g_boxesDue = std::make_unique<QObject>();
     QTimer::singleShot(0, g_boxesDue.get(),
@@ -261,7 +263,8 @@ void stopUnasked(LogRun &run, int16_t LogNo, const std::string &why) {
     const std::string path = infoOf(LogNo).FileName;
     tellAboutFile(LogNo, why + " - " + stopped);
     noteInErrLog(DateTimeStamp() + " " + stopped + ": Log File " + path + why);
-    showWhenIdle(stopped + ": the Log File " + path + why + ". Use 'Setup Log File' to choose another file.");
+    showWhenIdle(
+        MessageText::Naming(stopped + ": the Log File ", path, why + ". Use 'Setup Log File' to choose another file."));
 }
 
 // The file of a running log is no longer at its name (deleted, or another file put there): the records

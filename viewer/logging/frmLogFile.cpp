@@ -204,9 +204,11 @@ bool frmLogFile::sharesTheOtherLogsFile() {
     const LogFileInfo &other = scans() ? g_EventLog : g_ScanLog;
     if (EditFileName.empty() || other.FileName.empty() || !SameFile(EditFileName, other.FileName)) return false;
     Beep();
-    ShowMessageBox("Selected file " + EditFileName + " is the same file as the " + (scans() ? "Events" : "Scans") +
-                       " file " + other.FileName + ". Please select a different file.",
-                   mb::Exclamation, kTitle);
+    const std::string otherLog = scans() ? "Events" : "Scans";
+    ShowMessageBox(
+        MessageText::Naming("Selected file ", EditFileName, " is the same file as the " + otherLog + " file ") +
+            MessageText::Naming({}, other.FileName, ". Please select a different file."),
+        mb::Exclamation, kTitle);
     return true;
 }
 

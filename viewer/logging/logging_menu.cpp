@@ -62,8 +62,10 @@ bool refuseSharedFile(bool scans, bool events) {
     if (!(scans || scanRuns()) || !(events || eventRuns()) || !hasFile(g_ScanLog) || !hasFile(g_EventLog)) return false;
     if (!SameFile(g_ScanLog.FileName, g_EventLog.FileName)) return false;
     Beep();
-    ShowMessageBox("Logging not started: the Scans log file " + g_ScanLog.FileName + " and the Events log file " +
-                       g_EventLog.FileName + " are the same file. Use 'Setup Log File' to choose another file.",
+    ShowMessageBox(MessageText::Naming("Logging not started: the Scans log file ", g_ScanLog.FileName,
+                                       " and the Events log file ") +
+                       MessageText::Naming({}, g_EventLog.FileName,
+                                           " are the same file. Use 'Setup Log File' to choose another file."),
                    mb::Exclamation, "TELLARC");
     return true;
 }

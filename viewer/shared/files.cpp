@@ -8,12 +8,16 @@
 #include <wctype.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace {
 std::string errnoText(int err) { return std::strerror(err); }
+
+std::function<int(int)> g_flushHook;
 
 // Whatever stands at a name other than an ordinary file, in words; nullptr for an ordinary file.
 const char *notOrdinaryKind(mode_t mode) {
@@ -102,29 +106,67 @@ bool PendingFile::holdsOurFile() const {
     return lstat(temp_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev_ && st.st_ino == ino_;
 }
 
-bool PendingFile::Complete(std::string *Error) {
+bool PendingFile::readyToComplete(std::string *Error) {
     if (fd_ < 0) return failWith(Error, path_, errnoText(EBADF));
-    if (!holdsOurFile()) {
-        const std::string temp = temp_;
-        Discard();
-        return failWith(Error, temp, "removed or replaced before it was complete");
-    }
+    if (holdsOurFile()) return true;
+    const std::string temp = temp_;
+    Discard();
+    return failWith(Error, temp, "removed or replaced before it was complete");
+}
+
+int PendingFile::giveName() const {
     int err = 0;
     if (fchmod(fd_, mode_) != 0) err = errno;
-    if (err == 0 && fsync(fd_) != 0) err = errno;
+    if (err == 0) err = FlushToDisk(fd_);
     if (::close(fd_) != 0 && err == 0) err = errno;
-    fd_ = -1;
-    if (err == 0 && rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
-    if (err != 0) {
-        Discard();
-        return failWith(Error, path_, errnoText(err));
-    }
-    temp_.clear();
+    if (err != 0) return err;
+    if (stop_) return kStopped;
+    // A file replaced here frees its blocks now, on this thread, unless another program holds it open.
+    if (rename(temp_.c_str(), path_.c_str()) != 0) return errno;
     syncFolder(SplitFolder(path_).first);
-    return true;
+    return 0;
+}
+
+bool PendingFile::named(int result, std::string *Error) {
+    fd_ = -1;  // closed by giveName
+    if (result == 0) {
+        temp_.clear();
+        return true;
+    }
+    Discard();
+    return failWith(Error, path_, result == kStopped ? "ended before it took its name" : errnoText(result));
+}
+
+bool PendingFile::Complete(std::string *Error) { return readyToComplete(Error) && named(giveName(), Error); }
+
+bool PendingFile::CompleteAside(const std::function<void()> &pump, std::string *Error) {
+    if (!readyToComplete(Error)) return false;
+    stop_ = false;
+    try {
+        naming_ = std::async(std::launch::async, [this] { return giveName(); }).share();
+    } catch (const std::system_error &) {
+        return named(giveName(), Error);  // no thread to be had: the work is done here
+    }
+    while (naming_.valid() && naming_.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) pump();
+    // A Discard made by pump has ended it.
+    if (!naming_.valid()) return failWith(Error, path_, "ended before it took its name");
+    const int result = naming_.get();
+    naming_ = {};
+    return named(result, Error);
 }
 
 bool PendingFile::Discard() {
+    if (naming_.valid()) {
+        // CompleteAside's thread stops before the rename, or has renamed the file.
+        stop_ = true;
+        const int result = naming_.get();
+        naming_ = {};
+        fd_ = -1;
+        if (result == 0) {
+            temp_.clear();
+            return false;
+        }
+    }
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     const bool removed = !temp_.empty() && holdsOurFile() && ::unlink(temp_.c_str()) == 0;
@@ -137,6 +179,15 @@ bool WriteWholeFile(const std::string &Path, const std::string &Bytes, std::stri
     if (!file.Start(Path, Error)) return false;
     if (const int err = WriteAllBytes(file.fd(), Bytes)) return failWith(Error, Path, errnoText(err));
     return file.Complete(Error);
+}
+
+void SetFlushHookForTests(std::function<int(int fd)> hook) { g_flushHook = std::move(hook); }
+
+int FlushToDisk(int fd) {
+    if (g_flushHook) {
+        if (const int err = g_flushHook(fd)) return err;
+    }
+    return fsync(fd) == 0 ? 0 : errno;
 }
 
 int WriteAllBytes(int fd, std::string_view bytes) {
@@ -220,20 +271,34 @@ char32_t nextCodePoint(std::string_view s, std::size_t &pos) {
     return c;
 }
 
-// A code point in lower case by the Unicode tables of the system's C.UTF-8 locale (ASCII alone where
-// that locale is missing), whatever locale the program runs in.
-char32_t lowerCase(char32_t c) {
+// A code point's case partner through the Unicode tables of the system's C.UTF-8 locale (ASCII alone
+// where that locale is missing), whatever locale the program runs in: Upper, its upper case, else its
+// lower case.
+char32_t caseOf(char32_t c, bool Upper) {
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     if (c > 0x10FFFF) return c;
-    if (utf8) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
+    const auto w = static_cast<wint_t>(c);
+    if (utf8) return static_cast<char32_t>(Upper ? towupper_l(w, utf8) : towlower_l(w, utf8));
+    if (Upper) return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// Whether two characters are one to a volume that ignores letter case. Such volumes compare names in
+// upper case (exFAT, FAT, NTFS, SMB shares) or case-folded, much as in lower case (ext4 and HFS+), so
+// characters meet when their upper cases' lower cases are one (final and plain sigma under one
+// capital, dotless i under I) or their lower cases' upper cases are (the Kelvin sign whose lower case is
+// k, the Ohm sign whose lower case is omega). Either way round, K, k and the Kelvin sign all meet.
+bool sameCharacterButForCase(char32_t x, char32_t y) {
+    if (x == y) return true;
+    return caseOf(caseOf(x, true), false) == caseOf(caseOf(y, true), false) ||
+           caseOf(caseOf(x, false), true) == caseOf(caseOf(y, false), true);
 }
 
 // Whether two file names (UTF-8) differ at most in letter case.
 bool sameNameButForCase(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size())
-        if (lowerCase(nextCodePoint(a, i)) != lowerCase(nextCodePoint(b, j))) return false;
+        if (!sameCharacterButForCase(nextCodePoint(a, i), nextCodePoint(b, j))) return false;
     return i == a.size() && j == b.size();
 }
 }  // namespace

@@ -6,13 +6,25 @@
 #ifndef TELLARC_SHARED_FILES_H
 #define TELLARC_SHARED_FILES_H
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 
 // Writes all bytes to an open file, retrying interrupted and partial writes; answers 0 or the errno.
 int WriteAllBytes(int fd, std::string_view bytes);
+
+// Flushes an open file's data and attributes to the disk; answers 0 or the errno. A write the disk
+// refused after write() took it (a failing memory stick, a network share over its quota) shows here,
+// and only once for an open file, so every flush's answer counts. Every flush of this policy goes
+// through it.
+int FlushToDisk(int fd);
+// For tests: a hook that runs before every flush (FlushToDisk), on the thread that flushes, with the
+// descriptor; it answers 0 to let the flush go on, or an errno that the flush answers instead.
+// nullptr restores the plain flush. Set it only while no flush runs.
+void SetFlushHookForTests(std::function<int(int fd)> hook);
 
 // Writes Bytes as the whole file at Path, where nothing but an ordinary file may stand: a symbolic link
 // (never followed), a folder, a pipe or a device at Path is refused, and an existing file that may not
@@ -45,6 +57,10 @@ public:
     // removed or replaced it meanwhile), the file is flushed to the disk, closed and renamed over Path,
     // and the folder flushed so that the rename reaches the disk too. On a failure it is discarded.
     bool Complete(std::string *Error);
+    // Complete with the flush, the rename and the freeing of a file it replaces (which takes long for
+    // a large file) on a thread of its own, while pump runs on the caller's thread (window messages).
+    // A Discard that pump makes meanwhile stops it before the rename, or waits for the rename's end.
+    bool CompleteAside(const std::function<void()> &pump, std::string *Error);
     // Closes the file and removes it from its temporary name, when that name still holds it (another
     // file put there stays). True when it removed it.
     bool Discard();
@@ -56,10 +72,20 @@ private:
     void hold(int fd, const std::string &temp);
     // True when the temporary name still holds that file.
     bool holdsOurFile() const;
+    // Whether the file may be given its name now; else it is discarded.
+    bool readyToComplete(std::string *Error);
+    // Flushes, closes and renames the file, touching no member but stop_ (it may run on another
+    // thread); answers 0 once renamed, kStopped when stop_ held it back, or the errno of a failure.
+    int giveName() const;
+    // The end of giveName's work on the caller's thread: the file renamed, or discarded.
+    bool named(int result, std::string *Error);
+    static constexpr int kStopped = -1;
     std::string path_, temp_;
     int fd_ = -1;
     unsigned mode_ = 0;
     unsigned long long dev_ = 0, ino_ = 0;
+    std::shared_future<int> naming_;  // CompleteAside's thread, while it runs
+    std::atomic<bool> stop_ {false};
 };
 
 // Opens a file for reading when it is an ordinary file, without waiting: a pipe or a device at the name
@@ -75,8 +101,10 @@ std::string NotOrdinaryFileText(const std::string &path);
 // Whether two names name, or would name once a file is made at them, one file: the same file by device
 // and inode when both exist; else, with every symbolic link resolved as far as it leads (a folder
 // link, a link at the name), names in one folder (by device and inode, so that a bind mount or a
-// folder link meets its folder) that differ at most in letter case (a volume that ignores case makes
-// them one file); a folder that does not exist compares by its resolved path.
+// folder link meets its folder) that differ at most in letter case, as any volume that ignores case
+// compares them, in upper case or case-folded (such a volume makes them one file: final and plain sigma,
+// the Kelvin sign and k, the Ohm sign and omega); a folder that does not exist compares by its resolved
+// path.
 bool SameFile(const std::string &a, const std::string &b);
 
 // What opening a file for writing gave: the descriptor, or -1 with the errno in err and the reason in
@@ -90,8 +118,9 @@ struct WriteOpenResult {
 };
 
 // Opens a file for writing when its name holds an ordinary file or nothing: never through a symbolic
-// link, and a pipe or a device is refused at once, without waiting. flags: O_WRONLY or O_RDWR, with
-// O_CREAT, O_EXCL and O_APPEND as wanted; a file made anew has mode 0666 less the umask.
+// link, and a pipe or a device is refused at once, without waiting. flags: O_WRONLY or O_RDWR (O_RDONLY
+// for a file that is only locked), with O_CREAT, O_EXCL and O_APPEND as wanted; a file made anew has
+// mode 0666 less the umask.
 WriteOpenResult OpenFileForWriting(const std::string &path, int flags);
 
 // Opens a file that the program keeps on its own account for appending (OpenFileForWriting). Fresh:

@@ -42,13 +42,13 @@ QWidget *WindowDisplay::DialogParent() { return &w_; }
 
 void WindowDisplay::RepaintWindow() { w_.repaint(); }
 
-void WindowDisplay::ShowStatusLine(const std::string &Text, uint32_t Colour) {
+void WindowDisplay::ShowStatusLine(const QString &Text, uint32_t Colour) {
     QLabel *line = w_.lblMsg;
     line->setText(QString());
     QPalette p = line->palette();
     p.setColor(QPalette::WindowText, BgrColor(Colour));
     line->setPalette(p);
-    line->setText(ToQ(Text));
+    line->setText(Text);
     line->repaint();
 }
 

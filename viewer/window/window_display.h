@@ -17,7 +17,7 @@ public:
     QWidget *DialogParent() override;
     void RepaintWindow() override;
 
-    void ShowStatusLine(const std::string &Text, uint32_t Colour) override;
+    void ShowStatusLine(const QString &Text, uint32_t Colour) override;
     void ClearStatusLine() override;
     void ClearNetwork() override;
     void DrawNetworkLayout() override;

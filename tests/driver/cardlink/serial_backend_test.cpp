@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <functional>
 
 #include "serial_fixture.h"
 #include "serial_port.h"
@@ -32,6 +33,17 @@ std::string FrameText(const std::vector<uint8_t> &data) {
 }
 
 const char *kNetwork = "device 1 K1\ndevice 2 K2\ndevice 7 D2\n";
+
+// Puts a test's calls in place of tcgetattr and tcsetattr for as long as it lives.
+class LineCallsInPlace {
+public:
+    explicit LineCallsInPlace(cardlink::platform::LineCalls calls) {
+        cardlink::platform::UseLineCalls(std::move(calls));
+    }
+    ~LineCallsInPlace() { cardlink::platform::UseLineCalls({}); }
+    LineCallsInPlace(const LineCallsInPlace &) = delete;
+    LineCallsInPlace &operator=(const LineCallsInPlace &) = delete;
+};
 
 }  // namespace
 
@@ -320,6 +332,79 @@ TEST_F(SerialBackend, APortLeftByAKilledOpenerIsSetUpAsAtTheFirstOpening) {
     close(watch);
 }
 
+// The line the box needs, as handed to the port: a pseudo-terminal drops parity, so what it gives back
+// cannot show it.
+TEST_F(SerialBackend, InitHandsThePortTheLineOfTheBox) {
+    StartBox(kNetwork);
+    std::vector<termios> handed;
+    LineCallsInPlace calls({{}, [&handed](int fd, const termios &t) {
+                                handed.push_back(t);
+                                return tcsetattr(fd, TCSANOW, &t);
+                            }});
+    int16_t h = Connect();
+    auto poll = Poll({1});
+    ASSERT_EQ(Init(h, poll), 0);
+    ASSERT_EQ(handed.size(), 1u);
+    const termios &t = handed[0];
+    EXPECT_EQ(cfgetispeed(&t), B230400);
+    EXPECT_EQ(cfgetospeed(&t), B230400);
+    // 8 data bits, even parity, 1 stop bit, receiver on, no flow control by the modem lines.
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR | CSTOPB | CREAD | CRTSCTS | CLOCAL),
+              static_cast<tcflag_t>(PARENB | CREAD | CLOCAL));
+    // Parity checked on input; raw bytes both ways, no XON/XOFF.
+    EXPECT_EQ(t.c_iflag & (INPCK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IXON | IXOFF | IXANY),
+              static_cast<tcflag_t>(INPCK));
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
+}
+
+// Setting the line answers EINVAL where the port keeps its control flags and cannot hold parity (a
+// pseudo-terminal). The line then counts as set only where the port holds every setting asked for but
+// parity; any other answer fails the set-up.
+TEST_F(SerialBackend, EinvalCountsAsSetOnlyWhereThePortHoldsAllButParity) {
+    StartBox(kNetwork);
+    struct Case {
+        const char *name;
+        int error;                               // the error the port answers to the line
+        std::function<void(termios &)> differs;  // where the port then differs from the line, parity aside
+        int result;
+    };
+    const Case cases[] = {
+        {"all but parity", EINVAL, [](termios &) {}, 0},
+        {"9600 bits per second", EINVAL,
+         [](termios &t) {
+             cfsetispeed(&t, B9600);
+             cfsetospeed(&t, B9600);
+         },
+         EINVAL},
+        {"7 data bits", EINVAL, [](termios &t) { t.c_cflag = (t.c_cflag & ~CSIZE) | CS7; }, EINVAL},
+        {"2 stop bits", EINVAL, [](termios &t) { t.c_cflag |= CSTOPB; }, EINVAL},
+        {"RTS/CTS flow control", EINVAL, [](termios &t) { t.c_cflag |= CRTSCTS; }, EINVAL},
+        {"XON/XOFF flow control", EINVAL, [](termios &t) { t.c_iflag |= IXON | IXOFF; }, EINVAL},
+        {"lines, not raw bytes", EINVAL, [](termios &t) { t.c_lflag |= ICANON; }, EINVAL},
+        {"another error", EIO, [](termios &) {}, EIO},
+    };
+    cardlink::platform::SerialPort port;
+    ASSERT_EQ(port.Open("COM5"), 0);
+    for (const Case &c : cases) {
+        termios asked {};
+        LineCallsInPlace calls({[&](int, termios *out) {
+                                    *out = asked;
+                                    out->c_cflag &= ~PARENB;
+                                    c.differs(*out);
+                                    return 0;
+                                },
+                                [&](int, const termios &t) {
+                                    asked = t;
+                                    errno = c.error;
+                                    return -1;
+                                }});
+        EXPECT_EQ(port.ApplyLineSettings(), c.result) << c.name;
+    }
+    port.Close(nullptr);
+}
+
 class SerialReady : public SerialFixture {
 protected:
     void SetUp() override {
@@ -355,6 +440,36 @@ TEST_F(SerialReady, DeviceCommandsAreEscapedOnTheWire) {
     EXPECT_EQ(Tx(h, 99, "TR"), 1);
     EXPECT_EQ(Tx(h, 100, "TR"), 1);
     EXPECT_EQ(Wire(), "I_CM99TR\r");
+}
+
+// A command goes out when its frame fits the 256-byte command buffer, and is refused unsent when it
+// does not, up to the longest unit Qep_Tx can count (32767 bytes).
+TEST_F(SerialReady, CommandsUpToTheCommandBufferGoOutLongerOnesAreRefused) {
+    const std::string x(32767, 'X'), esc(125, '\x01'), escOut = [] {
+        std::string s;
+        for (int i = 0; i < 124; ++i) s += "\x1F\x21";
+        return s;
+    }();
+    const struct {
+        std::string command;
+        std::string wire;  // empty: refused
+    } cases[] = {
+        {x.substr(0, 249), "I_CM01" + x.substr(0, 249) + "\r"},  // 256 bytes
+        {x.substr(0, 250), ""},
+        {esc.substr(0, 124), "I_CM01" + escOut + "\r"},  // every byte escaped: 255 bytes
+        {esc, ""},
+        {x, ""},
+        {"I_" + x.substr(0, 253) + "\r", "I_" + x.substr(0, 253) + "\r"},  // 256 bytes as given
+        {"I_" + x.substr(0, 254) + "\r", ""},
+        {"I_" + x.substr(0, 32765), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command.size());
+        const int16_t flag = Tx(h, 1, c.command);
+        EXPECT_EQ(Wire(), c.wire);
+        if (c.wire.empty()) EXPECT_EQ(flag, 1);
+    }
+    EXPECT_EQ(Tx(h, 1, "TR"), 0);
 }
 
 TEST_F(SerialReady, InterfaceCommandsPassThroughAsGiven) {

@@ -168,6 +168,31 @@ TEST_F(NetworkTest, TriggerMakesOneScanOfEveryChannel) {
     EXPECT_EQ(net.Take(2, 0)->readings[0].value, 1.0f);
 }
 
+// "CL" clears the counter of any channel of the device, its last one included, and of no channel past it.
+TEST_F(NetworkTest, CounterClearReachesTheLastChannelOfEveryType) {
+    ValueSource ramp;
+    ramp.kind = ValueSource::Kind::Ramp;
+    ramp.base = 1.0;
+    ramp.step = 1.0;
+    for (DeviceType type : {DeviceType::K1, DeviceType::K2, DeviceType::K3, DeviceType::K4, DeviceType::D1,
+                            DeviceType::D2, DeviceType::U1, DeviceType::U2}) {
+        const int a = 10 + static_cast<int>(type), last = ChannelCount(type);
+        SCOPED_TRACE(std::to_string(a) + " with " + std::to_string(last) + " channels");
+        ASSERT_TRUE(net.AddDevice(a, type));
+        for (int c : {last - 1, last}) net.SetChannelSource(a, c, ramp);
+        Send(a, "TR;TR");
+        EXPECT_EQ(Send(a, "CL" + std::to_string(last) + ";CL" + std::to_string(last + 1) + ";TR"),
+                  Network::Result::Accepted);
+        const auto scan = net.Take(a, 0);
+        ASSERT_TRUE(scan);
+        ASSERT_EQ(scan->readings.size(), static_cast<size_t>(last));
+        EXPECT_EQ(scan->readings[last - 2].value, 3.0f) << "the channel before goes on";
+        EXPECT_EQ(scan->readings[last - 1].value, 1.0f) << "the last channel starts again";
+        const DeviceSettings s = *net.Settings(a);
+        for (int c = 0; c < kMaxChannels; ++c) EXPECT_EQ(s.channels[c].counterClears, c == last - 1 ? 1 : 0) << c + 1;
+    }
+}
+
 TEST_F(NetworkTest, ContinuousScanFollowsTheScanPeriodUntilHalt) {
     Send(1, "SP" + V(100));
     Send(1, "CO");

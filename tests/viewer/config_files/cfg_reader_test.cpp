@@ -12,6 +12,7 @@
 #include "kit/common_dialog.h"
 #include "kit/dates.h"
 #include "kit/form_kit.h"
+#include "ordinary_user.h"
 #include "shared/config_defaults.h"
 #include "shared/files.h"
 #include "shared/globals.h"
@@ -579,11 +580,15 @@ TEST_F(ErrorLogNamesTest, LogThatCannotBeWrittenEndsTheLoad) {
 }
 
 TEST_F(CfgTest, ReadOnlyFolderForTheLog) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     std::filesystem::create_directory(home + "/ro");
     writeCfg("ro/A.CFG", {header(), "XX;"});
     chmod((home + "/ro").c_str(), 0555);
-    LoadConfigFile(home + "/ro/A.CFG");
+    {
+        // Root writes into read-only folders: the load runs as an ordinary user.
+        AsOrdinaryUser user(home);
+        if (!user.Reaches()) GTEST_SKIP() << "the temporary folder is closed to an ordinary user";
+        LoadConfigFile(home + "/ro/A.CFG");
+    }
     chmod((home + "/ro").c_str(), 0755);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("could not be Written: " + home + "/ro/A.L00: "), std::string::npos) << boxes[0].text;

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "cfg_fixture.h"
 #include "config_files/confact.h"
 #include "kit/common_dialog.h"
 #include "kit/dates.h"
 #include "kit/form_kit.h"
+#include "ordinary_user.h"
 #include "shared/config_defaults.h"
 #include "shared/files.h"
 #include "shared/globals.h"
@@ -367,6 +369,45 @@ TEST_F(SaveFileTest, WriteThatFailsPartWayKeepsTheOldFileWhole) {
     EXPECT_EQ(entries, 1) << "no temporary file is left beside it";
 }
 
+// Save flushes the whole new file to the disk before it takes the file's name, so that a crash or a
+// disk that fails its writes never leaves a file that lost its blocks at the name; a flush that fails
+// is a Save that fails, and the old file stays whole.
+TEST_F(SaveFileTest, SaveFlushesTheFileToTheDiskBeforeItTakesItsName) {
+    const std::string path = home + "/FLUSH.CFG";
+    WriteFileBytes(path, "the previous configuration");
+    g_ConfigFileName = path;
+    std::vector<std::string> flushed;  // the flushed file's bytes at each flush
+    std::vector<std::string> atTheName;
+    int answer = 0;
+    SetFlushHookForTests([&](int fd) {
+        std::string bytes(65536, '\0');
+        const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
+        bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        flushed.push_back(bytes);
+        atTheName.push_back(ReadFileBytes(path));
+        return answer;
+    });
+    EXPECT_EQ(save_file(0), 0);
+    ASSERT_EQ(flushed.size(), 1u);
+    EXPECT_EQ(flushed[0], ReadFileBytes(path)) << "the whole file is flushed";
+    EXPECT_EQ(atTheName[0], "the previous configuration") << "flushed before it took the name";
+
+    WriteFileBytes(path, "the previous configuration");
+    answer = EIO;
+    g_ConfigUnsaved = 1;
+    const int16_t result = save_file(0);
+    SetFlushHookForTests(nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(flushed.size(), 2u);
+    EXPECT_EQ(ReadFileBytes(path), "the previous configuration");
+    EXPECT_EQ(g_ConfigUnsaved, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Configuration File could not be Saved: " + path + "\n\n" + path + ": Input/output error");
+    int entries = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(home)) ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary file is left beside it";
+}
+
 TEST_F(SaveFileTest, ReadOnlyFileIsRefusedAndPermissionsAreKept) {
     const std::string path = home + "/MODE.CFG";
     WriteFileBytes(path, "previous");
@@ -377,21 +418,35 @@ TEST_F(SaveFileTest, ReadOnlyFileIsRefusedAndPermissionsAreKept) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-    if (geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
+    // A file the user may not write is refused, though the folder would let a new file take its name.
+    // Root may write any file: the save runs as an ordinary user.
     chmod(path.c_str(), 0440);
     const std::string before = ReadFileBytes(path);
     g_ConfigUnsaved = 1;
-    EXPECT_EQ(save_file(0), 1);
+    int16_t result = 0;
+    {
+        AsOrdinaryUser user(home);
+        if (!user.Reaches()) GTEST_SKIP() << "the temporary folder is closed to an ordinary user";
+        result = save_file(0);
+    }
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFileBytes(path), before);
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0440u);
     EXPECT_EQ(g_ConfigUnsaved, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Configuration File could not be Saved: " + path + "\n\n" + path + ": Permission denied");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1) << "no temporary file is left";
 }
 
 // Save and Save As write only an ordinary file at the name, or a new one: a symbolic link there is
 // refused and left as it was with its file, a named pipe is refused at once, without waiting for a
-// reader, and the message says what stands at the name.
+// reader, and the message says what stands at the name, naming it as the file dialog shows it.
 TEST_F(SaveFileTest, LinkOrPipeAtTheNameIsRefusedAndNothingIsWritten) {
     std::filesystem::create_directory(home + "/real");
     const std::string real = home + "/real/A.CFG", link = home + "/LINK.CFG", pipe = home + "/PIPE.CFG";
+    const std::string greek = home + "/\u03c3\u03c5\u03bd\u03b4\u03b5\u03c3\u03b7.CFG";
+    std::filesystem::create_symlink(real, greek);
     WriteFileBytes(real, "old");
     std::filesystem::create_symlink(real, link);
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -404,6 +459,7 @@ TEST_F(SaveFileTest, LinkOrPipeAtTheNameIsRefusedAndNothingIsWritten) {
         {link, 1, "a symbolic link, which is not followed"},
         {pipe, 0, "a named pipe, not a file"},
         {pipe, 1, "a named pipe, not a file"},
+        {greek, 1, "a symbolic link, which is not followed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name + (c.mode == 1 ? " Save As" : " Save"));
@@ -413,15 +469,18 @@ TEST_F(SaveFileTest, LinkOrPipeAtTheNameIsRefusedAndNothingIsWritten) {
         if (c.mode == 1) fileAnswers.push_back(QString::fromStdString(c.name));
         EXPECT_EQ(save_file(c.mode), 1);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Configuration File could not be Saved: " + c.name + "\n\n" + c.name + ": " + c.says);
+        const std::string says = "Configuration File could not be Saved: " + c.name + "\n\n" + c.name + ": " + c.says;
+        EXPECT_EQ(boxes[0].text, says);
+        EXPECT_EQ(boxes[0].shown, QString::fromUtf8(says));
         EXPECT_EQ(boxes[0].flags, mb::OK | mb::Exclamation);
         EXPECT_EQ(g_ConfigUnsaved, 1);
         EXPECT_EQ(status(), "");
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(greek));
     EXPECT_EQ(ReadFileBytes(real), "old");
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 3) << "no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 4) << "no temporary file is left";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The CSV text the converter writes for scan and event logs, and how it ends: corrupt records,
-// files cut short, the overwrite question, Cancel, wrong dates, files it cannot read or write, and what
-// stands at the CSV's name while it runs, after each ending and after its process was killed.
+// files cut short, the overwrite question, Cancel, wrong dates, files it cannot read, write or flush to
+// the disk, names as long as a folder takes, and what stands at the CSV's name while it runs, after
+// each ending and after its process was killed.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,12 +12,17 @@
 #include <csignal>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "conversion_test_support.h"
 #include "ordinary_user.h"
+#include "shared/files.h"
 
 namespace {
 
@@ -511,13 +518,160 @@ TEST_F(ConversionTest, OnlyAnEndingThatKeepsTheRowsReplacesTheCsv) {
         ASSERT_EQ(::stat(csvPath.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0604u);
         if (c.meddle != Meddle::None) {
-            EXPECT_EQ(r.Error, unfinished + ": removed or replaced before it was complete");
+            EXPECT_EQ(r.Error, "removed or replaced before it was complete");
         }
         if (c.meddle == Meddle::Replace) {
             EXPECT_EQ(Read(unfinished), "other");
             std::filesystem::remove(unfinished);
         }
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(unfinished)));
+    }
+}
+
+// A kept conversion's file takes the CSV's name only once all of it is written and on the disk. A
+// flush that the disk fails (a failing memory stick, a share over its quota: the error shows once, at
+// the flush) or a last write that fails, after the whole log was read or after Cancel, ends it as a
+// write failure: no unfinished file, and the old CSV as it was.
+TEST_F(ConversionTest, FailedLastWriteOrFlushLeavesTheOldCsv) {
+    struct Case {
+        const char *name;
+        int cancelAt;
+        int flushError;    // answered by the flush (0: the flush goes on)
+        rlim_t sizeLimit;  // bytes a file may have (0: no limit)
+        const char *says;
+    } cases[] = {
+        {"flush fails", 0, EIO, 0, "Input/output error"},
+        {"flush over the quota after Cancel", 3, EDQUOT, 0, "Disk quota exceeded"},
+        {"last write fails", 0, 0, 64, "File too large"},
+        {"last write after Cancel fails", 3, 0, 64, "File too large"},
+    };
+    const std::string unfinished = csvPath + ".unfinished";
+    const auto oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConversionSelection s = Select(ScanLog());
+        Choose(s, 0, {1});
+        Write(csvPath, "old");
+        host = RecordingHost {};
+        host.cancelAt = c.cancelAt;
+        int flushes = 0;
+        SetFlushHookForTests([&](int) {
+            ++flushes;
+            return c.flushError;
+        });
+        const rlimit small {c.sizeLimit, limit.rlim_max};
+        if (c.sizeLimit) {
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const ConversionResult r = Convert(s);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SetFlushHookForTests(nullptr);
+        EXPECT_EQ(r.End, ConversionEnd::CannotWrite);
+        EXPECT_EQ(r.Error, c.says);
+        EXPECT_EQ(flushes, c.flushError ? 1 : 0);
+        EXPECT_EQ(Read(csvPath), "old");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(unfinished)));
+    }
+    std::signal(SIGXFSZ, oldXfsz);
+}
+
+// The last flush runs on a thread of its own while window messages run, so that a large file on a slow
+// disk holds up neither the poll tick nor the window, and before the file takes the CSV's name: it
+// flushes the whole file while the name still holds the old one.
+TEST_F(ConversionTest, TheLastFlushRunsBesideTheWindowMessages) {
+    ConversionSelection s = Select(ScanLog());
+    Choose(s, 0, {1});
+    Write(csvPath, "old");
+    std::mutex m;
+    std::condition_variable pumpedNow;
+    bool flushing = false, pumped = false;
+    host.onCancelCheck = [&] {
+        const std::lock_guard<std::mutex> lock(m);
+        pumped = flushing;
+        pumpedNow.notify_all();
+    };
+    struct {
+        std::thread::id thread;
+        bool oldAtTheName = false, pumpedMeanwhile = false;
+        off_t size = -1;
+    } seen;
+    SetFlushHookForTests([&](int fd) {
+        std::unique_lock<std::mutex> lock(m);
+        flushing = true;
+        seen.thread = std::this_thread::get_id();
+        seen.oldAtTheName = Read(csvPath) == "old";
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) seen.size = st.st_size;
+        // Window messages run while the flush lasts (the bound only ends a test that would hang).
+        seen.pumpedMeanwhile = pumpedNow.wait_for(lock, std::chrono::seconds(20), [&] { return pumped; });
+        return 0;
+    });
+    const ConversionResult r = Convert(s);
+    SetFlushHookForTests(nullptr);
+    EXPECT_EQ(r.End, ConversionEnd::Completed) << r.Error;
+    EXPECT_NE(seen.thread, std::this_thread::get_id());
+    EXPECT_TRUE(seen.pumpedMeanwhile);
+    EXPECT_TRUE(seen.oldAtTheName);
+    EXPECT_EQ(seen.size, static_cast<off_t>(Read(csvPath).size()));
+    EXPECT_EQ(CsvLines().size(), 13u);
+}
+
+// Log names as long as the folder takes (255 bytes). Where "<CSV>.unfinished" would be too long, the
+// file is written under a shorter name of its own beside the CSV: the CSV's name cut between two
+// characters, and a hash of the whole name, so that another CSV gets another name and the next
+// conversion to the same CSV removes one left over. The conversion completes over the old CSV and
+// leaves nothing else in the folder.
+TEST_F(ConversionTest, LogNamesAsLongAsTheFolderTakesConvert) {
+    std::string accents;
+    for (int k = 0; k < 125; ++k) accents += "\xC3\xA9";
+    struct Case {
+        std::string stem;  // of the log's and the CSV's names
+        bool nameOfItsOwn;
+    } cases[] = {
+        {std::string(240, 'L'), false},  // "<CSV>.unfinished" has 255 bytes
+        {std::string(241, 'L'), true},
+        {std::string(251, 'L'), true},  // a name of 255 bytes
+        {accents, true},                // 254 bytes in two-byte characters
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stem.size());
+        logPath = dir + "/" + c.stem + ".DAT";
+        csvPath = dir + "/" + c.stem + ".CSV";
+        const std::string unfinished = UnfinishedCsvPath(csvPath);
+        ASSERT_EQ(unfinished.rfind(dir + "/", 0), 0u);
+        const std::string name = unfinished.substr(dir.size() + 1), csvName = csvPath.substr(dir.size() + 1);
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(unfinished != csvPath + ".unfinished", c.nameOfItsOwn);
+        if (c.nameOfItsOwn) {
+            const std::string kept = name.substr(0, name.find('~'));
+            EXPECT_GE(kept.size(), 200u);
+            EXPECT_EQ(csvName.rfind(kept, 0), 0u);
+            EXPECT_NE(static_cast<unsigned char>(csvName[kept.size()]) & 0xC0, 0x80) << "cut inside a character";
+            std::string other = csvPath;
+            other[dir.size() + 1 + c.stem.size() - 1] = 'M';
+            EXPECT_NE(UnfinishedCsvPath(other), unfinished);
+        }
+        Write(unfinished, "left over by a conversion that was killed");
+        Write(csvPath, "old");
+        ConversionSelection s = Select(ScanLog());
+        Choose(s, 0, {1});
+        host = RecordingHost {};
+        host.onCancelCheck = [&] {
+            if (host.cancelCalls > 0) return;
+            EXPECT_EQ(Read(csvPath), "old");
+            EXPECT_TRUE(std::filesystem::is_regular_file(unfinished));
+            EXPECT_NE(Read(unfinished), "left over by a conversion that was killed");
+        };
+        const ConversionResult r = Convert(s);
+        EXPECT_EQ(r.End, ConversionEnd::Completed) << r.Error;
+        EXPECT_EQ(CsvLines().size(), 13u);
+        int entries = 0;
+        for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir)) ++entries;
+        EXPECT_EQ(entries, 2) << "the log and its CSV";
+        std::filesystem::remove(logPath);
+        std::filesystem::remove(csvPath);
     }
 }
 

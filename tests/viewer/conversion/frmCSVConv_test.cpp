@@ -202,6 +202,32 @@ TEST_F(CsvDialogTest, MovingDevicesBetweenTheLists) {
     EXPECT_EQ(f->lstQEPConv->count(), 0);
 }
 
+// A device that goes back to the file list takes its ticks with it, and Convert follows what is left:
+// it is disabled once no tick is left (also when Select All on a device that offers no channel had
+// enabled it), and stays enabled while another device keeps a tick, also when the device that goes
+// back had none. The devices picked meanwhile have no ticks, so no box changes on the way.
+TEST_F(CsvDialogTest, ConvertFollowsTheTicksLeftWhenADeviceGoesBack) {
+    frmCSVConv *f = Open(Log({NumberedDevice(7, "K2", 10), NumberedDevice(9, "D2", 32), NumberedDevice(3, "K1", 20),
+                              NumberedDevice(4, "ZZ", 20)}));
+    Move(f, {0, 1, 2, 3});
+    ASSERT_EQ(Items(f->lstQEPConv), (QStringList {"04 - ZZ", "03 - K1", "09 - D2", "07 - K2"}));
+    const auto goBack = [&](int row, const char *total, bool convert) {
+        SCOPED_TRACE(f->lstQEPConv->item(row)->text().toStdString());
+        f->lstQEPConv->item(row)->setSelected(true);
+        f->cmdCopyToFile->click();
+        EXPECT_EQ(f->lblNumSelected->text(), total);
+        EXPECT_EQ(f->cmdConvert->isEnabled(), convert);
+    };
+    f->lstQEPConv->item(0)->setSelected(true);
+    f->cmdSelect->click();
+    ASSERT_TRUE(f->cmdConvert->isEnabled());
+    goBack(0, "0", false);  // the ZZ
+    f->lstQEPConv->item(0)->setSelected(true);
+    f->chkChanTop[0]->click();  // the K1's first channel
+    goBack(2, "1", true);       // the K2, with no tick
+    goBack(0, "0", false);      // the K1 and its tick
+}
+
 TEST_F(CsvDialogTest, UnknownTypeOffersNoChannel) {
     frmCSVConv *f = Open(Log({NumberedDevice(4, "ZZ", 20)}));
     Move(f, {0});

@@ -2,6 +2,7 @@
 // screen layouts, the status and error panels and the About box.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QMenuBar>
 
@@ -598,13 +599,22 @@ TEST_F(MainWindowTest, StatusLineColoursAndBeep) {
     EXPECT_EQ(win->lblMsg->text(), "");
 }
 
-// A status-line message of the viewer's own wording names the file without its folders; a name too
-// long for the line loses its middle, and the message still fits the line with its words whole.
+// A status-line message of the viewer's own wording names the file without its folders, as the file
+// dialog shows its name (also to accessibility); a name too long for the line loses its middle, and
+// the message still fits the line with its words whole.
 TEST_F(MainWindowTest, AMessageNamingAFileFitsTheStatusLine) {
     const std::string before = " Log File ", after = " was deleted or replaced - Logging continues in a new File";
     const std::string folder = "/home/laboratory.user/.local/share/tellarc/Boiler house trials 2024/";
-    EXPECT_EQ(FileMessage(before, folder + "SCANS.DAT", after), before + "SCANS.DAT" + after);
-    EXPECT_EQ(FileMessage(before, "SCANS.DAT", after), before + "SCANS.DAT" + after);
+    EXPECT_EQ(FileMessage(before, folder + "SCANS.DAT", after).Shown(), ToQ(before + "SCANS.DAT" + after));
+    EXPECT_EQ(FileMessage(before, "SCANS.DAT", after).Shown(), ToQ(before + "SCANS.DAT" + after));
+
+    const std::string greek = "\u039b\u039f\u0393\u039f\u03a3.DAT";  // as the file system holds it (UTF-8)
+    const QString dialogShows = QString::fromUtf16(u"\u039b\u039f\u0393\u039f\u03a3.DAT");
+    DispMsg(FileMessage(before, folder + greek, after), kColourRed);
+    EXPECT_EQ(win->lblMsg->text(), ToQ(before) + dialogShows + ToQ(after));
+    QAccessibleInterface *line = QAccessible::queryAccessibleInterface(win->lblMsg);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(QAccessible::Name), win->lblMsg->text());
 
     const std::string name = "Boiler house trials, second week, all channels.DAT";
     DispMsg(FileMessage(before, folder + name, after), kColourRed);

@@ -203,6 +203,39 @@ TEST_F(TxTest, ValueErrorsStopTheScan) {
     }
 }
 
+// Qep_Tx counts a unit's bytes in 16 bits: a command of 32767 bytes goes out whole, one byte more is
+// refused with nothing of it sent, whether its last bytes are characters or a value.
+TEST_F(TxTest, CommandOfTheMostBytesQepTxCountsGoesOutWhole) {
+    present({0});
+    select({0});
+    const std::string one("\x3F\x80\0\0", 4);  // the value 1
+    const struct {
+        std::string command;
+        std::string unit;  // empty: refused
+    } cases[] = {
+        {std::string(32767, 'A'), std::string(32767, 'A')},
+        {std::string(32763, 'A') + "'1'", std::string(32763, 'A') + one},
+        {std::string(32768, 'A'), ""},
+        {std::string(32764, 'A') + "'1'", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command.size());
+        ClearSent();
+        boxes.clear();
+        beeps = 0;
+        TXString("EV1;" + c.command + ";EV0;");
+        if (c.unit.empty()) {
+            EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}}));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Command too long in command string");
+            EXPECT_EQ(beeps, 1);
+        } else {
+            EXPECT_EQ(Pairs(Sent()), (P {{1, "EV1"}, {1, c.unit}, {1, "EV0"}}));
+            EXPECT_TRUE(boxes.empty());
+        }
+    }
+}
+
 TEST_F(TxTest, FirstTransmissionStartsThePollTimer) {
     present({0});
     select({0});

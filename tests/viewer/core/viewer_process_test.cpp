@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,15 +163,15 @@ std::vector<std::string> Names(const std::string &dir) {
     return names;
 }
 
-// What stands in a folder: the inode, size and times of change of the folder itself (a name made or
-// removed in it changes its times) and of each of names.
+// What stands in a folder: the inode, mode, size and times of change of the folder itself (a name made
+// or removed in it changes its times) and of each of names.
 std::map<std::string, std::string> Snapshot(const std::string &dir, const std::vector<std::string> &names) {
     std::map<std::string, std::string> seen;
     auto note = [&](const std::string &path) {
         struct stat st {};
         ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
-        seen[path] = std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
-                     std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+        seen[path] = std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_size) +
+                     " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
                      std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
     };
     note(dir);
@@ -284,6 +285,130 @@ TEST_F(ViewerProcess, SecondViewerOnAFolderThatCannotBeReadIsRefused) {
         expectRefused({}, false);
     }
     EXPECT_EQ(Snapshot(home, names), before);
+}
+
+// Who starts a viewer, or made a lock file: root, or an ordinary user (nobody).
+enum class Who { Root, User };
+
+// Viewers of two users on one program folder: the test runs as root and runs a viewer as an ordinary
+// user where a case says so. Files are made with the usual umask, 022.
+class ViewersOfTwoUsers : public ViewerProcess {
+protected:
+    void SetUp() override {
+        ViewerProcess::SetUp();
+        if (!root_) GTEST_SKIP() << "the viewers of two users are run by a test that runs as root";
+        umaskWas_ = ::umask(022);
+        AsOrdinaryUser user(dir.path());
+        if (!user.Reaches() || ::access(TELLARC_TEST_CHILD, X_OK) != 0)
+            GTEST_SKIP() << "the test's folders are closed to an ordinary user";
+    }
+    void TearDown() override {
+        if (root_) ::umask(umaskWas_);
+        ViewerProcess::TearDown();
+    }
+    std::string lockFile() const { return home + "/TELLARC.LCK"; }
+    // An empty program folder that both users may write, holding a lock file of mode 0644 that maker
+    // made when made.
+    void freshFolder(bool made, Who maker) const {
+        std::filesystem::remove_all(home);
+        ASSERT_TRUE(std::filesystem::create_directory(home));
+        ASSERT_EQ(::chmod(home.c_str(), 0777), 0);
+        if (!made) return;
+        const int fd = ::open(lockFile().c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const uid_t owner = maker == Who::Root ? 0 : 65534;
+        EXPECT_EQ(::fchown(fd, owner, owner), 0);
+        ::close(fd);
+    }
+    // Runs the test as who while user lives.
+    void become(std::optional<AsOrdinaryUser> &user, Who who) const {
+        if (who == Who::User) user.emplace(dir.path());
+    }
+    // Starts a viewer as second on a folder that another holds: expectRefused, with the folder unchanged.
+    void expectRefusedAs(Who second) const {
+        const auto before = Snapshot(home);
+        {
+            std::optional<AsOrdinaryUser> user;
+            become(user, second);
+            expectRefused({}, false);
+        }
+        EXPECT_EQ(Snapshot(home), before);
+    }
+
+private:
+    const bool root_ = ::geteuid() == 0;
+    mode_t umaskWas_ = 0;
+};
+
+// A lock file made (mode 0644) by one user, or none there, and two viewers started in turn on the folder.
+struct LockFileCase {
+    const char *what;
+    bool made;
+    Who maker, first, second;
+};
+
+// One viewer per program folder whoever made its lock file: a lock file made 0644 by another user (an
+// older viewer made it so) cannot be opened for writing, yet the second viewer still ends at once
+// with status 75, having changed nothing, in each order of start. A lock file the first viewer makes
+// may be locked by every user who may write the folder: mode 0666, whatever the umask.
+TEST_F(ViewersOfTwoUsers, SecondViewerIsRefusedWhoeverMadeTheLockFile) {
+    const LockFileCase cases[] = {
+        {"root's file, the user twice", true, Who::Root, Who::User, Who::User},
+        {"root's file, the user then root", true, Who::Root, Who::User, Who::Root},
+        {"root's file, root then the user", true, Who::Root, Who::Root, Who::User},
+        {"the user's file, root then the user", true, Who::User, Who::Root, Who::User},
+        {"the user's file, the user then root", true, Who::User, Who::User, Who::Root},
+        {"no file, root then the user", false, Who::Root, Who::Root, Who::User},
+    };
+    for (const LockFileCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(freshFolder(c.made, c.maker));
+        ChildProcess first;
+        {
+            std::optional<AsOrdinaryUser> user;
+            become(user, c.first);
+            ASSERT_TRUE(first.Start(TELLARC_TEST_CHILD, {}, env()));
+            ASSERT_TRUE(first.WaitForOutput("ready\n")) << first.Output();
+        }
+        ASSERT_TRUE(std::filesystem::exists(errLog));
+        struct stat st {};
+        ASSERT_EQ(::stat(lockFile().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.made ? 0644u : 0666u);
+        expectRefusedAs(c.second);
+        first.Signal(SIGTERM);
+        EXPECT_EQ(ExitStatusOf(first.Wait()), 0) << first.Output();
+    }
+}
+
+// An fcntl lock that another holds on the lock file, and who starts a viewer.
+struct HeldLockCase {
+    const char *what;
+    short lock;
+    Who viewer;
+};
+
+// A viewer is refused by an fcntl lock alone, as a viewer on another machine of a network file system
+// holds it (its flock need not reach this machine), or an older viewer: a write lock, also for a viewer
+// that may only read the lock file (made 0644 by root); and the read lock of a viewer that may only
+// read the file, for a viewer that writes it and for one that may only read it too (read locks do not
+// exclude each other, so such a viewer looks for another's).
+TEST_F(ViewersOfTwoUsers, ViewerIsRefusedByAnFcntlLockAlone) {
+    const HeldLockCase cases[] = {
+        {"a write lock, the user's viewer", F_WRLCK, Who::User},
+        {"a read lock, the user's viewer", F_RDLCK, Who::User},
+        {"a read lock, root's viewer", F_RDLCK, Who::Root},
+    };
+    for (const HeldLockCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(freshFolder(true, Who::Root));
+        const int held = ::open(lockFile().c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        struct flock whole {};
+        whole.l_type = c.lock;
+        EXPECT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+        expectRefusedAs(c.viewer);
+        ::close(held);
+    }
 }
 
 // A program folder whose lock file cannot be opened (here a link stands at its name, which is not

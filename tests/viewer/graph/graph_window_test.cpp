@@ -352,9 +352,10 @@ TEST_F(GraphWindowTest, PrintsTheGraphAsDrawingOnOnePdfPage) {
     EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos);  // not a picture of the screen
 }
 
-// A print into a PDF file that cannot be made says why in a message box and leaves no file, empty or
-// partial: a missing folder, a symbolic link (never followed) or a pipe at the name, and a write that
-// fails part way (the file-size limit standing in for a full disk).
+// A print into a PDF file that cannot be made says why in a message box, naming the file or folder as
+// the file dialog shows it, and leaves no file, empty or partial: a missing folder, a symbolic link
+// (never followed) or a pipe at the name, and a write that fails part way (the file-size limit standing
+// in for a full disk).
 TEST_F(GraphWindowTest, PrintThatCannotBeMadeSaysWhyAndLeavesNoFile) {
     graph({{0, 0}});
     OpenGraphWindow();
@@ -369,6 +370,10 @@ TEST_F(GraphWindowTest, PrintThatCannotBeMadeSaysWhyAndLeavesNoFile) {
         {link, RLIM_INFINITY, link + ": a symbolic link, which is not followed"},
         {fifo, RLIM_INFINITY, fifo + ": a named pipe, not a file"},
         {home + "/graph.pdf", 512, home + "/graph.pdf: File too large"},
+        {home + "/\u03b3\u03c1\u03ac\u03c6\u03b7\u03bc\u03b1.pdf", 512,
+         home + "/\u03b3\u03c1\u03ac\u03c6\u03b7\u03bc\u03b1.pdf: File too large"},
+        {home + "/\u03c6\u03ac\u03ba\u03b5\u03bb\u03bf\u03c2/graph.pdf", RLIM_INFINITY,
+         home + "/\u03c6\u03ac\u03ba\u03b5\u03bb\u03bf\u03c2: No such file or directory"},
     };
     auto names = [&] {
         std::vector<std::string> found;
@@ -393,6 +398,7 @@ TEST_F(GraphWindowTest, PrintThatCannotBeMadeSaysWhyAndLeavesNoFile) {
         setrlimit(RLIMIT_FSIZE, &saved);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "The Graph could not be Printed: " + c.says);
+        EXPECT_EQ(boxes[0].shown, QString::fromUtf8("The Graph could not be Printed: " + c.says));
         EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Exclamation);
     }
     EXPECT_EQ(ReadFileBytes(target), "kept");

@@ -3,15 +3,18 @@
 #include <QDialog>
 #include <QFontInfo>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #include "fit_check.h"
 #include "kit/controls.h"
 #include "kit/form_kit.h"
+#include "kit/seams.h"
 #include "kit/text.h"
 #include "test_support.h"
 
@@ -220,6 +223,43 @@ TEST(FormKitPaths, ALabelShowsTheFileNameOfAPathTooLongForIt) {
     EXPECT_EQ(label->text(), QStringLiteral("Data File:"));
     EXPECT_TRUE(label->toolTip().isEmpty());
     EXPECT_TRUE(label->accessibleDescription().isEmpty());
+}
+
+// A message box stays within the screen: a path too long for a line (a log named with 255 bytes) loses
+// its middle and keeps its file name's end, and the box's details hold the whole text; a text that
+// fits is shown as it is, with no details.
+TEST(FormKitBoxes, ABoxWithALongPathStaysWithinTheScreen) {
+    TestApp();
+    SetMessageBoxHandler(nullptr);
+    const std::string folder = "/home/laboratory.user/.local/share/tellarc/Boiler trials/";
+    const std::string longPath = folder + std::string(251, 'L') + ".CSV";
+    for (const std::string &path : {longPath, std::string("/tmp/RUN.CSV")}) {
+        SCOPED_TRACE(path);
+        const std::string text = "The file " + path + " could not be written: Permission denied";
+        QRect frame, screen;
+        QString shown, details;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) return;
+            frame = box->frameGeometry();
+            screen = box->screen()->availableGeometry();
+            shown = box->text();
+            details = box->detailedText();
+            box->close();
+        });
+        ShowMessageBox(text, mb::Exclamation, "TELLARC");
+        ASSERT_FALSE(shown.isEmpty()) << "no box came up";
+        EXPECT_LE(frame.width(), screen.width());
+        if (path == longPath) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("The file /home/"))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QStringLiteral("...")));
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("LLLL.CSV could not be written: Permission denied")));
+            EXPECT_EQ(details, ToQ(text));
+        } else {
+            EXPECT_EQ(shown, ToQ(text));
+            EXPECT_TRUE(details.isEmpty());
+        }
+    }
 }
 
 }  // namespace

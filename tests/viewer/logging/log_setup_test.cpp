@@ -4,7 +4,6 @@
 #include <sys/mount.h>
 
 #include <filesystem>
-#include <iostream>
 #include <memory>
 
 #include "kit/form_kit.h"
@@ -31,6 +30,14 @@ public:
 private:
     std::string onto_;
     bool mounted_ = false;
+};
+
+// Names the set-up's OK is given for a log while the other log has a file: chosen, in which folder the
+// tests make it, and whether it names the other log's file (meets) and must be refused.
+struct NameCase {
+    int16_t log;
+    std::string other, chosen;
+    bool meets;
 };
 
 class LogSetupTest : public ViewerTest {
@@ -63,9 +70,45 @@ protected:
     }
     std::string path(const std::string &name) const { return home + "/" + name; }
     void chooseFile(const std::string &p) { fileAnswers.push_back(PathToQ(p)); }
+    // Chooses c.chosen for log c.log while the other log has c.other, and presses OK: refused with a box
+    // that names both files as the file dialog shows them, nothing stored or deleted, where the names
+    // meet; else stored.
+    void expectOk(const NameCase &c);
 
     std::unique_ptr<frmMain> win;
 };
+
+void LogSetupTest::expectOk(const NameCase &c) {
+    SCOPED_TRACE(c.chosen);
+    LogFileInfo &other = c.log == 0 ? g_EventLog : g_ScanLog;
+    LogFileInfo &own = c.log == 0 ? g_ScanLog : g_EventLog;
+    other.FileName = c.other;
+    own.FileName.clear();
+    boxes.clear();
+    auto d = open(c.log);
+    chooseFile(c.chosen);
+    d->cmdFile_Click();
+    const auto there = [&] { return std::filesystem::exists(std::filesystem::symlink_status(c.chosen)); };
+    const bool wasThere = there();
+    d->cmdOK_Click();
+    if (!c.meets) {
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(own.FileName, c.chosen);
+        return;
+    }
+    EXPECT_EQ(there(), wasThere) << "nothing is deleted";
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string otherLog = c.log == 0 ? "Events" : "Scans";
+    EXPECT_EQ(boxes[0].text, "Selected file " + c.chosen + " is the same file as the " + otherLog + " file " + c.other +
+                                 ". Please select a different file.");
+    EXPECT_EQ(boxes[0].shown, "Selected file " + PathToQ(c.chosen) + " is the same file as the " + ToQ(otherLog) +
+                                  " file " + PathToQ(c.other) + ". Please select a different file.");
+    EXPECT_EQ(boxes[0].flags, mb::Exclamation);
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(own.FileName.empty());
+    EXPECT_FALSE(win->mnuLoggingItemSetup[c.log]->isChecked());
+}
 
 TEST_F(LogSetupTest, IntervalListOffersWholeMultiplesOfThePollRate) {
     const std::vector<std::string> all = {"Poll Rate", "1 sec", "2 sec", "5 sec",  "10 sec", "15 sec",
@@ -229,69 +272,55 @@ TEST_F(LogSetupTest, CancelStoresNothing) {
 }
 
 // Two names of one file, through a folder link or a link at the name (before the file exists), a hard
-// link, a bind mount of its folder (where the tests may mount), or names that differ only in letter
-// case (one file on a volume that ignores case): the set-up's OK refuses the second log's name, saying
-// which file, and stores and deletes nothing.
-TEST_F(LogSetupTest, OkRefusesTheOtherLogsFileUnderAnotherName) {
-    std::filesystem::create_directory(path("data"));
+// link, or names that differ only in letter case as any volume that ignores case compares them (final
+// and plain sigma, the Kelvin sign and k, the Ohm sign and omega, y and Y with diaeresis): the set-up's
+// OK refuses the second log's name, saying which file as the file dialog shows its name, and stores and
+// deletes nothing. One name in two folders, or names that differ in more than case, are accepted.
+TEST_F(LogSetupTest, OkRefusesOnlyANameThatMeetsTheOtherLogsFile) {
+    for (const char *folder : {"data", "other", "Data"}) std::filesystem::create_directory(path(folder));
     std::filesystem::create_directory_symlink(path("data"), path("alias"));
     std::filesystem::create_symlink("RUN.DAT", path("data/LINK.DAT"));
-    std::filesystem::create_directory(path("bind"));
-    const BindMount bind(path("data"), path("bind"));
+    WriteFileBytes(path("data/RUN.DAT"), "the other log's records");
+    std::filesystem::create_hard_link(path("data/RUN.DAT"), path("data/HARD.DAT"));
     select({2});
-    struct Case {
-        int16_t log;
-        std::string other, chosen;
-        bool hardLink;
-    } cases[] = {
-        {1, path("data/RUN.DAT"), path("alias/RUN.DAT"), false},
-        {1, path("data/RUN.DAT"), path("data/LINK.DAT"), false},
-        {0, path("data/RUN.DAT"), path("data/run.dat"), false},
-        {1, path("data/RUN.DAT"), path("alias/Run.Dat"), false},
-        {1, path("data/RUN.DAT"), path("bind/RUN.DAT"), false},
+    const NameCase cases[] = {
+        {1, path("data/RUN.DAT"), path("alias/RUN.DAT"), true},
+        {1, path("data/RUN.DAT"), path("data/LINK.DAT"), true},
+        {0, path("data/RUN.DAT"), path("data/run.dat"), true},
+        {1, path("data/RUN.DAT"), path("alias/Run.Dat"), true},
         {0, path("data/RUN.DAT"), path("data/HARD.DAT"), true},
+        {0, path("data/\u039b\u039f\u0393\u039f\u03a3.DAT"), path("data/\u03bb\u03bf\u03b3\u03bf\u03c2.DAT"), true},
+        {1, path("data/\u03bb\u03bf\u03b3\u03bf\u03c3.DAT"), path("data/\u03bb\u03bf\u03b3\u03bf\u03c2.dat"), true},
+        {0, path("data/\u212a1.DAT"), path("data/k1.DAT"), true},
+        {1, path("data/\u2126.DAT"), path("data/\u03c9.DAT"), true},
+        {0, path("data/\u00ff.DAT"), path("data/\u0178.DAT"), true},
+        {1, path("data/RUN.DAT"), path("other/RUN.DAT"), false},
+        {0, path("data/RUN.DAT"), path("Data/RUN.DAT"), false},
+        {1, path("data/RUN.DAT"), path("data/R\u00dcN.DAT"), false},
+        {0, path("data/\u03bb\u03bf\u03b3\u03bf\u03c2.DAT"), path("data/\u03bb\u03bf\u03b3\u03bf\u03b9.DAT"), false},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.chosen);
-        if (c.chosen.find("/bind/") != std::string::npos && !bind.mounted()) {
-            std::cout << "[  SKIPPED ] the bind mount case: this user may not mount\n";
-            continue;
-        }
-        if (c.hardLink) {
-            WriteFileBytes(c.other, "the other log's records");
-            std::filesystem::create_hard_link(c.other, c.chosen);
-        }
-        LogFileInfo &other = c.log == 0 ? g_EventLog : g_ScanLog;
-        LogFileInfo &own = c.log == 0 ? g_ScanLog : g_EventLog;
-        other.FileName = c.other;
-        own.FileName.clear();
-        boxes.clear();
-        auto d = open(c.log);
-        chooseFile(c.chosen);
-        d->cmdFile_Click();
-        const auto there = [&] { return std::filesystem::exists(std::filesystem::symlink_status(c.chosen)); };
-        const bool wasThere = there();
-        d->cmdOK_Click();
-        EXPECT_EQ(there(), wasThere) << "nothing is deleted";
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Selected file " + c.chosen + " is the same file as the " +
-                                     (c.log == 0 ? "Events" : "Scans") + " file " + c.other +
-                                     ". Please select a different file.");
-        EXPECT_EQ(boxes[0].flags, mb::Exclamation);
-        EXPECT_NE(d->result(), QDialog::Accepted);
-        EXPECT_TRUE(own.FileName.empty());
-        EXPECT_FALSE(win->mnuLoggingItemSetup[c.log]->isChecked());
-    }
+    for (const NameCase &c : cases) expectOk(c);
     EXPECT_EQ(ReadFileBytes(path("data/RUN.DAT")), "the other log's records");
 }
 
-// Names that became one file after their set-up: Start refuses, naming the file, starts nothing and
-// changes no menu item, whether both logs start together or one while the other runs.
+// A bind mount of the other log's folder: the same folder under another name, refused as such. Only a
+// user who may mount (root) can make one.
+TEST_F(LogSetupTest, OkRefusesTheOtherLogsFileThroughABindMount) {
+    std::filesystem::create_directory(path("data"));
+    std::filesystem::create_directory(path("bind"));
+    const BindMount bind(path("data"), path("bind"));
+    if (!bind.mounted()) GTEST_SKIP() << "this user may not mount";
+    select({2});
+    expectOk({1, path("data/RUN.DAT"), path("bind/RUN.DAT"), true});
+    expectOk({0, path("data/RUN.DAT"), path("bind/run.dat"), true});
+}
+
+// Names that became one file after their set-up (a folder link; final and plain sigma, one name to a
+// volume that ignores case): Start refuses, naming the file as the file dialog shows its name, starts
+// nothing and changes no menu item, whether both logs start together or one while the other runs.
 TEST_F(LogSetupTest, StartRefusesTwoLogsInOneFile) {
     std::filesystem::create_directory(path("data"));
     std::filesystem::create_directory_symlink(path("data"), path("alias"));
-    g_ScanLog.FileName = path("data/RUN.DAT");
-    g_EventLog.FileName = path("alias/RUN.DAT");
     g_QepTable[0].Ident = "D1CA";
     g_QepTable[0].InScanLog = g_QepTable[0].InEventLog = 1;
     auto menu = [&] {
@@ -299,30 +328,46 @@ TEST_F(LogSetupTest, StartRefusesTwoLogsInOneFile) {
         for (QAction *a : win->mnuLoggingItem) on.push_back(a->isEnabled());
         return on;
     };
-    const std::string says = "Logging not started: the Scans log file " + g_ScanLog.FileName +
-                             " and the Events log file " + g_EventLog.FileName +
-                             " are the same file. Use 'Setup Log File' to choose another file.";
-    win->mnuLoggingItem[1]->setEnabled(true);
-    std::vector<bool> before = menu();
-    win->mnuLoggingItemStart_Click(2);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, says);
-    EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(g_ScanLogActive + g_EventLogActive, 0);
-    EXPECT_EQ(menu(), before);
-    EXPECT_FALSE(FileExists(g_ScanLog.FileName));
+    const std::pair<std::string, std::string> pairs[] = {
+        {path("data/RUN.DAT"), path("alias/RUN.DAT")},
+        {path("data/\u039b\u039f\u0393\u039f\u03a3.DAT"), path("data/\u03bb\u03bf\u03b3\u03bf\u03c2.DAT")},
+    };
+    for (const auto &[scans, events] : pairs) {
+        SCOPED_TRACE(events);
+        g_ScanLog.FileName = scans;
+        g_EventLog.FileName = events;
+        const std::string says = "Logging not started: the Scans log file " + scans + " and the Events log file " +
+                                 events + " are the same file. Use 'Setup Log File' to choose another file.";
+        const QString shown = "Logging not started: the Scans log file " + PathToQ(scans) +
+                              " and the Events log file " + PathToQ(events) +
+                              " are the same file. Use 'Setup Log File' to choose another file.";
+        boxes.clear();
+        beeps = 0;
+        win->mnuLoggingItem[1]->setEnabled(true);
+        std::vector<bool> before = menu();
+        win->mnuLoggingItemStart_Click(2);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, says);
+        EXPECT_EQ(boxes[0].shown, shown);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(g_ScanLogActive + g_EventLogActive, 0);
+        EXPECT_EQ(menu(), before);
+        EXPECT_FALSE(FileExists(scans));
 
-    boxes.clear();
-    win->mnuLoggingItemStart_Click(0);
-    ASSERT_EQ(g_ScanLogActive, 1);
-    const std::string recording = ReadFileBytes(g_ScanLog.FileName);
-    before = menu();
-    win->mnuLoggingItemStart_Click(1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, says);
-    EXPECT_EQ(g_EventLogActive, 0);
-    EXPECT_EQ(menu(), before);
-    EXPECT_EQ(ReadFileBytes(g_ScanLog.FileName), recording);
+        boxes.clear();
+        win->mnuLoggingItemStart_Click(0);
+        ASSERT_EQ(g_ScanLogActive, 1);
+        const std::string recording = ReadFileBytes(scans);
+        before = menu();
+        win->mnuLoggingItemStart_Click(1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, says);
+        EXPECT_EQ(g_EventLogActive, 0);
+        EXPECT_EQ(menu(), before);
+        EXPECT_EQ(ReadFileBytes(scans), recording);
+        win->mnuLoggingItemStop_Click(0);
+        ASSERT_EQ(g_ScanLogActive, 0);
+    }
 }
 
 // The Logging submenus offer their items by the selection and the logs' state when they open.

@@ -1,7 +1,7 @@
-// Builds small binary log files (.DAT) for the conversion tests, byte by byte as the logger lays them
+// Builds small binary log files (.DAT) for the tests, byte by byte as the logger lays them
 // out: little-endian singles and integers, fixed-width labels and units.
-#ifndef TELLARC_TESTS_CONVERSION_DAT_FIXTURE_H
-#define TELLARC_TESTS_CONVERSION_DAT_FIXTURE_H
+#ifndef TELLARC_TESTS_SUPPORT_DAT_FIXTURE_H
+#define TELLARC_TESTS_SUPPORT_DAT_FIXTURE_H
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 // A folder per test, a .DAT file in it, and a conversion host that records what the converter asks.
-#ifndef TELLARC_TESTS_CONVERSION_SUPPORT_H
-#define TELLARC_TESTS_CONVERSION_SUPPORT_H
+#ifndef TELLARC_TESTS_SUPPORT_CONVERSION_TEST_SUPPORT_H
+#define TELLARC_TESTS_SUPPORT_CONVERSION_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
