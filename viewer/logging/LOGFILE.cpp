@@ -363,7 +363,10 @@ void flushBuffer(LogRun &run, int16_t LogNo) {
         throw;
     }
     // Someone else wrote into the file at the same moment: the records follow their bytes.
-    if (!placed) return stopUnasked(run, LogNo, kOtherWriter);
+    if (!placed) {
+        stopUnasked(run, LogNo, kOtherWriter);
+        return;
+    }
     run.header.clear();
     run.index = -1;
     run.recordEnds.clear();
