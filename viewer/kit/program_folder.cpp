@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "shared/files.h"
+#include <utility>
 
 namespace {
 void dropTrailingSlashes(std::string &dir) {
@@ -33,6 +32,27 @@ std::string temporaryFolder() {
     return base + "/tellarc-" + std::to_string(::geteuid());
 }
 
+// The lock file calls in force: those of SetLockFileCallsForTests, the real ones where a member is empty.
+LockFileCalls &lockFileCalls() {
+    static LockFileCalls calls;
+    return calls;
+}
+
+WriteOpenResult openCall(const std::string &path, int flags) {
+    const LockFileCalls &c = lockFileCalls();
+    return c.open ? c.open(path, flags) : OpenFileForWriting(path, flags);
+}
+
+int flockCall(int fd, int operation) {
+    const LockFileCalls &c = lockFileCalls();
+    return c.flock ? c.flock(fd, operation) : ::flock(fd, operation);
+}
+
+int fcntlCall(int fd, int command, struct flock *lock) {
+    const LockFileCalls &c = lockFileCalls();
+    return c.fcntl ? c.fcntl(fd, command, lock) : ::fcntl(fd, command, lock);
+}
+
 // The lock file, open for the life of the process; writable when this user may write it.
 struct LockFile {
     WriteOpenResult opened;
@@ -48,17 +68,17 @@ bool mayOnlyRead(int err) { return err == EACCES || err == EPERM || err == EROFS
 LockFile openLockFile(const std::string &path) {
     LockFile file;
     for (int tries = 0; tries < 3; ++tries) {
-        file.opened = OpenFileForWriting(path, O_RDWR | O_CREAT | O_EXCL);
+        file.opened = openCall(path, O_RDWR | O_CREAT | O_EXCL);
         file.writable = file.opened.fd >= 0;
         if (file.writable) {
             ::fchmod(file.opened.fd, 0666);
             return file;
         }
         if (file.opened.refused || file.opened.err != EEXIST) return file;
-        file.opened = OpenFileForWriting(path, O_RDWR);
+        file.opened = openCall(path, O_RDWR);
         file.writable = file.opened.fd >= 0;
         if (!file.writable && !file.opened.refused && mayOnlyRead(file.opened.err))
-            file.opened = OpenFileForWriting(path, O_RDONLY);
+            file.opened = openCall(path, O_RDONLY);
         // ENOENT: the file was removed between the two opens; it is made again.
         if (file.opened.err != ENOENT) return file;
     }
@@ -71,9 +91,9 @@ bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
 // lock where the system knows such locks, else the classic lock of the process. Answers 0 or the errno.
 int wholeFileLock(int fd, bool test, struct flock &whole) {
     whole.l_whence = SEEK_SET;
-    if (::fcntl(fd, test ? F_OFD_GETLK : F_OFD_SETLK, &whole) == 0) return 0;
+    if (fcntlCall(fd, test ? F_OFD_GETLK : F_OFD_SETLK, &whole) == 0) return 0;
     if (errno != EINVAL) return errno;
-    return ::fcntl(fd, test ? F_GETLK : F_SETLK, &whole) == 0 ? 0 : errno;
+    return fcntlCall(fd, test ? F_GETLK : F_SETLK, &whole) == 0 ? 0 : errno;
 }
 
 // Takes an fcntl lock of the given type (F_WRLCK, F_RDLCK) on the whole file; answers 0 or the errno.
@@ -93,14 +113,14 @@ bool anotherHoldsALock(int fd) {
 // Takes the locks that hold the folder (see LockProgramFolder). Answers 0 when at least one is held and
 // no other viewer holds the folder, EAGAIN when another does, else the errno of the fcntl lock.
 int takeLocks(int fd, bool writable) {
-    bool flocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    bool flocked = flockCall(fd, LOCK_EX | LOCK_NB) == 0;
     if (!flocked && errno == EWOULDBLOCK) return EAGAIN;
     const short type = writable ? F_WRLCK : F_RDLCK;
     int err = fcntlLock(fd, type);
     if (isConflict(err) && flocked) {
         // Where flock is carried as a byte-range lock (NFS, SMB), this viewer's own flock may be what
         // stands in the way; there the fcntl lock alone holds the folder.
-        ::flock(fd, LOCK_UN);
+        flockCall(fd, LOCK_UN);
         flocked = false;
         err = fcntlLock(fd, type);
     }
@@ -144,6 +164,8 @@ bool EnsureProgramFolder(std::string *error) {
     }
     return true;
 }
+
+void SetLockFileCallsForTests(LockFileCalls calls) { lockFileCalls() = std::move(calls); }
 
 FolderLock LockProgramFolder(std::string *error) {
     // Open for the life of the process, never passed on to a program it starts.

@@ -4,7 +4,12 @@
 #ifndef TELLARC_KIT_PROGRAM_FOLDER_H
 #define TELLARC_KIT_PROGRAM_FOLDER_H
 
+#include <functional>
 #include <string>
+
+#include "shared/files.h"
+
+struct flock;
 
 // The folder's path, without a trailing "/".
 std::string ProgramFolder();
@@ -43,5 +48,15 @@ enum class FolderLock {
 // own flock may stand in the way of its fcntl lock, which is then taken alone. The folder must exist.
 // A second call in the same process answers Taken.
 FolderLock LockProgramFolder(std::string *error);
+
+// The calls through which LockProgramFolder opens its lock file (OpenFileForWriting) and locks it
+// (flock, fcntl). A test may put its own in their place, to answer as a file system it does not have
+// would (NFS or SMB, one without locks, a read-only one); an empty member stands for the real call.
+struct LockFileCalls {
+    std::function<WriteOpenResult(const std::string &path, int flags)> open;
+    std::function<int(int fd, int operation)> flock;
+    std::function<int(int fd, int command, struct flock *lock)> fcntl;
+};
+void SetLockFileCallsForTests(LockFileCalls calls);
 
 #endif

@@ -12,6 +12,7 @@
 //   graph/chart_kit.h        SetPrinterDialogHandler: the print and page set-up dialogs
 //   logging/LOGFILE.h        LogBufferIndex: how far a log's buffer is filled
 //   app/program.h            RunTellarc's `loaded`: a test's work once the main window has loaded
+//   kit/program_folder.h     SetLockFileCallsForTests: the program folder lock file's opens and locks
 //   shared/files.h           SetFlushHookForTests: a flush to the disk that fails
 // The settings of the platform layers (TELLARC_HOME and the driver's CARDLINK_ variables) point the
 // program at a test's own folders.

@@ -5,11 +5,16 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -426,17 +431,16 @@ TEST_F(IniTest, ValueIsCutAtZeroAnd254Characters) {
     EXPECT_EQ(GetINIData(file, s2, k2), std::string(254, 'x'));
 }
 
-// Runs GetINIData on the file in a child process that is stopped after a few seconds; answers the
-// value read, or nothing when the child did not end by itself.
-std::optional<std::string> readIniInChild(const std::string &path) {
+// Runs work in a child process that is stopped after a few seconds; answers the text it gave, or
+// nothing when the child did not end by itself.
+std::optional<std::string> inChild(const std::function<std::string()> &work) {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
         ::alarm(5);
-        std::string file = path, section = "A", key = "K";
-        const std::string value = GetINIData(file, section, key);
+        const std::string value = work();
         const ssize_t n = ::write(fds[1], value.data(), value.size());
         ::_exit(n == static_cast<ssize_t>(value.size()) ? 0 : 1);
     }
@@ -449,6 +453,14 @@ std::optional<std::string> readIniInChild(const std::string &path) {
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return value;
+}
+
+// Runs GetINIData on the file in a child process (inChild).
+std::optional<std::string> readIniInChild(const std::string &path) {
+    return inChild([&] {
+        std::string file = path, section = "A", key = "K";
+        return GetINIData(file, section, key);
+    });
 }
 
 // Only an ordinary file is read as settings, opened without waiting: a pipe or an endless device at the
@@ -527,6 +539,121 @@ TEST_F(ProgramFolderFallback, LinkOrAnotherUsersFolderIsRefused) {
     error.clear();
     EXPECT_FALSE(EnsureProgramFolder(&error));
     EXPECT_EQ(error.rfind(own, 0), 0u) << error;
+}
+
+// The program folder's lock on file systems the test plays through the lock file's calls: NFS and
+// SMB, file systems with fewer locks, a lock file that may only be read. Each case takes the folder in
+// a process of its own (a process takes it once), with the lock file there already.
+class FolderLockTest : public ViewerTest {
+protected:
+    void TearDown() override {
+        SetLockFileCallsForTests({});
+        ViewerTest::TearDown();
+    }
+    // What LockProgramFolder gave the child: "Taken", "HeldElsewhere", or "NotLockable: " and the
+    // reason; "hung" when it did not end by itself.
+    static std::string lockInChild() {
+        return inChild([] {
+                   std::string error;
+                   switch (LockProgramFolder(&error)) {
+                   case FolderLock::Taken: return std::string("Taken");
+                   case FolderLock::HeldElsewhere: return std::string("HeldElsewhere");
+                   case FolderLock::NotLockable: break;
+                   }
+                   return "NotLockable: " + error;
+               })
+            .value_or("hung");
+    }
+};
+
+// A call that fails with err.
+auto failing(int err) {
+    return [err](auto...) {
+        errno = err;
+        return -1;
+    };
+}
+int realFcntl(int fd, int command, struct flock *lock) { return ::fcntl(fd, command, lock); }
+bool setsALock(int command) { return command == F_OFD_SETLK || command == F_SETLK; }
+
+// Where flock is carried as an fcntl lock (NFS, SMB), the viewer's own flock does not keep it from the
+// folder. Either lock alone holds the folder; with neither, the reason is the fcntl lock's. An fcntl
+// lock refused as some systems refuse one that another holds (EACCES) is another's. A lock file open
+// only for reading is enough where writing it is refused for a reason that still lets it be read (an
+// immutable file, a read-only file system); one removed between the opens is made again.
+TEST_F(FolderLockTest, EitherLockHoldsTheFolderOnEveryFileSystem) {
+    const std::string lockFile = home + "/TELLARC.LCK";
+    const std::string noLocks = "NotLockable: " + lockFile + ": No locks available";
+    // What the calls keep lives in the child: each case starts from these.
+    bool ownFlock = false;  // NFS, SMB: this viewer's flock, carried as a byte-range lock
+    bool removed = false;   // the lock file was removed once, before an open
+    const auto carriedFlock = [&](int, int operation) {
+        ownFlock = (operation & LOCK_EX) != 0;
+        return 0;
+    };
+    const auto refusedForWriting = [](int err) {
+        return [err](const std::string &path, int flags) {
+            if ((flags & (O_ACCMODE | O_CREAT)) != O_RDWR) return OpenFileForWriting(path, flags);
+            WriteOpenResult r;
+            r.err = err;
+            r.why = std::strerror(err);
+            return r;
+        };
+    };
+    const struct {
+        const char *what;
+        LockFileCalls calls;
+        std::string got;
+    } cases[] = {
+        {"NFS or SMB: its own flock stands in the way of its fcntl lock",
+         {{},
+          carriedFlock,
+          [&](int fd, int command, struct flock *lock) {
+              return ownFlock && setsALock(command) ? failing(EAGAIN)() : realFcntl(fd, command, lock);
+          }},
+         "Taken"},
+        {"NFS or SMB: its flock let go, the fcntl lock refused",
+         {{},
+          carriedFlock,
+          [&](int, int command, struct flock *) {
+              return failing(ownFlock && setsALock(command) ? EAGAIN : ENOLCK)();
+          }},
+         noLocks},
+        {"no exclusive flock on a file open for reading (NFS)", {{}, failing(EBADF), {}}, "Taken"},
+        {"no fcntl locks", {{}, {}, failing(ENOLCK)}, "Taken"},
+        {"no open-file-description locks",
+         {{},
+          failing(ENOLCK),
+          [](int fd, int command, struct flock *lock) {
+              return command == F_OFD_SETLK || command == F_OFD_GETLK ? failing(EINVAL)()
+                                                                      : realFcntl(fd, command, lock);
+          }},
+         "Taken"},
+        {"no locks at all", {{}, failing(ENOLCK), failing(ENOLCK)}, noLocks},
+        {"another's fcntl lock, answered EACCES",
+         {{},
+          {},
+          [](int fd, int command, struct flock *lock) {
+              return setsALock(command) ? failing(EACCES)() : realFcntl(fd, command, lock);
+          }},
+         "HeldElsewhere"},
+        {"an immutable lock file (EPERM)", {refusedForWriting(EPERM), {}, {}}, "Taken"},
+        {"a read-only file system (EROFS)", {refusedForWriting(EROFS), {}, {}}, "Taken"},
+        {"removed between the opens",
+         {[&](const std::string &path, int flags) {
+              if ((flags & (O_ACCMODE | O_CREAT)) == O_RDWR && !removed) removed = ::unlink(path.c_str()) == 0;
+              return OpenFileForWriting(path, flags);
+          },
+          {},
+          {}},
+         "Taken"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(lockFile, "");
+        SetLockFileCallsForTests(c.calls);
+        EXPECT_EQ(lockInChild(), c.got);
+    }
 }
 
 TEST_F(IniTest, FileDialogCancelAndExtension) {
