@@ -1,7 +1,7 @@
 // tellarc_test_child: the viewer as the program runs it (RunTellarc: its signals, its start-up, its
 // event loop), with the delivered driver library, for tests that need a whole viewer process. Message
-// boxes are not shown: each is written to the standard output as "box: " and its text, and answered
-// with its first button. After the start-up it may start the scan log:
+// boxes are not shown: each is written to the standard output as "box: ", its icon in brackets
+// ("[Critical] ") and its text, and answered with its first button. After the start-up it may start the scan log:
 //
 //   tellarc_test_child                          the viewer alone
 //   tellarc_test_child log FILE RECORDS [flush] the scan log on FILE with one K2 device at address 1,
@@ -23,8 +23,18 @@
 #include "shared/globals.h"
 
 namespace {
+const char *iconName(int flags) {
+    switch (flags & mb::IconMask) {
+    case mb::Critical: return "Critical";
+    case mb::Question: return "Question";
+    case mb::Exclamation: return "Exclamation";
+    case mb::Information: return "Information";
+    default: return "no icon";
+    }
+}
+
 int answerBox(const MessageBoxRequest &r) {
-    std::printf("box: %s\n", r.text.c_str());
+    std::printf("box: [%s] %s\n", iconName(r.flags), r.text.c_str());
     std::fflush(stdout);
     return FirstButton(r);
 }

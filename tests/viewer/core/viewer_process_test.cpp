@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,7 +64,7 @@ protected:
     static std::size_t at(const ChildProcess &p, const std::string &text) { return p.Output().find(text); }
     // Starts a viewer on the program folder that another one holds, with the variables of display
     // beside env(), and checks that it ends at once with status 75 and says why on standard error
-    // and, when box, in a box, calling no driver function.
+    // and, when box, in a box with the critical icon, calling no driver function.
     void expectRefused(const ChildProcess::Environment &display, bool box) const {
         const std::string says = "TELLARC is already running with the program folder " + home +
                                  ": only one TELLARC at a time may use a program folder.";
@@ -73,7 +74,7 @@ protected:
         ASSERT_TRUE(second.Start(TELLARC_TEST_CHILD, {}, e));
         EXPECT_EQ(ExitStatusOf(second.Wait(kEndsAtOnce)), 75) << second.Output();
         EXPECT_NE(at(second, "tellarc: " + says + "\n"), std::string::npos) << second.Output();
-        EXPECT_EQ(at(second, "box: " + says + "\n") != std::string::npos, box) << second.Output();
+        EXPECT_EQ(at(second, "box: [Critical] " + says + "\n") != std::string::npos, box) << second.Output();
         EXPECT_EQ(at(second, "Into Qep_"), std::string::npos) << second.Output();
         EXPECT_EQ(at(second, "ready\n"), std::string::npos);
     }
@@ -380,10 +381,10 @@ TEST_F(ViewersOfTwoUsers, SecondViewerIsRefusedWhoeverMadeTheLockFile) {
     }
 }
 
-// An fcntl lock that another holds on the lock file, and who starts a viewer.
+// A lock that another holds on the lock file, and who starts a viewer.
 struct HeldLockCase {
     const char *what;
-    short lock;
+    short lock;  // the type of an fcntl lock; F_UNLCK: a flock alone
     Who viewer;
 };
 
@@ -391,12 +392,14 @@ struct HeldLockCase {
 // holds it (its flock need not reach this machine), or an older viewer: a write lock, also for a viewer
 // that may only read the lock file (made 0644 by root); and the read lock of a viewer that may only
 // read the file, for a viewer that writes it and for one that may only read it too (read locks do not
-// exclude each other, so such a viewer looks for another's).
-TEST_F(ViewersOfTwoUsers, ViewerIsRefusedByAnFcntlLockAlone) {
+// exclude each other, so such a viewer looks for another's). It is refused by a flock alone too, as
+// another viewer holds it in the instant before it takes its fcntl lock.
+TEST_F(ViewersOfTwoUsers, ViewerIsRefusedByEitherLockAlone) {
     const HeldLockCase cases[] = {
         {"a write lock, the user's viewer", F_WRLCK, Who::User},
         {"a read lock, the user's viewer", F_RDLCK, Who::User},
         {"a read lock, root's viewer", F_RDLCK, Who::Root},
+        {"a flock, root's viewer", F_UNLCK, Who::Root},
     };
     for (const HeldLockCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -405,7 +408,7 @@ TEST_F(ViewersOfTwoUsers, ViewerIsRefusedByAnFcntlLockAlone) {
         ASSERT_GE(held, 0);
         struct flock whole {};
         whole.l_type = c.lock;
-        EXPECT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+        EXPECT_EQ(c.lock == F_UNLCK ? ::flock(held, LOCK_EX) : ::fcntl(held, F_OFD_SETLK, &whole), 0);
         expectRefusedAs(c.viewer);
         ::close(held);
     }
@@ -413,7 +416,7 @@ TEST_F(ViewersOfTwoUsers, ViewerIsRefusedByAnFcntlLockAlone) {
 
 // A program folder whose lock file cannot be opened (here a link stands at its name, which is not
 // followed) is used without the lock: the viewer says so on standard error and, where its windows are
-// shown, in a box before its main window loads, and runs.
+// shown, in a box with the exclamation icon before its main window loads, and runs.
 TEST_F(ViewerProcess, ProgramFolderThatCannotBeLockedIsUsedAndSaysSo) {
     const std::string lockFile = home + "/TELLARC.LCK", target = dir / "elsewhere";
     std::filesystem::create_symlink(target, lockFile);
@@ -434,7 +437,7 @@ TEST_F(ViewerProcess, ProgramFolderThatCannotBeLockedIsUsedAndSaysSo) {
         ASSERT_TRUE(viewer.Start(TELLARC_TEST_CHILD, {}, e));
         ASSERT_TRUE(viewer.WaitForOutput("ready\n")) << viewer.Output();
         EXPECT_NE(at(viewer, "tellarc: " + says + "\n"), std::string::npos) << viewer.Output();
-        const std::size_t box = at(viewer, "box: " + says + "\n");
+        const std::size_t box = at(viewer, "box: [Exclamation] " + says + "\n");
         EXPECT_EQ(box != std::string::npos, c.box) << viewer.Output();
         if (c.box) {
             EXPECT_LT(box, at(viewer, "Into Qep_Connect")) << viewer.Output();
