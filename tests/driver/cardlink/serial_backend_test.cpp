@@ -348,15 +348,19 @@ TEST_F(SerialBackend, InitHandsThePortTheLineOfTheBox) {
     const termios &t = handed[0];
     EXPECT_EQ(cfgetispeed(&t), B230400);
     EXPECT_EQ(cfgetospeed(&t), B230400);
-    // 8 data bits, even parity, 1 stop bit, receiver on, no flow control by the modem lines.
+    // 8 data bits, even parity, 1 stop bit, receiver on, no flow control by the modem lines, which
+    // drop when the port is let go.
     EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
-    EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR | CSTOPB | CREAD | CRTSCTS | CLOCAL),
-              static_cast<tcflag_t>(PARENB | CREAD | CLOCAL));
+    EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR | CSTOPB | CREAD | CRTSCTS | CLOCAL | HUPCL),
+              static_cast<tcflag_t>(PARENB | CREAD | CLOCAL | HUPCL));
     // Parity checked on input; raw bytes both ways, no XON/XOFF.
     EXPECT_EQ(t.c_iflag & (INPCK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IXON | IXOFF | IXANY),
               static_cast<tcflag_t>(INPCK));
     EXPECT_EQ(t.c_oflag & OPOST, 0u);
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
+    // Reads that never wait on the line.
+    EXPECT_EQ(t.c_cc[VMIN], 0);
+    EXPECT_EQ(t.c_cc[VTIME], 0);
 }
 
 // Setting the line answers EINVAL where the port keeps its control flags and cannot hold parity (a
@@ -367,7 +371,8 @@ TEST_F(SerialBackend, EinvalCountsAsSetOnlyWhereThePortHoldsAllButParity) {
     struct Case {
         const char *name;
         int error;                               // the error the port answers to the line
-        std::function<void(termios &)> differs;  // where the port then differs from the line, parity aside
+        std::function<void(termios &)> differs;  // where the port then differs from the line, parity aside;
+                                                 // empty: the port's line cannot be read back
         int result;
     };
     const Case cases[] = {
@@ -383,6 +388,10 @@ TEST_F(SerialBackend, EinvalCountsAsSetOnlyWhereThePortHoldsAllButParity) {
         {"RTS/CTS flow control", EINVAL, [](termios &t) { t.c_cflag |= CRTSCTS; }, EINVAL},
         {"XON/XOFF flow control", EINVAL, [](termios &t) { t.c_iflag |= IXON | IXOFF; }, EINVAL},
         {"lines, not raw bytes", EINVAL, [](termios &t) { t.c_lflag |= ICANON; }, EINVAL},
+        {"output processed", EINVAL, [](termios &t) { t.c_oflag |= OPOST; }, EINVAL},
+        {"reads that wait for a byte", EINVAL, [](termios &t) { t.c_cc[VMIN] = 1; }, EINVAL},
+        {"reads that wait a while", EINVAL, [](termios &t) { t.c_cc[VTIME] = 1; }, EINVAL},
+        {"a line that cannot be read back", EINVAL, {}, EINVAL},
         {"another error", EIO, [](termios &) {}, EIO},
     };
     cardlink::platform::SerialPort port;
@@ -390,6 +399,10 @@ TEST_F(SerialBackend, EinvalCountsAsSetOnlyWhereThePortHoldsAllButParity) {
     for (const Case &c : cases) {
         termios asked {};
         LineCallsInPlace calls({[&](int, termios *out) {
+                                    if (!c.differs) {
+                                        errno = EIO;
+                                        return -1;
+                                    }
                                     *out = asked;
                                     out->c_cflag &= ~PARENB;
                                     c.differs(*out);
@@ -458,6 +471,8 @@ TEST_F(SerialReady, CommandsUpToTheCommandBufferGoOutLongerOnesAreRefused) {
         {x.substr(0, 250), ""},
         {esc.substr(0, 124), "I_CM01" + escOut + "\r"},  // every byte escaped: 255 bytes
         {esc, ""},
+        {x.substr(0, 247) + "\x01", "I_CM01" + x.substr(0, 247) + "\x1F\x21\r"},  // 256 bytes
+        {x.substr(0, 248) + "\x01", ""},
         {x, ""},
         {"I_" + x.substr(0, 253) + "\r", "I_" + x.substr(0, 253) + "\r"},  // 256 bytes as given
         {"I_" + x.substr(0, 254) + "\r", ""},
@@ -467,7 +482,9 @@ TEST_F(SerialReady, CommandsUpToTheCommandBufferGoOutLongerOnesAreRefused) {
         SCOPED_TRACE(c.command.size());
         const int16_t flag = Tx(h, 1, c.command);
         EXPECT_EQ(Wire(), c.wire);
-        if (c.wire.empty()) EXPECT_EQ(flag, 1);
+        if (c.wire.empty()) {
+            EXPECT_EQ(flag, 1);
+        }
     }
     EXPECT_EQ(Tx(h, 1, "TR"), 0);
 }
