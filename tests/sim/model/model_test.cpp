@@ -168,7 +168,8 @@ TEST_F(NetworkTest, TriggerMakesOneScanOfEveryChannel) {
     EXPECT_EQ(net.Take(2, 0)->readings[0].value, 1.0f);
 }
 
-// "CL" clears the counter of any channel of the device, its last one included, and of no channel past it.
+// "CL" clears the counter of any channel of the device, its last one included, and of no channel outside
+// them (0, or one past the last).
 TEST_F(NetworkTest, CounterClearReachesTheLastChannelOfEveryType) {
     ValueSource ramp;
     ramp.kind = ValueSource::Kind::Ramp;
@@ -181,7 +182,7 @@ TEST_F(NetworkTest, CounterClearReachesTheLastChannelOfEveryType) {
         ASSERT_TRUE(net.AddDevice(a, type));
         for (int c : {last - 1, last}) net.SetChannelSource(a, c, ramp);
         Send(a, "TR;TR");
-        EXPECT_EQ(Send(a, "CL" + std::to_string(last) + ";CL" + std::to_string(last + 1) + ";TR"),
+        EXPECT_EQ(Send(a, "CL0;CL" + std::to_string(last) + ";CL" + std::to_string(last + 1) + ";TR"),
                   Network::Result::Accepted);
         const auto scan = net.Take(a, 0);
         ASSERT_TRUE(scan);
