@@ -227,15 +227,15 @@ TEST(FormKitPaths, ALabelShowsTheFileNameOfAPathTooLongForIt) {
 
 // A message box stays within the screen: a path too long for a line (a log named with 255 bytes) loses
 // its middle and keeps its file name's end, and the box's details hold the whole text; a text that
-// fits is shown as it is, with no details.
+// fits is shown as it is, with no details, its file named as the file dialog shows it.
 TEST(FormKitBoxes, ABoxWithALongPathStaysWithinTheScreen) {
     TestApp();
     SetMessageBoxHandler(nullptr);
     const std::string folder = "/home/laboratory.user/.local/share/tellarc/Boiler trials/";
     const std::string longPath = folder + std::string(251, 'L') + ".CSV";
-    for (const std::string &path : {longPath, std::string("/tmp/RUN.CSV")}) {
+    for (const std::string &path : {longPath, std::string("/tmp/\u03bb\u03bf\u03b3\u03bf\u03c2.CSV")}) {
         SCOPED_TRACE(path);
-        const std::string text = "The file " + path + " could not be written: Permission denied";
+        const MessageText text = MessageText::Naming("The file ", path, " could not be written: Permission denied");
         QRect frame, screen;
         QString shown, details;
         QTimer::singleShot(0, [&] {
@@ -254,9 +254,9 @@ TEST(FormKitBoxes, ABoxWithALongPathStaysWithinTheScreen) {
             EXPECT_TRUE(shown.startsWith(QStringLiteral("The file /home/"))) << shown.toStdString();
             EXPECT_TRUE(shown.contains(QStringLiteral("...")));
             EXPECT_TRUE(shown.endsWith(QStringLiteral("LLLL.CSV could not be written: Permission denied")));
-            EXPECT_EQ(details, ToQ(text));
+            EXPECT_EQ(details, ToQ(text.Bytes()));
         } else {
-            EXPECT_EQ(shown, ToQ(text));
+            EXPECT_EQ(shown, QString::fromUtf8(text.Bytes()));
             EXPECT_TRUE(details.isEmpty());
         }
     }
