@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,13 +23,14 @@
 
 namespace {
 
-// A folder bound onto another for the life of the object, where this user may mount (root).
-class BindMount {
+// A folder bound onto another, or a fresh file system of the given type mounted on it, for the life of
+// the object, where this user may mount (root).
+class Mount {
 public:
-    BindMount(const std::string &from, const std::string &onto) : onto_(onto) {
-        mounted_ = ::mount(from.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    Mount(const std::string &from, const std::string &onto, const char *type = nullptr) : onto_(onto) {
+        mounted_ = ::mount(from.c_str(), onto.c_str(), type, type ? 0 : MS_BIND, nullptr) == 0;
     }
-    ~BindMount() {
+    ~Mount() {
         if (mounted_) ::umount2(onto_.c_str(), MNT_DETACH);
     }
     bool mounted() const { return mounted_; }
@@ -326,11 +328,25 @@ TEST_F(LogSetupTest, OkRefusesOnlyANameThatMeetsTheOtherLogsFile) {
 TEST_F(LogSetupTest, OkRefusesTheOtherLogsFileThroughABindMount) {
     std::filesystem::create_directory(path("data"));
     std::filesystem::create_directory(path("bind"));
-    const BindMount bind(path("data"), path("bind"));
+    const Mount bind(path("data"), path("bind"));
     if (!bind.mounted()) GTEST_SKIP() << "this user may not mount";
     select({2});
     expectOk({1, path("data/RUN.DAT"), path("bind/RUN.DAT"), true});
     expectOk({0, path("data/RUN.DAT"), path("bind/run.dat"), true});
+}
+
+// The roots of two volumes (two memory sticks) may have one inode number and are still two folders: one
+// name on each is accepted. Only a user who may mount (root) can make them.
+TEST_F(LogSetupTest, OkAcceptsOneNameOnTwoVolumes) {
+    for (const char *stick : {"a", "b"}) std::filesystem::create_directory(path(stick));
+    const Mount a("none", path("a"), "tmpfs"), b("none", path("b"), "tmpfs");
+    if (!a.mounted() || !b.mounted()) GTEST_SKIP() << "this user may not mount";
+    struct stat rootA {
+    }, rootB {};
+    ASSERT_EQ(::stat(path("a").c_str(), &rootA) | ::stat(path("b").c_str(), &rootB), 0);
+    if (rootA.st_ino != rootB.st_ino) GTEST_SKIP() << "the two volumes' roots have inode numbers of their own";
+    select({2});
+    expectOk({1, path("a/RUN.DAT"), path("b/RUN.DAT"), false});
 }
 
 // Where the system has no C.UTF-8 locale, names that differ in ASCII letter case still meet, and names
