@@ -271,34 +271,24 @@ char32_t nextCodePoint(std::string_view s, std::size_t &pos) {
     return c;
 }
 
-// A code point's case partner through the Unicode tables of the system's C.UTF-8 locale (ASCII alone
-// where that locale is missing), whatever locale the program runs in: Upper, its upper case, else its
-// lower case.
-char32_t caseOf(char32_t c, bool Upper) {
+// A code point as a volume that ignores letter case compares it: the lower case of its upper case,
+// through the Unicode tables of the system's C.UTF-8 locale (ASCII alone where that locale is missing),
+// whatever locale the program runs in. Such volumes compare names in upper case (exFAT, FAT, NTFS, SMB
+// shares) or case-folded, much as in lower case (ext4 and HFS+): characters of one upper case meet here
+// (final and plain sigma, dotless i and I, y and Y with diaeresis), and so do characters of one lower
+// case (the Kelvin sign, its own upper case, with k and K; the Ohm sign with omega).
+char32_t foldedCase(char32_t c) {
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     if (c > 0x10FFFF) return c;
-    const auto w = static_cast<wint_t>(c);
-    if (utf8) return static_cast<char32_t>(Upper ? towupper_l(w, utf8) : towlower_l(w, utf8));
-    if (Upper) return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+    if (utf8) return static_cast<char32_t>(towlower_l(towupper_l(static_cast<wint_t>(c), utf8), utf8));
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-}
-
-// Whether two characters are one to a volume that ignores letter case. Such volumes compare names in
-// upper case (exFAT, FAT, NTFS, SMB shares) or case-folded, much as in lower case (ext4 and HFS+), so
-// characters meet when their upper cases' lower cases are one (final and plain sigma under one
-// capital, dotless i under I) or their lower cases' upper cases are (the Kelvin sign whose lower case is
-// k, the Ohm sign whose lower case is omega). Either way round, K, k and the Kelvin sign all meet.
-bool sameCharacterButForCase(char32_t x, char32_t y) {
-    if (x == y) return true;
-    return caseOf(caseOf(x, true), false) == caseOf(caseOf(y, true), false) ||
-           caseOf(caseOf(x, false), true) == caseOf(caseOf(y, false), true);
 }
 
 // Whether two file names (UTF-8) differ at most in letter case.
 bool sameNameButForCase(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size())
-        if (!sameCharacterButForCase(nextCodePoint(a, i), nextCodePoint(b, j))) return false;
+        if (foldedCase(nextCodePoint(a, i)) != foldedCase(nextCodePoint(b, j))) return false;
     return i == a.size() && j == b.size();
 }
 }  // namespace

@@ -450,14 +450,17 @@ TEST_F(CfgTest, UnreadableFileIsAMessage) {
     EXPECT_EQ(boxes[0].text.rfind("Selected File could not be Read: ", 0), 0u);
     EXPECT_TRUE(SameConfig(g_QepConfig[0], previous));
     // A pipe without a writer and an endless device are refused at once instead of waited on.
-    ASSERT_EQ(mkfifo((home + "/PIPE.CFG").c_str(), 0600), 0);
+    // The box names the file as the file dialog shows its name (a pipe named in Greek letters).
+    const char *pipe = "/\u03c3\u03c9\u03bb\u03ae\u03bd\u03b1\u03c2.CFG";
+    ASSERT_EQ(mkfifo((home + pipe).c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", home + "/ZERO.CFG");
-    for (const char *name : {"/PIPE.CFG", "/ZERO.CFG"}) {
+    for (const char *name : {pipe, "/ZERO.CFG"}) {
         boxes.clear();
         LoadConfigFile(home + name);
         ASSERT_EQ(boxes.size(), 1u) << name;
         EXPECT_EQ(boxes[0].text, "Selected File could not be Read: " + home + name +
                                      "\n\nnot a file\n\nPrevious Configuration not Overwritten.");
+        EXPECT_EQ(boxes[0].shown, QString::fromUtf8(boxes[0].text));
         EXPECT_TRUE(SameConfig(g_QepConfig[0], previous));
     }
 }
@@ -513,12 +516,16 @@ class ErrorLogNamesTest : public CfgTest {
 protected:
     void SetUp() override {
         CfgTest::SetUp();
+        // A file named in Greek letters: the boxes that name its logs show them as the file dialog does.
+        cfgPath = home + "/" + kName + ".CFG";
         default_QEP_config(g_QepConfig[0], qep_type::K1, 1);
         previous = g_QepConfig[0];
-        for (int n = 0; n < 100; ++n)
-            WriteFileBytes(home + "/PLANT.L" + (n < 10 ? "0" : "") + std::to_string(n), "old");
-        writeCfg("PLANT.CFG", {header(), "XX;", "YY;"});
+        for (int n = 0; n < 100; ++n) WriteFileBytes(log((n < 10 ? "0" : "") + std::to_string(n)), "old");
+        writeCfg(kName + ".CFG", {header(), "XX;", "YY;"});
     }
+    // The error log whose name ends in number.
+    std::string log(const std::string &number) const { return home + "/" + kName + ".L" + number; }
+    static inline const std::string kName = "\u03ad\u03c1\u03b3\u03bf";
     QepConfigRec previous;
 };
 
@@ -526,31 +533,32 @@ TEST_F(ErrorLogNamesTest, AllNamesTakenAndOverwriteRefused) {
     answerBoxes({mb::IdNo});
     LoadConfigFile(cfgPath);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "Errors in the Configuration & No Free Log Files available.\n\nCan " + home +
-                                 "/PLANT.L01 be Overwritten?");
+    EXPECT_EQ(boxes[0].text,
+              "Errors in the Configuration & No Free Log Files available.\n\nCan " + log("01") + " be Overwritten?");
+    EXPECT_EQ(boxes[0].shown, QString::fromUtf8(boxes[0].text));
     EXPECT_EQ(boxes[0].flags, mb::YesNo | mb::Question);
     EXPECT_EQ(boxes[1].text, "Previous Configuration Restored. No Log File Available");
     EXPECT_EQ(boxes[1].flags, mb::OK | mb::Information);
-    EXPECT_EQ(ReadFileBytes(home + "/PLANT.L01"), "old");
+    EXPECT_EQ(ReadFileBytes(log("01")), "old");
     EXPECT_TRUE(cfgtest::SameConfig(g_QepConfig[0], previous));
 }
 
 TEST_F(ErrorLogNamesTest, AllNamesTakenAndOverwriteAccepted) {
     answerBoxes({mb::IdYes, mb::IdNo});
     LoadConfigFile(cfgPath);
-    EXPECT_EQ(logMessages(home + "/PLANT.L01"), (Lines {"Unknown command of XX", "Unknown command of YY"}));
-    EXPECT_EQ(ReadFileBytes(home + "/PLANT.L00"), "old");
+    EXPECT_EQ(logMessages(log("01")), (Lines {"Unknown command of XX", "Unknown command of YY"}));
+    EXPECT_EQ(ReadFileBytes(log("00")), "old");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text.rfind("Errors Occurred during the Load", 0), 0u);
     EXPECT_TRUE(cfgtest::SameConfig(g_QepConfig[0], previous));
 }
 
 TEST_F(ErrorLogNamesTest, OnlyTheLastNameFreeIsTaken) {
-    std::filesystem::remove(home + "/PLANT.L99");
+    std::filesystem::remove(log("99"));
     answerBoxes({mb::IdNo});
     LoadConfigFile(cfgPath);
-    EXPECT_EQ(logMessages(home + "/PLANT.L99"), (Lines {"Unknown command of XX", "Unknown command of YY"}));
-    EXPECT_EQ(ReadFileBytes(home + "/PLANT.L01"), "old");
+    EXPECT_EQ(logMessages(log("99")), (Lines {"Unknown command of XX", "Unknown command of YY"}));
+    EXPECT_EQ(ReadFileBytes(log("01")), "old");
     ASSERT_EQ(boxes.size(), 1u) << "nothing is asked";
     EXPECT_EQ(boxes[0].text.rfind("Errors Occurred during the Load", 0), 0u);
     EXPECT_TRUE(cfgtest::SameConfig(g_QepConfig[0], previous));
@@ -558,21 +566,22 @@ TEST_F(ErrorLogNamesTest, OnlyTheLastNameFreeIsTaken) {
 
 TEST_F(ErrorLogNamesTest, LogThatCannotBeWrittenEndsTheLoad) {
     // L01 is a folder that cannot be deleted: the log cannot be written, whoever runs the test.
-    std::filesystem::remove(home + "/PLANT.L01");
-    std::filesystem::create_directory(home + "/PLANT.L01");
-    WriteFileBytes(home + "/PLANT.L01/inside", "x");
+    std::filesystem::remove(log("01"));
+    std::filesystem::create_directory(log("01"));
+    WriteFileBytes(log("01") + "/inside", "x");
     g_PollRate = 3000;
-    writeCfg("PLANT.CFG", {header(), "UR100;", "XX;", "YY;"});
+    writeCfg(kName + ".CFG", {header(), "UR100;", "XX;", "YY;"});
     answerBoxes({mb::IdYes});
     LoadConfigFile(cfgPath);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(
         boxes[1].text.rfind(
             "Errors Occurred during the Load of the Configuration File, but the Error Log could not be Written: " +
-                home + "/PLANT.L01: ",
+                log("01") + ": ",
             0),
         0u)
         << boxes[1].text;
+    EXPECT_EQ(boxes[1].shown, QString::fromUtf8(boxes[1].text));
     EXPECT_NE(boxes[1].text.find("\n\nOriginal Configuration Restored."), std::string::npos);
     EXPECT_EQ(boxes[1].flags, mb::OK | mb::Exclamation);
     EXPECT_TRUE(cfgtest::SameConfig(g_QepConfig[0], previous));

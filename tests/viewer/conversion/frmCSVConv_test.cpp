@@ -28,8 +28,9 @@ class CsvDialogTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        logPath = home + "/RUN.DAT";
-        csvPath = home + "/RUN.CSV";
+        // Names in Greek letters, which the boxes that name the files show as the file dialog does.
+        logPath = home + "/\u03b4\u03bf\u03ba\u03b9\u03bc\u03ae.DAT";
+        csvPath = home + "/\u03b4\u03bf\u03ba\u03b9\u03bc\u03ae.CSV";
     }
     void TearDown() override {
         if (frmCSVConv *f = CSVConvForm()) delete f;
@@ -150,10 +151,41 @@ TEST_F(CsvDialogTest, FileWithNoDeviceOrNoLogAtAll) {
         frmCSVConv *f = Open(file);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Conversion not possible as " + logPath + " appears to have been corrupted.");
+        EXPECT_EQ(boxes[0].shown, QString::fromUtf8(boxes[0].text));
         EXPECT_EQ(boxes[0].flags & (mb::ButtonMask | mb::IconMask), mb::OK);
         EXPECT_EQ(f->lstQEPFile->count(), 0);
         EXPECT_FALSE(f->cmdCopyFromFile->isEnabled());
     }
+}
+
+// A log that cannot be opened (a named pipe, refused without waiting for a writer), when it is chosen
+// or when Convert starts: a box says why, and nothing is listed or written.
+TEST_F(CsvDialogTest, LogThatCannotBeOpenedIsAMessage) {
+    ASSERT_EQ(::mkfifo(logPath.c_str(), 0600), 0);
+    LoadCSVConverter();
+    frmCSVConv *f = CSVConvForm();
+    fileAnswers.push_back(QString::fromStdString(logPath));
+    f->cmdFile->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The file " + logPath + " could not be opened: not a file");
+    EXPECT_EQ(boxes[0].shown, QString::fromUtf8(boxes[0].text));
+    EXPECT_EQ(boxes[0].flags & (mb::ButtonMask | mb::IconMask), mb::Exclamation);
+    EXPECT_EQ(f->lstQEPFile->count(), 0);
+    EXPECT_FALSE(f->cmdCopyFromFile->isEnabled());
+
+    std::filesystem::remove(logPath);
+    Open(Log({NumberedDevice(3, "K1", 20)}));
+    Move(f, {0});
+    f->chkChanTop[1]->click();
+    std::filesystem::remove(logPath);
+    ASSERT_EQ(::mkfifo(logPath.c_str(), 0600), 0);
+    boxes.clear();
+    f->cmdConvert->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The log file " + logPath + " could not be read: not a file");
+    EXPECT_EQ(boxes[0].shown, QString::fromUtf8(boxes[0].text));
+    EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Exclamation);
+    EXPECT_FALSE(FileExists(csvPath));
 }
 
 TEST_F(CsvDialogTest, MovingDevicesBetweenTheLists) {
@@ -293,6 +325,7 @@ TEST_F(CsvDialogTest, ConvertWritesTheCsvFile) {
     f->cmdConvert->click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The file " + csvPath + " exists.\r\n\r\nOverwrite?");
+    EXPECT_EQ(boxes[0].shown, QString::fromUtf8(boxes[0].text));
     EXPECT_EQ(boxes[0].flags & (mb::ButtonMask | mb::IconMask), mb::OKCancel | mb::Question);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(ReadFileBytes(csvPath), "old");
@@ -324,6 +357,7 @@ TEST_F(CsvDialogTest, CsvNameThatIsNoOrdinaryFileIsRefused) {
         f->cmdConvert->click();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "The file " + csvPath + " could not be written: " + c.says);
+        EXPECT_EQ(boxes[0].shown, QString::fromUtf8(boxes[0].text));
         EXPECT_EQ(std::filesystem::symlink_status(csvPath).type(), c.kind) << "left as it stands";
     }
     EXPECT_EQ(ReadFileBytes(target), "kept");
@@ -356,6 +390,7 @@ TEST_F(CsvDialogTest, CorruptRecordStopsTheConversion) {
     f->cmdConvert->click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The log file " + logPath + " is corrupt. Conversion has stopped.");
+    EXPECT_EQ(boxes[0].shown, QString::fromUtf8(boxes[0].text));
     EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Critical);
     EXPECT_FALSE(FileExists(csvPath));
     EXPECT_EQ(CSVProgForm(), nullptr);

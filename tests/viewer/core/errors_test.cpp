@@ -286,10 +286,13 @@ TEST_F(ErrorLogTest, TextViewerThatCannotStartIsAMessage) {
     ASSERT_EQ(viewerStarts.size(), 1u);
     EXPECT_EQ(viewerStarts[0].toStdString(), home + "/ERR_LOG.TXT");
     EXPECT_TRUE(boxes.empty());
+    // The box names the file as the file dialog shows its name (here in Greek letters).
     textViewerWorks = false;
-    ShowTextFile(home + "/PLANT.L00");
+    const std::string log = home + "/\u03ad\u03c1\u03b3\u03bf.L00";
+    ShowTextFile(log);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Unable to start a text viewer to show the file " + home + "/PLANT.L00");
+    EXPECT_EQ(boxes[0].text, "Unable to start a text viewer to show the file " + log);
+    EXPECT_EQ(boxes[0].shown, QString::fromUtf8(boxes[0].text));
     EXPECT_EQ(boxes[0].flags & 0xFF, 48);
 }
 

@@ -407,14 +407,16 @@ TEST_F(GraphWindowTest, PrintThatCannotBeMadeSaysWhyAndLeavesNoFile) {
 
 // The real print dialog, driven as a user would from the event loop: a named pipe or a link at the
 // print-to-file name is refused when Print is pressed, before anything opens the name (the dialog's own
-// check would wait for the pipe's reader for ever), with the message of a print that failed; nothing
-// is written. A new name still prints. The pipe is held open for reading by the test, so that an
-// opening for writing is seen afterwards (and cannot hang the test).
+// check would wait for the pipe's reader for ever), with the message of a print that failed, naming it
+// as the file dialog shows it; nothing is written. A new name still prints. The pipe is held open for reading by the
+// test, so that an opening for writing is seen afterwards (and cannot hang the test).
 TEST_F(GraphWindowTest, RealPrintDialogRefusesANameThatIsNotAFileBeforeOpeningIt) {
     graph({{0, 0}});
     OpenGraphWindow();
     const std::string target = home + "/target.pdf", link = home + "/link.pdf", fifo = home + "/fifo.pdf";
     ASSERT_NO_FATAL_FAILURE(makeLinkAndPipe(target, link, fifo));
+    const std::string greekLink = home + "/\u03b3\u03c1\u03ac\u03c6\u03b7\u03bc\u03b1.pdf";
+    std::filesystem::create_symlink(target, greekLink);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     FileCloser closeReader(reader);
@@ -424,6 +426,7 @@ TEST_F(GraphWindowTest, RealPrintDialogRefusesANameThatIsNotAFileBeforeOpeningIt
     } cases[] = {
         {fifo, fifo + ": a named pipe, not a file"},
         {link, link + ": a symbolic link, which is not followed"},
+        {greekLink, greekLink + ": a symbolic link, which is not followed"},
         {home + "/graph.pdf", ""},
     };
     for (const Case &c : cases) {
@@ -462,12 +465,14 @@ TEST_F(GraphWindowTest, RealPrintDialogRefusesANameThatIsNotAFileBeforeOpeningIt
         }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "The Graph could not be Printed: " + c.says);
+        EXPECT_EQ(boxes[0].shown, QString::fromUtf8(boxes[0].text));
         EXPECT_EQ(boxes[0].flags & mb::IconMask, mb::Exclamation);
     }
     pollfd p {reader, POLLIN, 0};
     EXPECT_EQ(::poll(&p, 1, 0), 0) << "the pipe was opened for writing";
     EXPECT_EQ(ReadFileBytes(target), "kept");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(greekLink));
 }
 
 TEST_F(GraphWindowTest, CancelledPrintDialogPrintsNothing) {

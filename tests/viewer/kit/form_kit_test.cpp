@@ -1,4 +1,5 @@
-// The form kit's form set-up, its text box and the accessibility of the self-painted controls.
+// The form kit's form set-up, its text box, the accessibility of the self-painted controls, message
+// boxes and the texts of messages that name files.
 #include <QApplication>
 #include <QDialog>
 #include <QFontInfo>
@@ -227,15 +228,15 @@ TEST(FormKitPaths, ALabelShowsTheFileNameOfAPathTooLongForIt) {
 
 // A message box stays within the screen: a path too long for a line (a log named with 255 bytes) loses
 // its middle and keeps its file name's end, and the box's details hold the whole text; a text that
-// fits is shown as it is, with no details.
+// fits is shown as it is, with no details, its file named as the file dialog shows it.
 TEST(FormKitBoxes, ABoxWithALongPathStaysWithinTheScreen) {
     TestApp();
     SetMessageBoxHandler(nullptr);
     const std::string folder = "/home/laboratory.user/.local/share/tellarc/Boiler trials/";
     const std::string longPath = folder + std::string(251, 'L') + ".CSV";
-    for (const std::string &path : {longPath, std::string("/tmp/RUN.CSV")}) {
+    for (const std::string &path : {longPath, std::string("/tmp/\u03bb\u03bf\u03b3\u03bf\u03c2.CSV")}) {
         SCOPED_TRACE(path);
-        const std::string text = "The file " + path + " could not be written: Permission denied";
+        const MessageText text = MessageText::Naming("The file ", path, " could not be written: Permission denied");
         QRect frame, screen;
         QString shown, details;
         QTimer::singleShot(0, [&] {
@@ -254,11 +255,34 @@ TEST(FormKitBoxes, ABoxWithALongPathStaysWithinTheScreen) {
             EXPECT_TRUE(shown.startsWith(QStringLiteral("The file /home/"))) << shown.toStdString();
             EXPECT_TRUE(shown.contains(QStringLiteral("...")));
             EXPECT_TRUE(shown.endsWith(QStringLiteral("LLLL.CSV could not be written: Permission denied")));
-            EXPECT_EQ(details, ToQ(text));
+            EXPECT_EQ(details, ToQ(text.Bytes()));
         } else {
-            EXPECT_EQ(shown, ToQ(text));
+            EXPECT_EQ(shown, QString::fromUtf8(text.Bytes()));
             EXPECT_TRUE(details.isEmpty());
         }
+    }
+}
+
+// A message about a file that a lower layer's reason names shows every place that names the file, else
+// the deepest of its folders named, as the file dialog shows it, and the program's words (Latin-1) as
+// they are; a text that names neither is the program's words alone.
+TEST(MessageTexts, ShowingNamesTheFileOrItsDeepestFolderNamed) {
+    const std::string folder = "/tmp/\u03c6\u03ac\u03ba\u03b5\u03bb\u03bf\u03c2";
+    const std::string path = folder + "/\u03b3\u03c1\u03ac\u03c6\u03b7\u03bc\u03b1.pdf";
+    const QString shownFolder = QString::fromUtf8(folder), shownPath = QString::fromUtf8(path);
+    const QString degree = QString::fromUtf16(u"\u00b0");
+    const struct {
+        std::string text;
+        QString shown;
+    } cases[] = {
+        {"Saved: " + path + "\n\n" + path + ": x", "Saved: " + shownPath + "\n\n" + shownPath + ": x"},
+        {"At 20\xB0: " + folder + ": No such file", "At 20" + degree + ": " + shownFolder + ": No such file"},
+        {"At 20\xB0: the page could not be drawn", "At 20" + degree + ": the page could not be drawn"},
+    };
+    for (const auto &c : cases) {
+        const MessageText text = MessageText::Showing(c.text, path);
+        EXPECT_EQ(text.Bytes(), c.text);
+        EXPECT_EQ(text.Shown(), c.shown) << c.text;
     }
 }
 

@@ -1,8 +1,14 @@
 // The log set-up dialog and the Logging menu, offscreen.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -10,19 +16,21 @@
 #include "kit/text.h"
 #include "logging/LOGFILE.h"
 #include "logging/frmLogFile.h"
+#include "shared/files.h"
 #include "shared/globals.h"
 #include "test_support.h"
 #include "window/frmMain.h"
 
 namespace {
 
-// A folder bound onto another for the life of the object, where this user may mount (root).
-class BindMount {
+// A folder bound onto another, or a fresh file system of the given type mounted on it, for the life of
+// the object, where this user may mount (root).
+class Mount {
 public:
-    BindMount(const std::string &from, const std::string &onto) : onto_(onto) {
-        mounted_ = ::mount(from.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    Mount(const std::string &from, const std::string &onto, const char *type = nullptr) : onto_(onto) {
+        mounted_ = ::mount(from.c_str(), onto.c_str(), type, type ? 0 : MS_BIND, nullptr) == 0;
     }
-    ~BindMount() {
+    ~Mount() {
         if (mounted_) ::umount2(onto_.c_str(), MNT_DETACH);
     }
     bool mounted() const { return mounted_; }
@@ -271,15 +279,21 @@ TEST_F(LogSetupTest, CancelStoresNothing) {
     EXPECT_EQ(g_QepTable[0].InScanLog, 0);
 }
 
-// Two names of one file, through a folder link or a link at the name (before the file exists), a hard
-// link, or names that differ only in letter case as any volume that ignores case compares them (final
-// and plain sigma, the Kelvin sign and k, the Ohm sign and omega, y and Y with diaeresis): the set-up's
-// OK refuses the second log's name, saying which file as the file dialog shows its name, and stores and
-// deletes nothing. One name in two folders, or names that differ in more than case, are accepted.
+// Two names of one file, through a folder link or a link at the name (also before the file exists, and
+// through as many links as the system follows), a hard link, or names that differ only in letter case
+// as any volume that ignores case compares them (final and plain sigma, the Kelvin sign and k, the Ohm
+// sign and omega, y and Y with diaeresis): the set-up's OK refuses the second log's name, saying which
+// file as the file dialog shows its name, and stores and deletes nothing. One name in two folders, names
+// that differ in more than case (one longer than the other, bytes that are no UTF-8 against the letters
+// they stand for in Latin-1), or a link that leads to itself, are accepted.
 TEST_F(LogSetupTest, OkRefusesOnlyANameThatMeetsTheOtherLogsFile) {
     for (const char *folder : {"data", "other", "Data"}) std::filesystem::create_directory(path(folder));
     std::filesystem::create_directory_symlink(path("data"), path("alias"));
     std::filesystem::create_symlink("RUN.DAT", path("data/LINK.DAT"));
+    const auto chain = [&](int n) { return path("data/CHAIN" + std::to_string(n) + ".DAT"); };
+    for (int n = 1; n < 40; ++n) std::filesystem::create_symlink(chain(n + 1), chain(n));
+    std::filesystem::create_symlink("NEXT.DAT", chain(40));
+    std::filesystem::create_symlink("LOOP.DAT", path("data/LOOP.DAT"));
     WriteFileBytes(path("data/RUN.DAT"), "the other log's records");
     std::filesystem::create_hard_link(path("data/RUN.DAT"), path("data/HARD.DAT"));
     select({2});
@@ -294,10 +308,16 @@ TEST_F(LogSetupTest, OkRefusesOnlyANameThatMeetsTheOtherLogsFile) {
         {0, path("data/\u212a1.DAT"), path("data/k1.DAT"), true},
         {1, path("data/\u2126.DAT"), path("data/\u03c9.DAT"), true},
         {0, path("data/\u00ff.DAT"), path("data/\u0178.DAT"), true},
+        {1, path("data/NEXT.DAT"), chain(1), true},
         {1, path("data/RUN.DAT"), path("other/RUN.DAT"), false},
         {0, path("data/RUN.DAT"), path("Data/RUN.DAT"), false},
         {1, path("data/RUN.DAT"), path("data/R\u00dcN.DAT"), false},
         {0, path("data/\u03bb\u03bf\u03b3\u03bf\u03c2.DAT"), path("data/\u03bb\u03bf\u03b3\u03bf\u03b9.DAT"), false},
+        {1, path("data/log.dat.DAT"), path("data/LOG.DAT"), false},
+        {0, path("data/log.dat"), path("data/LOG.DAT.DAT"), false},
+        {1, path("data/\xC4.DAT"), path("data/\u00e4.DAT"), false},
+        {0, path("data/\xB5.DAT"), path("data/\u03bc.DAT"), false},
+        {0, path("data/RUN.DAT"), path("data/LOOP.DAT"), false},
     };
     for (const NameCase &c : cases) expectOk(c);
     EXPECT_EQ(ReadFileBytes(path("data/RUN.DAT")), "the other log's records");
@@ -308,11 +328,52 @@ TEST_F(LogSetupTest, OkRefusesOnlyANameThatMeetsTheOtherLogsFile) {
 TEST_F(LogSetupTest, OkRefusesTheOtherLogsFileThroughABindMount) {
     std::filesystem::create_directory(path("data"));
     std::filesystem::create_directory(path("bind"));
-    const BindMount bind(path("data"), path("bind"));
+    const Mount bind(path("data"), path("bind"));
     if (!bind.mounted()) GTEST_SKIP() << "this user may not mount";
     select({2});
     expectOk({1, path("data/RUN.DAT"), path("bind/RUN.DAT"), true});
     expectOk({0, path("data/RUN.DAT"), path("bind/run.dat"), true});
+}
+
+// The roots of two volumes (two memory sticks) may have one inode number and are still two folders: one
+// name on each is accepted. Only a user who may mount (root) can make them.
+TEST_F(LogSetupTest, OkAcceptsOneNameOnTwoVolumes) {
+    for (const char *stick : {"a", "b"}) std::filesystem::create_directory(path(stick));
+    const Mount a("none", path("a"), "tmpfs"), b("none", path("b"), "tmpfs");
+    if (!a.mounted() || !b.mounted()) GTEST_SKIP() << "this user may not mount";
+    struct stat rootA {
+    }, rootB {};
+    ASSERT_EQ(::stat(path("a").c_str(), &rootA) | ::stat(path("b").c_str(), &rootB), 0);
+    if (rootA.st_ino != rootB.st_ino) GTEST_SKIP() << "the two volumes' roots have inode numbers of their own";
+    select({2});
+    expectOk({1, path("a/RUN.DAT"), path("b/RUN.DAT"), false});
+}
+
+// Where the system has no C.UTF-8 locale, names that differ in ASCII letter case still meet, and names
+// in other letters are compared as they stand. The names are compared in a process of its own that has
+// loaded no locale, with an empty file system over the locales' folder in a mount namespace of its own
+// (only a user who may mount can make one); the names stand in that empty folder.
+TEST(NamesWithoutTheUtf8Locale, MeetInAsciiCaseOnly) {
+    const auto hideTheLocales = [] {
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("none", "/usr/lib/locale", "tmpfs", 0, nullptr) == 0;
+    };
+    const pid_t probe = ::fork();
+    if (probe == 0) std::_Exit(hideTheLocales() ? 0 : 1);
+    int status = -1;
+    ASSERT_EQ(::waitpid(probe, &status, 0), probe);
+    if (status != 0) GTEST_SKIP() << "this user may not mount";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!hideTheLocales() || newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) std::_Exit(1);
+            const std::string folder = "/usr/lib/locale/";
+            const bool ascii = SameFile(folder + "ZONE A.DAT", folder + "zone a.dat");
+            const bool greek =
+                SameFile(folder + "\u039b\u039f\u0393\u039f\u03a3.DAT", folder + "\u03bb\u03bf\u03b3\u03bf\u03c2.DAT");
+            std::_Exit(ascii && !greek ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Names that became one file after their set-up (a folder link; final and plain sigma, one name to a

@@ -927,4 +927,37 @@ TEST_F(LoggerTest, FlushAndStopLogsWritesBothLogsAndSetsTheMenu) {
     EXPECT_EQ(LogBufferIndex(0), -1);
 }
 
+// The logger's messages name its file as the file dialog shows it (here in Greek letters): the box of a
+// refused Start, and the status line and the box of a log that stops on its own.
+TEST_F(LoggerTest, MessagesNameTheLogFileAsTheFileDialogShowsIt) {
+    auto win = std::make_unique<frmMain>();
+    addDevice(1, "K2");
+    const std::string greek = "\u03bb\u03bf\u03b3\u03bf\u03c2.dat";
+    const std::string &name = g_ScanLog.FileName = home + "/" + greek;
+    WriteFileBytes(name, "no log");
+    win->mnuLoggingItemStart_Click(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].shown, QString::fromUtf8("Logging not started: the Scans log file " + name +
+                                                " holds no Log Records from byte 0 on. Use 'Setup Log File' to "
+                                                "choose another file."));
+
+    std::filesystem::remove(name);
+    boxes.clear();
+    win->mnuLoggingItemStart_Click(0);
+    ASSERT_EQ(g_ScanLogActive, 1);
+    writeScans({1.0f}, 10000);
+    FlushLogBuffer(0);
+    std::ofstream(name, std::ios::binary | std::ios::app) << "another program";
+    writeScans({2.0f}, 20000);
+    FlushLogBuffer(0);
+    ASSERT_EQ(g_ScanLogActive, 0);
+    EXPECT_EQ(win->lblMsg->text(),
+              QString::fromUtf8(" Log File " + greek + " is written by another Log or Program - Scan Logging stopped"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].shown, QString::fromUtf8("Scan Logging stopped: the Log File " + name +
+                                                " is written by another Log or Program. Use 'Setup Log File' to "
+                                                "choose another file."));
+}
+
 }  // namespace
